@@ -1,0 +1,5 @@
+#pragma once
+
+// Everything the editor compiles against.
+#include "engine/Edit.h"
+#include "engine/World.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+// Marks the functions the engine library exports.
+#define VEL_API __attribute__((visibility("default")))

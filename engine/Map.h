@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "engine/EngineObject.h"
+#include "platform/Types.h"
+#include "platform/VectorMath.h"
+
+namespace vel::edit
+{
+
+class ILibraryObject;
+class ITrace;
+
+// What the manipulator acts on: made by IMap::CreateControl or
+// ITrace::CreateControl.
+class IControl : public IEngineObject
+{
+};
+
+class IMapObject : public IEngineObject
+{
+public:
+    virtual std::string GetName() = 0;
+    virtual plat::Vector3 GetPosition() = 0;
+    virtual void SetPosition(const plat::Vector3& position) = 0;
+    virtual plat::Vector3 GetScale() = 0;
+    virtual void SetScale(const plat::Vector3& scale) = 0;
+    virtual plat::Quaternion GetRotation() = 0;
+    virtual void SetRotation(const plat::Quaternion& rotation) = 0;
+    virtual ObjHandle<ILibraryObject> GetLibraryObject() = 0;
+};
+
+class IMap
+{
+public:
+    // Implemented by the editor; called from inside engine calls.
+    class ControlEvent : public zep::Object
+    {
+    public:
+        // The control made a new map object (a clone).
+        virtual void OnObjectCreated(const ObjHandle<IMapObject>& object) = 0;
+    };
+
+    virtual ObjHandle<IMapObject> CreateObject(const ObjHandle<ILibraryObject>& libraryObject) = 0;
+    virtual void DeleteObject(const ObjHandle<IMapObject>& object) = 0;
+    virtual void NewMap() = 0;
+    // The object under a client point; empty if none.
+    virtual ObjHandle<IMapObject> PickObject(const POINT* point) = 0;
+    virtual ObjHandle<IControl> CreateControl(const ObjHandle<IMapObject>& object,
+                                              const ObjHandle<ControlEvent>& controlEvent) = 0;
+    virtual std::string GetGroupName(int group) = 0;
+    virtual int GetGroupCount() = 0;
+    virtual ObjHandle<IMapObject> GetFirstObject(int group) = 0;
+    virtual void GetNextObject(int group, ObjHandle<IMapObject>& cursor) = 0;
+    virtual bool GetCubeOption() = 0;
+    virtual void SetCubeOption(bool on) = 0;
+    virtual ITrace* GetTrace() = 0;
+
+protected:
+    ~IMap() = default;
+};
+
+} // namespace vel::edit

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Export.h"
+#include "engine/RenderSurface.h"
+#include "platform/Types.h"
+
+namespace vel
+{
+namespace edit
+{
+class IEdit;
+}
+
+namespace game
+{
+
+// The 3D view's input and size. Points are client coordinates of the view.
+class IView
+{
+public:
+    struct Desc
+    {
+        IRenderSurface* window = nullptr; // null: headless, nothing is drawn
+        int width = 0;
+        int height = 0;
+        bool flag = false;
+    };
+
+    // Sent only when both sides exceed 100.
+    virtual void Resize(const Desc& desc) = 0;
+    // button 0 left, 1 right; up 0 press, 1 release. True: consumed.
+    virtual bool MouseButton(int button, int up, const POINT* point, bool shift, bool ctrl) = 0;
+    virtual bool MouseMove(const POINT* point, bool shift, bool ctrl) = 0;
+    // The third argument is always 0. True: consumed.
+    virtual bool Key(UINT virtualKey, int up, int zero) = 0;
+
+protected:
+    ~IView() = default;
+};
+
+// Camera modes: 0 perspective orbit, 3 top, 4 isometric.
+class ICamera
+{
+public:
+    virtual int GetCameraMode() = 0;
+    virtual void SetCameraMode(int mode) = 0;
+
+protected:
+    ~ICamera() = default;
+};
+
+class IWorld
+{
+public:
+    // Advances and, when something changed, renders one frame.
+    virtual bool RunFrame() = 0;
+    virtual bool Initialize() = 0;
+    virtual void Shutdown() = 0;
+    // Both throw zep::Error naming the file and the reason on failure.
+    virtual bool SaveMap(const std::string& path) = 0;
+    virtual bool LoadMap(const std::string& path) = 0;
+    // Null while the world has no view.
+    virtual IView* GetView() = 0;
+    virtual edit::IEdit* GetEdit() = 0;
+    virtual ICamera* GetCamera() = 0;
+
+protected:
+    ~IWorld() = default;
+};
+
+} // namespace game
+
+// A world that renders into desc.window (headless when it is null). Call
+// Initialize once; release with ReleaseWorld after Shutdown.
+VEL_API game::IWorld* CreateWorld(const game::IView::Desc& desc, bool flag);
+VEL_API void ReleaseWorld(game::IWorld* world);
+
+} // namespace vel

@@ -1,0 +1,36 @@
+#include "foundation/Error.h"
+
+#include "foundation/Log.h"
+
+namespace zep
+{
+
+Error::Error(const char* message) : Error(std::string(message ? message : ""))
+{
+}
+
+Error::Error(const std::string& message) : m_message(std::make_shared<const std::string>(message))
+{
+    WriteToLog();
+}
+
+Error::Error(Unlogged, const std::string& message)
+    : m_message(std::make_shared<const std::string>(message))
+{
+}
+
+const char* Error::what() const noexcept
+{
+    return m_message->c_str();
+}
+
+void Error::WriteToLog() const
+{
+    // Three separate writes, each skipped once static destruction began. If
+    // the log cannot be written, its own error replaces this one.
+    appLog << "Error: ";
+    appLog << what();
+    appLog << '\n';
+}
+
+} // namespace zep

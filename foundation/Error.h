@@ -1,0 +1,36 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace zep
+{
+
+// The editor's exception. Building one writes "Error: " and the message to
+// the application log, so the log holds every error, also those a handler
+// only shows or passes over.
+class Error : public std::exception
+{
+public:
+    explicit Error(const char* message);
+    explicit Error(const std::string& message);
+
+    const char* what() const noexcept override;
+
+protected:
+    // Builds an error without logging it: the log reports its own failure
+    // this way, so that it is never re-entered while it fails.
+    struct Unlogged
+    {
+    };
+    Error(Unlogged, const std::string& message);
+
+private:
+    void WriteToLog() const;
+
+    // Shared so that copying an error (as throwing does) cannot fail.
+    std::shared_ptr<const std::string> m_message;
+};
+
+} // namespace zep

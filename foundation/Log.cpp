@@ -1,0 +1,59 @@
+#include "foundation/Log.h"
+
+#include "foundation/Error.h"
+#include "foundation/Strings.h"
+
+namespace zep
+{
+
+namespace
+{
+
+// Reports the log's own failure without logging it.
+class LogFileError : public Error
+{
+public:
+    explicit LogFileError(const std::string& message) : Error(Unlogged{}, message) {}
+};
+
+std::ios::openmode ModeOf(LogOpenFlags flags)
+{
+    return std::ios::out | (flags == Truncate ? std::ios::trunc : std::ios::app);
+}
+
+} // namespace
+
+std::unique_ptr<std::ofstream> OpenLogFile(const std::string& fileName, LogOpenFlags flags)
+{
+    const std::ios::openmode mode = ModeOf(flags);
+    auto stream = std::make_unique<std::ofstream>(GetModuleDirectoryUtf8() + fileName, mode);
+    if (stream->fail())
+    {
+        stream->clear();
+        stream->open(fileName, mode);
+    }
+    if (stream->fail())
+        throw LogFileError("Unable to write file " + fileName);
+    return stream;
+}
+
+Log::Log(const char* name) : fileName(name)
+{
+}
+
+Log::~Log()
+{
+    // A volatile store: the compiler may not drop it as a write to an object
+    // that is going away, and writes made after this point must see it.
+    *const_cast<volatile bool*>(&destroyed) = true;
+}
+
+void Log::Truncate()
+{
+    if (!destroyed)
+        OpenLogFile(fileName, zep::Truncate);
+}
+
+Log appLog;
+
+} // namespace zep

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace zep
+{
+
+enum LogOpenFlags
+{
+    Append = 1,
+    Truncate = 2,
+};
+
+// Opens `fileName` beside the executable, or in the working directory when
+// that fails. Throws Error "Unable to write file <fileName>" (without logging
+// it) when neither place can be written.
+std::unique_ptr<std::ofstream> OpenLogFile(const std::string& fileName, LogOpenFlags flags);
+
+// The application log. Keeps no file open between writes: every insertion
+// opens the file, appends and closes it, so a line is on disk as soon as it
+// is written. Writes after static destruction has begun are dropped.
+class Log
+{
+public:
+    explicit Log(const char* fileName = "appLog.txt");
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    template <class T>
+    Log& operator<<(const T& value)
+    {
+        if (!destroyed)
+        {
+            const std::unique_ptr<std::ofstream> stream = OpenLogFile(fileName, Append);
+            *stream << value;
+        }
+        return *this;
+    }
+
+    // Empties the file (the start of a run).
+    void Truncate();
+
+    bool IsDestroyed() const { return destroyed; }
+    const std::string& FileName() const { return fileName; }
+
+private:
+    bool destroyed = false;
+    std::string fileName;
+};
+
+extern Log appLog;
+
+} // namespace zep

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Fails when a folder includes a layer above it. Each layer may include
+# itself and the layers listed after it.
+root=${1:-.}
+status=0
+check() {
+    layer=$1; shift
+    allowed="$*"
+    [ -d "$root/$layer" ] || return 0
+    bad=$(grep -rhoE '#include "[a-z]+/' "$root/$layer" 2>/dev/null | sed 's/#include "//; s|/||' | sort -u |
+        while read -r used; do
+            case " $layer $allowed " in *" $used "*) ;; *) echo "$used" ;; esac
+        done)
+    if [ -n "$bad" ]; then
+        echo "$layer/ includes layers above it: $bad"
+        status=1
+    fi
+}
+check foundation
+check platform
+check engine foundation platform
+check game engine foundation platform
+check tools game engine foundation platform
+check app engine foundation platform res
+check frame app engine foundation platform res
+check panes frame app engine foundation platform res
+exit $status
