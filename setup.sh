@@ -9,6 +9,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev
   libepoxy-dev libegl-dev libgl-dev
+  libassimp-dev rapidjson-dev libglm-dev
   libgtest-dev xvfb xauth
 )
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/Library.h"
 #include "engine/Manipulator.h"
 #include "engine/Map.h"
@@ -14,6 +17,11 @@ public:
     virtual ILibrary* GetLibrary() = 0;
     virtual IMap* GetMap() = 0;
     virtual IManipulator* GetManipulator() = 0;
+    // Loads the built-in library and the model files of these folders, in
+    // order, replacing the folders given before. Returns the number of
+    // objects read from the folders; files that cannot be read are skipped
+    // and logged.
+    virtual int SetLibraryFolders(const std::vector<std::string>& folders) = 0;
 
 protected:
     ~IEdit() = default;

@@ -56,6 +56,8 @@ public:
     virtual bool GetCubeOption() = 0;
     virtual void SetCubeOption(bool on) = 0;
     virtual ITrace* GetTrace() = 0;
+    // Raised by every change to the map and its traces, and by loading.
+    virtual unsigned long long GetRevision() = 0;
 
 protected:
     ~IMap() = default;

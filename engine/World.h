@@ -35,6 +35,9 @@ public:
     virtual bool MouseMove(const POINT* point, bool shift, bool ctrl) = 0;
     // The third argument is always 0. True: consumed.
     virtual bool Key(UINT virtualKey, int up, int zero) = 0;
+    // Wheel turned over the view; delta in eighths of a degree (120 per
+    // notch), positive away from the user. True: consumed.
+    virtual bool MouseWheel(const POINT* point, int delta) = 0;
 
 protected:
     ~IView() = default;

@@ -1,0 +1,133 @@
+#include "game/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace vel::game
+{
+
+namespace
+{
+
+constexpr float FieldOfView = glm::radians(50.0f);
+constexpr float IsoYaw = glm::radians(45.0f);
+const float IsoPitch = std::atan(1.0f / std::sqrt(2.0f)); // 35.26 degrees
+
+} // namespace
+
+void Camera::SetMode(int mode)
+{
+    m_mode = mode;
+}
+
+void Camera::SetViewport(int width, int height)
+{
+    m_width = std::max(width, 1);
+    m_height = std::max(height, 1);
+}
+
+glm::vec3 Camera::Eye() const
+{
+    float yaw = m_yaw, pitch = m_pitch;
+    if (m_mode == 3)
+    {
+        yaw = 0;
+        pitch = glm::radians(90.0f);
+    }
+    else if (m_mode == 4)
+    {
+        yaw = IsoYaw;
+        pitch = IsoPitch;
+    }
+    const glm::vec3 direction(std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw));
+    return m_target + direction * m_distance;
+}
+
+glm::mat4 Camera::View() const
+{
+    // Looking straight down, "up" on screen is -Z (north).
+    const glm::vec3 up = m_mode == 3 ? glm::vec3(0, 0, -1) : glm::vec3(0, 1, 0);
+    return glm::lookAt(Eye(), m_target, up);
+}
+
+glm::mat4 Camera::Projection() const
+{
+    const float aspect = static_cast<float>(m_width) / static_cast<float>(m_height);
+    if (IsOrthographic())
+    {
+        const float halfHeight = m_distance * std::tan(FieldOfView / 2);
+        const float halfWidth = halfHeight * aspect;
+        return glm::ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, 0.1f, m_distance * 4 + 1000);
+    }
+    return glm::perspective(FieldOfView, aspect, std::max(0.05f, m_distance * 0.002f), m_distance * 20 + 2000);
+}
+
+Ray Camera::RayThrough(float x, float y) const
+{
+    // The centre of the point's pixel.
+    const float ndcX = 2 * (x + 0.5f) / static_cast<float>(m_width) - 1;
+    const float ndcY = 1 - 2 * (y + 0.5f) / static_cast<float>(m_height);
+    const glm::mat4 inverse = glm::inverse(Projection() * View());
+    glm::vec4 nearPoint = inverse * glm::vec4(ndcX, ndcY, -1, 1);
+    glm::vec4 farPoint = inverse * glm::vec4(ndcX, ndcY, 1, 1);
+    nearPoint /= nearPoint.w;
+    farPoint /= farPoint.w;
+    Ray ray;
+    ray.origin = glm::vec3(nearPoint);
+    ray.direction = glm::normalize(glm::vec3(farPoint - nearPoint));
+    return ray;
+}
+
+glm::vec3 Camera::Project(const glm::vec3& world) const
+{
+    glm::vec4 clip = Projection() * View() * glm::vec4(world, 1);
+    if (std::abs(clip.w) < 1e-9f)
+        clip.w = 1e-9f;
+    const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    return {(ndc.x + 1) * 0.5f * static_cast<float>(m_width) - 0.5f,
+            (1 - ndc.y) * 0.5f * static_cast<float>(m_height) - 0.5f, (ndc.z + 1) * 0.5f};
+}
+
+float Camera::WorldPerPoint(const glm::vec3& at) const
+{
+    const float halfHeight = IsOrthographic() ? m_distance * std::tan(FieldOfView / 2)
+                                              : glm::length(Eye() - at) * std::tan(FieldOfView / 2);
+    return 2 * halfHeight / static_cast<float>(m_height);
+}
+
+void Camera::Orbit(float dx, float dy)
+{
+    m_yaw -= dx * 0.01f;
+    m_pitch = std::clamp(m_pitch + dy * 0.01f, glm::radians(5.0f), glm::radians(89.0f));
+}
+
+void Camera::Pan(float dx, float dy)
+{
+    const float scale = WorldPerPoint(m_target);
+    const glm::mat4 view = View();
+    const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
+    const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
+    m_target += (-dx * right + dy * up) * scale;
+}
+
+void Camera::Zoom(float steps)
+{
+    m_distance = std::clamp(m_distance * std::pow(0.85f, steps), 1.0f, 100000.0f);
+}
+
+void Camera::Frame(const Aabb& box)
+{
+    if (box.IsEmpty())
+    {
+        m_target = glm::vec3(0);
+        m_distance = 40;
+        return;
+    }
+    m_target = box.Center();
+    const float radius = std::max(glm::length(box.Size()) * 0.5f, 1.0f);
+    const float aspect = std::min(1.0f, static_cast<float>(m_width) / static_cast<float>(m_height));
+    m_distance = radius / std::sin(FieldOfView / 2) / aspect;
+}
+
+} // namespace vel::game

@@ -1,0 +1,93 @@
+#include "game/Controls.h"
+
+#include "game/Proxies.h"
+
+namespace vel::game
+{
+
+namespace
+{
+
+class MapObjectControl final : public Control
+{
+public:
+    MapObjectControl(std::shared_ptr<MapModel> map, ObjectId id, ObjHandle<edit::IMap::ControlEvent> events)
+        : m_map(std::move(map)), m_id(id), m_events(events)
+    {
+    }
+    ObjHandle<IIdentity> GetIdentity() override { return MakeIdentity({this, 20, m_id, {}}); }
+    bool IsAlive() override { return m_map->Find(m_id) != nullptr; }
+    Transform Get() override
+    {
+        const MapObjectRecord* r = m_map->Find(m_id);
+        return r ? r->transform : Transform{};
+    }
+    void Set(const Transform& t) override { m_map->SetTransform(m_id, t); }
+    bool CanRotateAndScale() override { return true; }
+    MapModel* Map() override { return m_map.get(); }
+
+    bool CloneTarget() override
+    {
+        const MapObjectRecord* r = m_map->Find(m_id);
+        if (!r)
+            return false;
+        const ObjectId clone = m_map->CreateObject(m_map->KindKey(*r), r->transform);
+        m_id = clone;
+        if (m_events)
+            m_events->OnObjectCreated(MakeMapObjectHandle(m_map, clone));
+        return true;
+    }
+
+private:
+    std::shared_ptr<MapModel> m_map;
+    ObjectId m_id;
+    ObjHandle<edit::IMap::ControlEvent> m_events;
+};
+
+class WayPointControl final : public Control
+{
+public:
+    WayPointControl(std::shared_ptr<MapModel> map, int number, ObjHandle<edit::ITrace::ControlEvent> events)
+        : m_map(std::move(map)), m_number(number), m_events(events)
+    {
+    }
+    ObjHandle<IIdentity> GetIdentity() override { return MakeIdentity({this, 21, static_cast<std::uint64_t>(m_number), {}}); }
+    bool IsAlive() override { return m_map->FindWayPoint(m_number) != nullptr; }
+    Transform Get() override
+    {
+        Transform t;
+        if (const WayPointRecord* w = m_map->FindWayPoint(m_number))
+            t.position = w->position;
+        return t;
+    }
+    void Set(const Transform& t) override
+    {
+        if (const WayPointRecord* w = m_map->FindWayPoint(m_number))
+            m_map->SetWayPoint(m_number, t.position, w->parameter);
+    }
+    bool CanRotateAndScale() override { return false; }
+    MapModel* Map() override { return m_map.get(); }
+
+private:
+    std::shared_ptr<MapModel> m_map;
+    int m_number;
+    ObjHandle<edit::ITrace::ControlEvent> m_events;
+};
+
+} // namespace
+
+ObjHandle<Control> MakeMapObjectControl(const std::shared_ptr<MapModel>& map, ObjectId id,
+                                        const ObjHandle<edit::IMap::ControlEvent>& events)
+{
+    auto* c = new MapObjectControl(map, id, events);
+    return ObjHandle<Control>(c, c);
+}
+
+ObjHandle<Control> MakeWayPointControl(const std::shared_ptr<MapModel>& map, int number,
+                                       const ObjHandle<edit::ITrace::ControlEvent>& events)
+{
+    auto* c = new WayPointControl(map, number, events);
+    return ObjHandle<Control>(c, c);
+}
+
+} // namespace vel::game

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/Map.h"
+#include "engine/Trace.h"
+#include "game/MapModel.h"
+
+namespace vel::game
+{
+
+// What the manipulator moves: a map object or a waypoint.
+class Control : public edit::IControl
+{
+public:
+    virtual bool IsAlive() = 0;
+    virtual Transform Get() = 0;
+    virtual void Set(const Transform& transform) = 0;
+    // Waypoints only move.
+    virtual bool CanRotateAndScale() = 0;
+    // Copies the target, reports the copy and makes it the target. False
+    // when the target cannot be copied.
+    virtual bool CloneTarget() { return false; }
+    virtual MapModel* Map() = 0;
+};
+
+ObjHandle<edit::IMapObject> MakeMapObjectHandle(const std::shared_ptr<MapModel>& map, ObjectId id);
+
+ObjHandle<Control> MakeMapObjectControl(const std::shared_ptr<MapModel>& map, ObjectId id,
+                                        const ObjHandle<edit::IMap::ControlEvent>& events);
+ObjHandle<Control> MakeWayPointControl(const std::shared_ptr<MapModel>& map, int number,
+                                       const ObjHandle<edit::ITrace::ControlEvent>& events);
+
+} // namespace vel::game

@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <filesystem>
+
+#include "foundation/Log.h"
+#include "game/LibraryData.h"
+
+namespace fs = std::filesystem;
+
+namespace vel::game
+{
+
+namespace
+{
+
+bool IsModelFile(const fs::path& path)
+{
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".gltf" || ext == ".glb" || ext == ".obj" || ext == ".fbx" || ext == ".dae" ||
+           ext == ".ply" || ext == ".stl";
+}
+
+void LogSkipped(const fs::path& file, const std::string& reason)
+{
+    try
+    {
+        zep::appLog << ("Library: skipped " + file.string() + ": " + reason + "\n");
+    }
+    catch (const std::exception&)
+    {
+        // A log that cannot be written must not stop the library from loading.
+    }
+}
+
+// Imports one model file into a single mesh in the file's own units.
+bool Import(const fs::path& file, Mesh& mesh, glm::vec3& colour)
+{
+    Assimp::Importer importer;
+    const aiScene* scene =
+        importer.ReadFile(file.string(), aiProcess_Triangulate | aiProcess_PreTransformVertices |
+                                             aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);
+    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
+    {
+        LogSkipped(file, importer.GetErrorString());
+        return false;
+    }
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+    {
+        const aiMesh* part = scene->mMeshes[m];
+        if (!(part->mPrimitiveTypes & aiPrimitiveType_TRIANGLE))
+            continue;
+        const auto base = static_cast<std::uint32_t>(mesh.positions.size());
+        for (unsigned v = 0; v < part->mNumVertices; ++v)
+        {
+            const aiVector3D& p = part->mVertices[v];
+            mesh.positions.emplace_back(p.x, p.y, p.z);
+            const aiVector3D n = part->mNormals ? part->mNormals[v] : aiVector3D(0, 1, 0);
+            mesh.normals.emplace_back(n.x, n.y, n.z);
+        }
+        for (unsigned f = 0; f < part->mNumFaces; ++f)
+        {
+            const aiFace& face = part->mFaces[f];
+            if (face.mNumIndices != 3)
+                continue;
+            for (unsigned k = 0; k < 3; ++k)
+                mesh.indices.push_back(base + face.mIndices[k]);
+        }
+        if (m == 0 && part->mMaterialIndex < scene->mNumMaterials)
+        {
+            aiColor4D diffuse;
+            if (scene->mMaterials[part->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) == AI_SUCCESS)
+                colour = {diffuse.r, diffuse.g, diffuse.b};
+        }
+    }
+    if (mesh.indices.empty())
+    {
+        LogSkipped(file, "no triangles");
+        return false;
+    }
+    mesh.ComputeBounds();
+    return true;
+}
+
+std::vector<fs::directory_entry> SortedEntries(const fs::path& folder)
+{
+    std::vector<fs::directory_entry> entries;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(folder, error))
+        entries.push_back(e);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    return entries;
+}
+
+bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::path& file,
+              const std::string& keyPath)
+{
+    LibraryEntry entry;
+    entry.name = file.stem().string();
+    entry.key = keyPath + "/" + entry.name;
+    Mesh mesh;
+    if (!Import(file, mesh, entry.colour))
+        return false;
+    entry.mesh = std::make_shared<const Mesh>(std::move(mesh));
+    const std::string key = entry.key;
+    if (library.AddEntry(group, top, std::move(entry)))
+        return true;
+    LogSkipped(file, "another object has the key " + key);
+    return false;
+}
+
+int AddFiles(LibraryData& library, LibraryGroupData& group, int top, const fs::path& folder,
+             const std::string& keyPath)
+{
+    int added = 0;
+    for (const auto& e : SortedEntries(folder))
+    {
+        std::error_code error;
+        if (e.is_directory(error))
+        {
+            group.subgroups.push_back(std::make_unique<LibraryGroupData>());
+            LibraryGroupData& sub = *group.subgroups.back();
+            sub.name = e.path().filename().string();
+            added += AddFiles(library, sub, top, e.path(), keyPath + "/" + sub.name);
+        }
+        else if (IsModelFile(e.path()) && AddModel(library, group, top, e.path(), keyPath))
+            ++added;
+    }
+    return added;
+}
+
+int TopGroupIndex(const LibraryData& library, const LibraryGroupData& group)
+{
+    const auto& groups = library.Groups();
+    for (std::size_t i = 0; i < groups.size(); ++i)
+    {
+        if (groups[i].get() == &group)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+int AddFolderLibrary(LibraryData& library, const std::string& folderName)
+{
+    const fs::path folder(folderName);
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return 0;
+    int added = 0;
+    // Model files directly in the folder form a group named after it.
+    bool hasLooseFiles = false;
+    for (const auto& e : SortedEntries(folder))
+    {
+        std::error_code ignored;
+        if (e.is_directory(ignored))
+        {
+            LibraryGroupData& group = library.AddGroup(e.path().filename().string());
+            added += AddFiles(library, group, TopGroupIndex(library, group), e.path(), group.name);
+        }
+        else if (IsModelFile(e.path()))
+            hasLooseFiles = true;
+    }
+    if (hasLooseFiles)
+    {
+        const std::string name = folder.filename().empty() ? folder.parent_path().filename().string()
+                                                            : folder.filename().string();
+        LibraryGroupData& group = library.AddGroup(name);
+        for (const auto& e : SortedEntries(folder))
+        {
+            std::error_code ignored;
+            if (!e.is_directory(ignored) && IsModelFile(e.path()) &&
+                AddModel(library, group, TopGroupIndex(library, group), e.path(), name))
+                ++added;
+        }
+    }
+    return added;
+}
+
+} // namespace vel::game

@@ -1,0 +1,125 @@
+#include "game/Geometry.h"
+
+#include <cmath>
+#include <utility>
+
+namespace vel::game
+{
+
+std::optional<float> IntersectAabb(const Ray& ray, const Aabb& box)
+{
+    float tMin = 0;
+    float tMax = FLT_MAX;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float d = ray.direction[axis];
+        const float o = ray.origin[axis];
+        if (std::abs(d) < 1e-12f)
+        {
+            if (o < box.min[axis] || o > box.max[axis])
+                return std::nullopt;
+            continue;
+        }
+        float t1 = (box.min[axis] - o) / d;
+        float t2 = (box.max[axis] - o) / d;
+        if (t1 > t2)
+            std::swap(t1, t2);
+        tMin = std::max(tMin, t1);
+        tMax = std::min(tMax, t2);
+        if (tMin > tMax)
+            return std::nullopt;
+    }
+    return tMin;
+}
+
+std::optional<float> IntersectTriangle(const Ray& ray, const glm::vec3& a, const glm::vec3& b,
+                                       const glm::vec3& c)
+{
+    // Moeller-Trumbore.
+    const glm::vec3 e1 = b - a;
+    const glm::vec3 e2 = c - a;
+    const glm::vec3 p = glm::cross(ray.direction, e2);
+    const float det = glm::dot(e1, p);
+    if (std::abs(det) < 1e-12f)
+        return std::nullopt;
+    const float inv = 1.0f / det;
+    const glm::vec3 s = ray.origin - a;
+    const float u = glm::dot(s, p) * inv;
+    if (u < 0 || u > 1)
+        return std::nullopt;
+    const glm::vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(ray.direction, q) * inv;
+    if (v < 0 || u + v > 1)
+        return std::nullopt;
+    const float t = glm::dot(e2, q) * inv;
+    if (t < 0)
+        return std::nullopt;
+    return t;
+}
+
+std::optional<float> IntersectSphere(const Ray& ray, const glm::vec3& center, float radius)
+{
+    const glm::vec3 oc = ray.origin - center;
+    const float b = glm::dot(oc, ray.direction);
+    const float c = glm::dot(oc, oc) - radius * radius;
+    const float disc = b * b - c;
+    if (disc < 0)
+        return std::nullopt;
+    const float root = std::sqrt(disc);
+    float t = -b - root;
+    if (t < 0)
+        t = -b + root;
+    if (t < 0)
+        return std::nullopt;
+    return t;
+}
+
+std::optional<glm::vec3> IntersectGround(const Ray& ray, float height)
+{
+    if (std::abs(ray.direction.y) < 1e-9f)
+        return std::nullopt;
+    const float t = (height - ray.origin.y) / ray.direction.y;
+    if (t < 0)
+        return std::nullopt;
+    return ray.origin + ray.direction * t;
+}
+
+Aabb TransformBox(const Aabb& local, const glm::vec3& position, const glm::quat& rotation,
+                  const glm::vec3& scale)
+{
+    Aabb result;
+    if (local.IsEmpty())
+        return result;
+    for (int i = 0; i < 8; ++i)
+    {
+        const glm::vec3 corner((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
+                               (i & 4) ? local.max.z : local.min.z);
+        result.Add(position + rotation * (corner * scale));
+    }
+    return result;
+}
+
+void Mesh::ComputeBounds()
+{
+    bounds = Aabb{};
+    for (const glm::vec3& p : positions)
+        bounds.Add(p);
+}
+
+std::optional<float> IntersectMesh(const Ray& localRay, const Mesh& mesh)
+{
+    if (!IntersectAabb(localRay, mesh.bounds))
+        return std::nullopt;
+    std::optional<float> best;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+    {
+        const auto t = IntersectTriangle(localRay, mesh.positions[mesh.indices[i]],
+                                         mesh.positions[mesh.indices[i + 1]],
+                                         mesh.positions[mesh.indices[i + 2]]);
+        if (t && (!best || *t < *best))
+            best = t;
+    }
+    return best;
+}
+
+} // namespace vel::game

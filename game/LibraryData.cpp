@@ -1,0 +1,53 @@
+#include "game/LibraryData.h"
+
+namespace vel::game
+{
+
+const LibraryEntry* LibraryData::Find(const std::string& key) const
+{
+    const int index = FindIndex(key);
+    return index < 0 ? nullptr : &m_entries[static_cast<std::size_t>(index)];
+}
+
+int LibraryData::FindIndex(const std::string& key) const
+{
+    const auto it = m_byKey.find(key);
+    return it == m_byKey.end() ? -1 : it->second;
+}
+
+int LibraryData::GroupOfKey(const std::string& key) const
+{
+    const std::string top = key.substr(0, key.find('/'));
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+    {
+        if (m_groups[i]->name == top)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+LibraryGroupData& LibraryData::AddGroup(const std::string& name)
+{
+    for (auto& g : m_groups)
+    {
+        if (g->name == name)
+            return *g;
+    }
+    m_groups.push_back(std::make_unique<LibraryGroupData>());
+    m_groups.back()->name = name;
+    return *m_groups.back();
+}
+
+bool LibraryData::AddEntry(LibraryGroupData& group, int topGroup, LibraryEntry entry)
+{
+    if (m_byKey.count(entry.key))
+        return false;
+    entry.mapGroup = topGroup;
+    const int index = static_cast<int>(m_entries.size());
+    m_byKey.emplace(entry.key, index);
+    m_entries.push_back(std::move(entry));
+    group.objects.push_back(index);
+    return true;
+}
+
+} // namespace vel::game

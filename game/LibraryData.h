@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/Geometry.h"
+
+namespace vel::game
+{
+
+// One placeable kind of object.
+struct LibraryEntry
+{
+    std::string key;  // stable lookup name, "Props/Crate"
+    std::string name; // display name, "Crate"
+    int mapGroup = 0; // index of its top-level group
+    glm::vec3 colour{0.7f};
+    std::shared_ptr<const Mesh> mesh;
+};
+
+struct LibraryGroupData
+{
+    std::string name;
+    std::vector<int> objects; // indices into LibraryData::entries
+    std::vector<std::unique_ptr<LibraryGroupData>> subgroups;
+};
+
+// The catalogue: top-level groups (one map group each) with their objects
+// and subgroups. Immutable once built; a new catalogue replaces it when the
+// folders change.
+class LibraryData
+{
+public:
+    const std::vector<std::unique_ptr<LibraryGroupData>>& Groups() const { return m_groups; }
+    const std::vector<LibraryEntry>& Entries() const { return m_entries; }
+    const LibraryEntry* Find(const std::string& key) const;
+    int FindIndex(const std::string& key) const;
+    // The top-level group whose name starts `key` ("Props/..."), or -1.
+    int GroupOfKey(const std::string& key) const;
+
+    // Building.
+    LibraryGroupData& AddGroup(const std::string& name);
+    // Returns false when the key is taken (the first entry wins).
+    bool AddEntry(LibraryGroupData& group, int topGroup, LibraryEntry entry);
+
+private:
+    std::vector<std::unique_ptr<LibraryGroupData>> m_groups;
+    std::vector<LibraryEntry> m_entries;
+    std::unordered_map<std::string, int> m_byKey;
+};
+
+// The objects that are always there: procedural meshes in Buildings,
+// Nature, Props and Markers.
+void AddBuiltinLibrary(LibraryData& library);
+
+// Adds the model files under `folder`: each subfolder is a group (nested
+// subfolders are subgroups), each model file an object keyed by its group
+// path and file stem. Files that cannot be imported are skipped and logged.
+// Returns the number of objects added.
+int AddFolderLibrary(LibraryData& library, const std::string& folder);
+
+} // namespace vel::game

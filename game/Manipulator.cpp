@@ -1,0 +1,314 @@
+#include "game/Manipulator.h"
+
+#include <cmath>
+#include <optional>
+
+namespace vel::game
+{
+
+namespace
+{
+
+constexpr float GizmoPoints = 90;   // length of an arrow on screen
+constexpr float HandlePoints = 7;   // how near the cursor must be to a handle
+constexpr int RingSegments = 64;
+
+float DistanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b, float* along = nullptr)
+{
+    const glm::vec2 ab = b - a;
+    const float lengthSquared = glm::dot(ab, ab);
+    const float t = lengthSquared > 0 ? std::clamp(glm::dot(p - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    if (along)
+        *along = t;
+    return glm::length(p - (a + ab * t));
+}
+
+bool InTriangle(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b, const glm::vec2& c)
+{
+    auto side = [](const glm::vec2& u, const glm::vec2& v, const glm::vec2& w) {
+        return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x);
+    };
+    const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+    const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+    const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(negative && positive);
+}
+
+std::optional<glm::vec3> IntersectPlane(const Ray& ray, const glm::vec3& point, const glm::vec3& normal)
+{
+    const float denom = glm::dot(normal, ray.direction);
+    if (std::abs(denom) < 1e-6f)
+        return std::nullopt;
+    const float t = glm::dot(point - ray.origin, normal) / denom;
+    if (t < 0)
+        return std::nullopt;
+    return ray.origin + ray.direction * t;
+}
+
+// Parameter along the line (origin, axis) of its point nearest to the ray.
+std::optional<float> AxisParameter(const Ray& ray, const glm::vec3& origin, const glm::vec3& axis)
+{
+    const glm::vec3 w0 = origin - ray.origin;
+    const float b = glm::dot(axis, ray.direction);
+    const float d = glm::dot(axis, w0);
+    const float e = glm::dot(ray.direction, w0);
+    const float denom = 1 - b * b;
+    if (std::abs(denom) < 1e-6f)
+        return std::nullopt;
+    return (b * e - d) / denom;
+}
+
+} // namespace
+
+void Manipulator::SetMode(int mode)
+{
+    Cancel();
+    m_mode = mode;
+    m_hover = Handle::None;
+}
+
+void Manipulator::Attach(const ObjHandle<edit::IControl>& control)
+{
+    Cancel();
+    m_control = control;
+    m_hover = Handle::None;
+}
+
+Control* Manipulator::Attached() const
+{
+    auto* control = dynamic_cast<Control*>(m_control.Get());
+    return control && control->IsAlive() ? control : nullptr;
+}
+
+float Manipulator::GizmoSize(const Camera& camera) const
+{
+    const Control* control = Attached();
+    const glm::vec3 at = control ? const_cast<Control*>(control)->Get().position : camera.Target();
+    return camera.WorldPerPoint(at) * GizmoPoints;
+}
+
+glm::vec3 Manipulator::Axis(Handle h) const
+{
+    switch (h)
+    {
+    case Handle::AxisX: case Handle::PlaneYZ: return {1, 0, 0};
+    case Handle::AxisY: case Handle::PlaneXZ: return {0, 1, 0};
+    default: return {0, 0, 1};
+    }
+}
+
+Manipulator::Handle Manipulator::HitTest(const Camera& camera, const glm::vec2& point) const
+{
+    Control* control = Attached();
+    if (!control || m_mode < 2 || m_mode > 4)
+        return Handle::None;
+    if (m_mode != 2 && !control->CanRotateAndScale())
+        return Handle::None;
+    const glm::vec3 pos = control->Get().position;
+    const float size = GizmoSize(camera);
+    const glm::vec2 centre(camera.Project(pos));
+    const Handle axes[3] = {Handle::AxisX, Handle::AxisY, Handle::AxisZ};
+
+    if (m_mode != 3 && glm::length(point - centre) <= HandlePoints + 2)
+        return Handle::Centre;
+
+    if (m_mode == 3)
+    {
+        for (Handle h : axes)
+        {
+            const glm::vec3 a = Axis(h);
+            const glm::vec3 u = std::abs(a.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+            const glm::vec3 v = glm::cross(a, u);
+            glm::vec2 previous(camera.Project(pos + u * size));
+            for (int i = 1; i <= RingSegments; ++i)
+            {
+                const float angle = 2 * glm::pi<float>() * static_cast<float>(i) / RingSegments;
+                const glm::vec2 next(camera.Project(pos + (u * std::cos(angle) + v * std::sin(angle)) * size));
+                if (DistanceToSegment(point, previous, next) <= HandlePoints)
+                    return h;
+                previous = next;
+            }
+        }
+        return Handle::None;
+    }
+
+    for (Handle h : axes)
+    {
+        const glm::vec2 end(camera.Project(pos + Axis(h) * size));
+        float along = 0;
+        if (m_mode == 4 && glm::length(point - end) <= HandlePoints + 2)
+            return h;
+        if (DistanceToSegment(point, centre, end, &along) <= HandlePoints && along > 0.2f)
+            return h;
+    }
+    if (m_mode == 2)
+    {
+        const Handle planes[3] = {Handle::PlaneYZ, Handle::PlaneXZ, Handle::PlaneXY};
+        for (Handle h : planes)
+        {
+            const glm::vec3 n = Axis(h);
+            const glm::vec3 u = n.x > 0.5f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            const glm::vec3 v = glm::cross(n, u) * (n.y > 0.5f ? -1.0f : 1.0f);
+            const glm::vec3 w = glm::abs(v);
+            const glm::vec2 a(camera.Project(pos + (u * 0.2f + w * 0.2f) * size));
+            const glm::vec2 b(camera.Project(pos + (u * 0.45f + w * 0.2f) * size));
+            const glm::vec2 c(camera.Project(pos + (u * 0.45f + w * 0.45f) * size));
+            const glm::vec2 d(camera.Project(pos + (u * 0.2f + w * 0.45f) * size));
+            if (InTriangle(point, a, b, c) || InTriangle(point, a, c, d))
+                return h;
+        }
+    }
+    return Handle::None;
+}
+
+bool Manipulator::Press(const Camera& camera, const glm::vec2& point, bool shift)
+{
+    if (m_dragging)
+        return true;
+    const Handle h = HitTest(camera, point);
+    if (h == Handle::None)
+        return false;
+    Control* control = Attached();
+    if (shift && m_mode == 2)
+    {
+        control->CloneTarget();
+        control = Attached();
+        if (!control)
+            return false;
+    }
+    m_start = control->Get();
+    m_gizmoSize = GizmoSize(camera);
+    m_pressPoint = point;
+    m_drag = h;
+    const Ray ray = camera.RayThrough(point.x, point.y);
+    const glm::vec3 pos = m_start.position;
+    m_grab = pos;
+    if (m_mode == 2 && h >= Handle::PlaneXY && h <= Handle::PlaneXZ)
+        m_grab = IntersectPlane(ray, pos, Axis(h)).value_or(pos);
+    else if (m_mode == 2 && h == Handle::Centre)
+        m_grab = IntersectPlane(ray, pos, glm::normalize(camera.Eye() - camera.Target())).value_or(pos);
+    else if (m_mode == 3)
+        m_grab = IntersectPlane(ray, pos, Axis(h)).value_or(pos + glm::vec3(1, 0, 0)) - pos;
+    else if (h != Handle::Centre)
+        m_grab = glm::vec3(AxisParameter(ray, pos, Axis(h)).value_or(0));
+    m_dragging = true;
+    return true;
+}
+
+bool Manipulator::Move(const Camera& camera, const glm::vec2& point)
+{
+    if (!m_dragging)
+    {
+        if (m_mode == 1)
+            return Placement(camera, point);
+        m_hover = HitTest(camera, point);
+        return false;
+    }
+    Control* control = Attached();
+    if (!control)
+    {
+        m_dragging = false;
+        return true;
+    }
+    const Ray ray = camera.RayThrough(point.x, point.y);
+    const glm::vec3 pos = m_start.position;
+    Transform t = m_start;
+    const bool plane = m_drag >= Handle::PlaneXY && m_drag <= Handle::PlaneXZ;
+    if (m_mode == 2)
+    {
+        if (plane || m_drag == Handle::Centre)
+        {
+            const glm::vec3 normal =
+                plane ? Axis(m_drag) : glm::normalize(camera.Eye() - camera.Target());
+            if (const auto hit = IntersectPlane(ray, pos, normal))
+                t.position = pos + (*hit - m_grab);
+        }
+        else if (const auto s = AxisParameter(ray, pos, Axis(m_drag)))
+            t.position = pos + Axis(m_drag) * (*s - m_grab.x);
+        if (m_magnet)
+            t.position = SnapPosition(t.position);
+    }
+    else if (m_mode == 3)
+    {
+        const glm::vec3 a = Axis(m_drag);
+        if (const auto hit = IntersectPlane(ray, pos, a))
+        {
+            const glm::vec3 v0 = m_grab, v1 = *hit - pos;
+            float angle = std::atan2(glm::dot(a, glm::cross(v0, v1)), glm::dot(v0, v1));
+            if (m_magnet)
+                angle = SnapAngle(angle);
+            t.rotation = glm::normalize(glm::angleAxis(angle, a) * m_start.rotation);
+        }
+    }
+    else if (m_mode == 4)
+    {
+        if (m_drag == Handle::Centre)
+        {
+            const float factor = std::max(0.01f, 1 + (m_pressPoint.y - point.y) / 100);
+            t.scale = m_start.scale * factor;
+        }
+        else if (const auto s = AxisParameter(ray, pos, Axis(m_drag)))
+        {
+            const int i = m_drag == Handle::AxisX ? 0 : m_drag == Handle::AxisY ? 1 : 2;
+            const float factor = std::max(0.01f, 1 + (*s - m_grab.x) / m_gizmoSize);
+            t.scale[i] = m_start.scale[i] * factor;
+        }
+        if (m_magnet)
+            t.scale = SnapScale(t.scale);
+    }
+    control->Set(t);
+    return true;
+}
+
+bool Manipulator::Placement(const Camera& camera, const glm::vec2& point)
+{
+    Control* control = Attached();
+    if (!control)
+        return false;
+    const Ray ray = camera.RayThrough(point.x, point.y);
+    if (const auto ground = IntersectGround(ray))
+    {
+        Transform t = control->Get();
+        t.position = m_magnet ? SnapPosition(*ground) : *ground;
+        control->Set(t);
+    }
+    return false;
+}
+
+bool Manipulator::Release()
+{
+    if (!m_dragging)
+        return false;
+    m_dragging = false;
+    m_drag = Handle::None;
+    return true;
+}
+
+bool Manipulator::Cancel()
+{
+    if (!m_dragging)
+        return false;
+    if (Control* control = Attached())
+        control->Set(m_start);
+    m_dragging = false;
+    m_drag = Handle::None;
+    return true;
+}
+
+glm::vec3 Manipulator::SnapPosition(const glm::vec3& p)
+{
+    return glm::round(p);
+}
+
+float Manipulator::SnapAngle(float radians)
+{
+    const float step = glm::radians(15.0f);
+    return std::round(radians / step) * step;
+}
+
+glm::vec3 Manipulator::SnapScale(const glm::vec3& s)
+{
+    return glm::max(glm::round(s * 10.0f) / 10.0f, glm::vec3(0.1f));
+}
+
+} // namespace vel::game

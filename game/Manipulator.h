@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/Manipulator.h"
+#include "game/Camera.h"
+#include "game/Controls.h"
+
+namespace vel::game
+{
+
+// The gizmo and its drags. Points are view input coordinates.
+class Manipulator
+{
+public:
+    enum class Handle
+    {
+        None,
+        AxisX, AxisY, AxisZ,
+        PlaneXY, PlaneYZ, PlaneXZ,
+        Centre,
+    };
+
+    int Mode() const { return m_mode; }
+    void SetMode(int mode);
+    bool Magnet() const { return m_magnet; }
+    void SetMagnet(bool on) { m_magnet = on; }
+
+    void Attach(const ObjHandle<edit::IControl>& control);
+    Control* Attached() const;
+
+    // The gizmo's size in world units at its position: constant on screen.
+    float GizmoSize(const Camera& camera) const;
+    Handle HitTest(const Camera& camera, const glm::vec2& point) const;
+    Handle Hover() const { return m_hover; }
+    bool IsDragging() const { return m_dragging; }
+
+    // Each returns true when it consumed the event.
+    bool Press(const Camera& camera, const glm::vec2& point, bool shift);
+    bool Move(const Camera& camera, const glm::vec2& point);
+    bool Release();
+    bool Cancel();
+
+    // Rounds to the magnet's grid: 1 unit, 15 degrees, 0.1 of scale.
+    static glm::vec3 SnapPosition(const glm::vec3& p);
+    static float SnapAngle(float radians);
+    static glm::vec3 SnapScale(const glm::vec3& s);
+
+private:
+    glm::vec3 Axis(Handle h) const;
+    bool Placement(const Camera& camera, const glm::vec2& point);
+
+    int m_mode = 0;
+    bool m_magnet = false;
+    ObjHandle<edit::IControl> m_control;
+
+    bool m_dragging = false;
+    Handle m_hover = Handle::None;
+    Handle m_drag = Handle::None;
+    Transform m_start;
+    glm::vec3 m_grab{0};
+    glm::vec2 m_pressPoint{0};
+    float m_gizmoSize = 1;
+};
+
+} // namespace vel::game

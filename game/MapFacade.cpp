@@ -1,0 +1,249 @@
+#include "game/MapFacade.h"
+
+#include "game/Proxies.h"
+
+namespace vel::game
+{
+
+ObjHandle<edit::IMapObject> MapFacade::CreateObject(const ObjHandle<edit::ILibraryObject>& libraryObject)
+{
+    const std::string key = ReadLibraryObjectHandle(libraryObject.Get());
+    if (key.empty())
+        return {};
+    return MakeMapObjectHandle(m_world.Map(), Map().CreateObject(key, Transform{}));
+}
+
+void MapFacade::DeleteObject(const ObjHandle<edit::IMapObject>& object)
+{
+    if (const ObjectId id = ReadMapObjectHandle(object.Get()))
+        Map().DeleteObject(id);
+}
+
+void MapFacade::NewMap()
+{
+    m_world.ReplaceMap(std::make_shared<MapModel>(m_world.Library()));
+}
+
+ObjHandle<edit::IMapObject> MapFacade::PickObject(const POINT* point)
+{
+    if (!point)
+        return {};
+    const Ray ray = m_world.GetCameraState().RayThrough(static_cast<float>(point->x), static_cast<float>(point->y));
+    const ObjectId id = Map().PickObject(ray);
+    return id ? MakeMapObjectHandle(m_world.Map(), id) : ObjHandle<edit::IMapObject>();
+}
+
+ObjHandle<edit::IControl> MapFacade::CreateControl(const ObjHandle<edit::IMapObject>& object,
+                                                   const ObjHandle<edit::IMap::ControlEvent>& events)
+{
+    const ObjectId id = ReadMapObjectHandle(object.Get());
+    if (!id || !Map().Find(id))
+        return {};
+    return MakeMapObjectControl(m_world.Map(), id, events);
+}
+
+std::string MapFacade::GetGroupName(int group)
+{
+    return group >= 0 && group < Map().GroupCount() ? Map().GroupName(group) : std::string();
+}
+
+ObjHandle<edit::IMapObject> MapFacade::GetFirstObject(int group)
+{
+    const std::uint32_t slot = Map().FirstInGroup(group);
+    return slot == NoSlot ? ObjHandle<edit::IMapObject>() : MakeMapObjectHandle(m_world.Map(), Map().Slot(slot).id);
+}
+
+void MapFacade::GetNextObject(int group, ObjHandle<edit::IMapObject>& cursor)
+{
+    const std::uint32_t slot = Map().SlotOf(ReadMapObjectHandle(cursor.Get()));
+    if (slot == NoSlot || Map().Slot(slot).group != group || Map().NextInGroup(slot) == NoSlot)
+    {
+        cursor = ObjHandle<edit::IMapObject>();
+        return;
+    }
+    cursor = MakeMapObjectHandle(m_world.Map(), Map().Slot(Map().NextInGroup(slot)).id);
+}
+
+int MapFacade::WayPointNumber(const edit::ITraceItem* item) const
+{
+    TraceKind kind;
+    std::uint64_t id = 0;
+    return ReadTraceHandle(item, kind, id) && kind == TraceKind::WayPoint ? static_cast<int>(id) : 0;
+}
+
+ObjHandle<edit::ITraceItem> MapFacade::PickTraceItem(const POINT* point)
+{
+    if (!point)
+        return {};
+    const Ray ray = m_world.GetCameraState().RayThrough(static_cast<float>(point->x), static_cast<float>(point->y));
+    const int number = Map().WayPointPick(ray);
+    return number ? ObjHandle<edit::ITraceItem>(MakeWayPointHandle(m_world.Map(), number))
+                  : ObjHandle<edit::ITraceItem>();
+}
+
+ObjHandle<edit::IWayPoint> MapFacade::AddWayPoint()
+{
+    glm::vec3 at = m_world.GetCameraState().Target();
+    at.y = 0;
+    return MakeWayPointHandle(m_world.Map(), Map().AddWayPoint(at, 7.0f));
+}
+
+void MapFacade::DeleteWayPoint(const ObjHandle<edit::IWayPoint>& wayPoint)
+{
+    if (const int number = WayPointNumber(wayPoint.Get()))
+        Map().DeleteWayPoint(number);
+}
+
+ObjHandle<edit::IControl> MapFacade::CreateControl(const ObjHandle<edit::ITraceItem>& item,
+                                                   const ObjHandle<edit::ITrace::ControlEvent>& events)
+{
+    // Trace-editing clicks report to the latest trace control's events.
+    m_traceEvents = events;
+    const int number = WayPointNumber(item.Get());
+    if (!number || !Map().FindWayPoint(number))
+        return {};
+    return MakeWayPointControl(m_world.Map(), number, events);
+}
+
+ObjHandle<edit::IPath> MapFacade::AddPath()
+{
+    return MakePathHandle(m_world.Map(), Map().AddPath());
+}
+
+void MapFacade::DeletePath(const ObjHandle<edit::IPath>& path)
+{
+    TraceKind kind;
+    std::uint64_t id = 0;
+    if (ReadTraceHandle(path.Get(), kind, id) && kind == TraceKind::Path)
+    {
+        Map().DeletePath(static_cast<std::uint32_t>(id));
+        if (m_editPath == id)
+            m_editPath = m_editNode = 0;
+    }
+}
+
+ObjHandle<edit::IPath> MapFacade::GetEditPath()
+{
+    return m_editPath && Map().FindPath(m_editPath) ? MakePathHandle(m_world.Map(), m_editPath)
+                                                    : ObjHandle<edit::IPath>();
+}
+
+void MapFacade::SetEditPath(const ObjHandle<edit::IPath>& path)
+{
+    TraceKind kind;
+    std::uint64_t id = 0;
+    m_editPath = ReadTraceHandle(path.Get(), kind, id) && kind == TraceKind::Path ? static_cast<std::uint32_t>(id) : 0;
+    m_editNode = 0;
+}
+
+ObjHandle<edit::IPathNode> MapFacade::GetEditNode()
+{
+    const std::uint32_t path = Map().PathOfNode(m_editNode);
+    return m_editNode && path ? MakeNodeHandle(m_world.Map(), path, m_editNode) : ObjHandle<edit::IPathNode>();
+}
+
+void MapFacade::SetEditNode(const ObjHandle<edit::IPathNode>& node)
+{
+    TraceKind kind;
+    std::uint64_t id = 0;
+    m_editNode = ReadTraceHandle(node.Get(), kind, id) && kind == TraceKind::Node ? static_cast<std::uint32_t>(id) : 0;
+    if (m_editNode)
+        m_editPath = Map().PathOfNode(m_editNode);
+}
+
+void MapFacade::Reset()
+{
+    m_editPath = m_editNode = 0;
+}
+
+ObjHandle<edit::IWayPoint> MapFacade::GetFirstWayPoint()
+{
+    const auto& all = Map().WayPoints();
+    return all.empty() ? ObjHandle<edit::IWayPoint>() : MakeWayPointHandle(m_world.Map(), all.front().number);
+}
+
+void MapFacade::GetNextWayPoint(ObjHandle<edit::IWayPoint>& cursor)
+{
+    const int number = WayPointNumber(cursor.Get());
+    const auto& all = Map().WayPoints();
+    for (std::size_t i = 0; number && i + 1 < all.size(); ++i)
+    {
+        if (all[i].number == number)
+        {
+            cursor = MakeWayPointHandle(m_world.Map(), all[i + 1].number);
+            return;
+        }
+    }
+    cursor = ObjHandle<edit::IWayPoint>();
+}
+
+ObjHandle<edit::IPath> MapFacade::GetFirstPath()
+{
+    const auto& all = Map().Paths();
+    return all.empty() ? ObjHandle<edit::IPath>() : MakePathHandle(m_world.Map(), all.front().id);
+}
+
+void MapFacade::GetNextPath(ObjHandle<edit::IPath>& cursor)
+{
+    TraceKind kind;
+    std::uint64_t id = 0;
+    const auto& all = Map().Paths();
+    if (ReadTraceHandle(cursor.Get(), kind, id) && kind == TraceKind::Path)
+    {
+        for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        {
+            if (all[i].id == id)
+            {
+                cursor = MakePathHandle(m_world.Map(), all[i + 1].id);
+                return;
+            }
+        }
+    }
+    cursor = ObjHandle<edit::IPath>();
+}
+
+bool MapFacade::AddWayPointAt(const glm::vec3& ground)
+{
+    const int number = Map().AddWayPoint(ground, 7.0f);
+    ObjHandle<edit::ITrace::ControlEvent> events = m_traceEvents;
+    if (events)
+        events->OnWayPointAdded(MakeWayPointHandle(m_world.Map(), number));
+    if (m_editPath && Map().FindPath(m_editPath))
+    {
+        m_editNode = Map().InsertNode(m_editPath, number, m_editNode ? m_editNode : NoSlot);
+        if (events)
+            events->OnPathsChanged();
+    }
+    return true;
+}
+
+bool MapFacade::AppendNodeFor(int wayPoint)
+{
+    if (!m_editPath || !Map().FindPath(m_editPath))
+        return false;
+    m_editNode = Map().InsertNode(m_editPath, wayPoint, m_editNode ? m_editNode : NoSlot);
+    ObjHandle<edit::ITrace::ControlEvent> events = m_traceEvents;
+    if (events)
+        events->OnPathsChanged();
+    return true;
+}
+
+void MapFacade::ForgetMap()
+{
+    m_editPath = m_editNode = 0;
+}
+
+ObjHandle<edit::ILibraryGroup> LibraryFacade::GetGroup(int index)
+{
+    const auto& groups = m_world.Library()->Groups();
+    if (index < 0 || static_cast<std::size_t>(index) >= groups.size())
+        return {};
+    return MakeLibraryGroupHandle(m_world.Library(), nullptr, static_cast<std::size_t>(index));
+}
+
+unsigned LibraryFacade::GetGroupCount()
+{
+    return static_cast<unsigned>(m_world.Library()->Groups().size());
+}
+
+} // namespace vel::game

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "game/World.h"
+
+namespace vel::game
+{
+
+// The world's IMap and ITrace: thin views over the current map
+
+class MapFacade final : public edit::IMap, public edit::ITrace
+{
+public:
+    explicit MapFacade(World& world) : m_world(world) {}
+
+    // IMap
+    ObjHandle<edit::IMapObject> CreateObject(const ObjHandle<edit::ILibraryObject>& libraryObject) override;
+    void DeleteObject(const ObjHandle<edit::IMapObject>& object) override;
+    void NewMap() override;
+    ObjHandle<edit::IMapObject> PickObject(const POINT* point) override;
+    ObjHandle<edit::IControl> CreateControl(const ObjHandle<edit::IMapObject>& object,
+                                            const ObjHandle<edit::IMap::ControlEvent>& events) override;
+    std::string GetGroupName(int group) override;
+    int GetGroupCount() override { return Map().GroupCount(); }
+    ObjHandle<edit::IMapObject> GetFirstObject(int group) override;
+    void GetNextObject(int group, ObjHandle<edit::IMapObject>& cursor) override;
+    bool GetCubeOption() override { return m_cubes; }
+    void SetCubeOption(bool on) override { m_cubes = on; }
+    edit::ITrace* GetTrace() override { return this; }
+    unsigned long long GetRevision() override { return Map().Revision(); }
+
+    // ITrace
+    ObjHandle<edit::ITraceItem> PickTraceItem(const POINT* point) override;
+    ObjHandle<edit::IWayPoint> AddWayPoint() override;
+    void DeleteWayPoint(const ObjHandle<edit::IWayPoint>& wayPoint) override;
+    ObjHandle<edit::IControl> CreateControl(const ObjHandle<edit::ITraceItem>& item,
+                                            const ObjHandle<edit::ITrace::ControlEvent>& events) override;
+    ObjHandle<edit::IPath> AddPath() override;
+    void DeletePath(const ObjHandle<edit::IPath>& path) override;
+    ObjHandle<edit::IPath> GetEditPath() override;
+    void SetEditPath(const ObjHandle<edit::IPath>& path) override;
+    ObjHandle<edit::IPathNode> GetEditNode() override;
+    void SetEditNode(const ObjHandle<edit::IPathNode>& node) override;
+    void Reset() override;
+    ObjHandle<edit::IWayPoint> GetFirstWayPoint() override;
+    void GetNextWayPoint(ObjHandle<edit::IWayPoint>& cursor) override;
+    ObjHandle<edit::IPath> GetFirstPath() override;
+    void GetNextPath(ObjHandle<edit::IPath>& cursor) override;
+    bool GetTraceEditing() override { return m_traceEditing; }
+    void SetTraceEditing(bool on) override { m_traceEditing = on; }
+
+    // Trace editing clicks of the view; true when consumed.
+    bool AddWayPointAt(const glm::vec3& ground);
+    bool AppendNodeFor(int wayPoint);
+    void ForgetMap();
+
+private:
+    MapModel& Map() const { return *m_world.Map(); }
+    int WayPointNumber(const edit::ITraceItem* item) const;
+
+    World& m_world;
+    bool m_cubes = false;
+    bool m_traceEditing = false;
+    std::uint32_t m_editPath = 0;
+    std::uint32_t m_editNode = 0;
+    ObjHandle<edit::ITrace::ControlEvent> m_traceEvents;
+};
+
+// The world's ILibrary.
+class LibraryFacade final : public edit::ILibrary
+{
+public:
+    explicit LibraryFacade(World& world) : m_world(world) {}
+    ObjHandle<edit::ILibraryGroup> GetGroup(int index) override;
+    unsigned GetGroupCount() override;
+
+private:
+    World& m_world;
+};
+
+} // namespace vel::game

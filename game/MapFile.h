@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/Error.h"
+#include "game/MapModel.h"
+
+namespace vel::game
+{
+
+inline constexpr int MapFormatVersion = 1;
+
+// A map file that cannot be read: where and why. The message reads
+// "FILE: line L, column C: REASON".
+class MapFileError : public zep::Error
+{
+public:
+    MapFileError(const std::string& file, int line, int column, const std::string& reason);
+
+    const std::string& File() const { return m_file; }
+    int Line() const { return m_line; }
+    int Column() const { return m_column; }
+    const std::string& Reason() const { return m_reason; }
+
+private:
+    std::string m_file;
+    int m_line;
+    int m_column;
+    std::string m_reason;
+};
+
+// The text of a map: UTF-8 JSON, one object per line, numbers in their
+// shortest round-trip form, independent of the locale.
+std::string WriteMapText(const MapModel& map);
+
+// Builds a new map from text; throws MapFileError naming `fileName`.
+std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string& fileName,
+                                      std::shared_ptr<const LibraryData> library);
+
+// Writes beside the target and renames over it only when everything is on
+// disk, so a failed save leaves the old file as it was. Throws zep::Error.
+void SaveMapFile(const MapModel& map, const std::string& path);
+
+std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<const LibraryData> library);
+
+// Writes `bytes` to `path` the same safe way.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+} // namespace vel::game

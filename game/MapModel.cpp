@@ -1,0 +1,268 @@
+#include "game/MapModel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+
+namespace vel::game
+{
+
+namespace
+{
+
+std::atomic<std::uint64_t> g_nextSerial{1};
+
+const Aabb PlaceholderBounds{{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}};
+
+} // namespace
+
+MapModel::MapModel(std::shared_ptr<const LibraryData> library)
+    : m_library(std::move(library)), m_serial(g_nextSerial++)
+{
+    BuildGroups();
+}
+
+void MapModel::SetLibrary(std::shared_ptr<const LibraryData> library)
+{
+    m_library = std::move(library);
+    for (std::size_t k = 0; k < m_kinds.size(); ++k)
+        m_entries[k] = m_library->Find(m_kinds[k]);
+    // Objects may change group and bounds; rebuild both in creation order.
+    BuildGroups();
+    m_grid.Clear();
+    for (std::uint32_t s = m_firstAll; s != NoSlot; s = m_slots[s].nextAll)
+    {
+        MapObjectRecord& r = m_slots[s];
+        r.group = GroupOf(r.kind);
+        r.worldBox = TransformBox(LocalBounds(r), r.transform.position, r.transform.rotation, r.transform.scale);
+        LinkIntoGroup(s);
+        m_grid.Insert(s, r.worldBox);
+    }
+    RecordChange();
+}
+
+void MapModel::BuildGroups()
+{
+    m_groups.clear();
+    for (const auto& g : m_library->Groups())
+        m_groups.push_back(Group{g->name});
+    // Objects of kinds no loaded library knows.
+    m_groups.push_back(Group{"Other"});
+}
+
+std::uint32_t MapModel::KindIndex(const std::string& key)
+{
+    const auto it = m_kindIndex.find(key);
+    if (it != m_kindIndex.end())
+        return it->second;
+    const auto index = static_cast<std::uint32_t>(m_kinds.size());
+    m_kinds.push_back(key);
+    m_entries.push_back(m_library->Find(key));
+    m_nameCounters.push_back(1);
+    m_kindIndex.emplace(key, index);
+    return index;
+}
+
+int MapModel::GroupOf(std::uint32_t kind) const
+{
+    if (const LibraryEntry* e = m_entries[kind])
+        return e->mapGroup;
+    const int byKey = m_library->GroupOfKey(m_kinds[kind]);
+    return byKey >= 0 ? byKey : GroupCount() - 1;
+}
+
+Aabb MapModel::LocalBounds(const MapObjectRecord& r) const
+{
+    const LibraryEntry* e = m_entries[r.kind];
+    return e && e->mesh ? e->mesh->bounds : PlaceholderBounds;
+}
+
+std::uint32_t MapModel::AllocateSlot()
+{
+    if (!m_freeSlots.empty())
+    {
+        const std::uint32_t s = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        return s;
+    }
+    m_slots.emplace_back();
+    return static_cast<std::uint32_t>(m_slots.size() - 1);
+}
+
+void MapModel::LinkIntoGroup(std::uint32_t slot)
+{
+    MapObjectRecord& r = m_slots[slot];
+    Group& g = m_groups[static_cast<std::size_t>(r.group)];
+    r.prevInGroup = g.tail;
+    r.nextInGroup = NoSlot;
+    if (g.tail != NoSlot)
+        m_slots[g.tail].nextInGroup = slot;
+    else
+        g.head = slot;
+    g.tail = slot;
+}
+
+void MapModel::UnlinkFromGroup(std::uint32_t slot)
+{
+    MapObjectRecord& r = m_slots[slot];
+    Group& g = m_groups[static_cast<std::size_t>(r.group)];
+    (r.prevInGroup != NoSlot ? m_slots[r.prevInGroup].nextInGroup : g.head) = r.nextInGroup;
+    (r.nextInGroup != NoSlot ? m_slots[r.nextInGroup].prevInGroup : g.tail) = r.prevInGroup;
+    r.prevInGroup = r.nextInGroup = NoSlot;
+}
+
+bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
+                            const Transform& transform)
+{
+    if (id == 0 || m_idToSlot.count(id))
+        return false;
+    const std::uint32_t slot = AllocateSlot();
+    MapObjectRecord& r = m_slots[slot];
+    r = MapObjectRecord{};
+    r.id = id;
+    r.kind = KindIndex(kindKey);
+    r.group = GroupOf(r.kind);
+    r.transform = transform;
+    r.name = name;
+    r.alive = true;
+    r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);
+
+    r.prevAll = m_lastAll;
+    if (m_lastAll != NoSlot)
+        m_slots[m_lastAll].nextAll = slot;
+    else
+        m_firstAll = slot;
+    m_lastAll = slot;
+    LinkIntoGroup(slot);
+    m_grid.Insert(slot, r.worldBox);
+    m_idToSlot.emplace(id, slot);
+    m_nextId = std::max(m_nextId, id + 1);
+
+    // Keep the per-kind name numbers ahead of the names already used.
+    const std::string& base = m_entries[r.kind] ? m_entries[r.kind]->name : kindKey;
+    if (name.size() > base.size() + 1 && name.compare(0, base.size(), base) == 0 && name[base.size()] == ' ')
+    {
+        std::uint32_t n = 0;
+        const char* first = name.data() + base.size() + 1;
+        const char* last = name.data() + name.size();
+        const auto [end, error] = std::from_chars(first, last, n);
+        if (error == std::errc() && end == last && n < 0xFFFFFFFFu)
+            m_nameCounters[r.kind] = std::max(m_nameCounters[r.kind], n + 1);
+    }
+    RecordChange();
+    return true;
+}
+
+ObjectId MapModel::CreateObject(const std::string& kindKey, const Transform& transform)
+{
+    const std::uint32_t kind = KindIndex(kindKey);
+    const std::string& base = m_entries[kind] ? m_entries[kind]->name : kindKey;
+    const ObjectId id = m_nextId;
+    InsertObject(id, kindKey, base + " " + std::to_string(m_nameCounters[kind]), transform);
+    return id;
+}
+
+void MapModel::DeleteObject(ObjectId id)
+{
+    const std::uint32_t slot = SlotOf(id);
+    if (slot == NoSlot)
+        return;
+    MapObjectRecord& r = m_slots[slot];
+    m_grid.Remove(slot, r.worldBox);
+    UnlinkFromGroup(slot);
+    (r.prevAll != NoSlot ? m_slots[r.prevAll].nextAll : m_firstAll) = r.nextAll;
+    (r.nextAll != NoSlot ? m_slots[r.nextAll].prevAll : m_lastAll) = r.prevAll;
+    m_idToSlot.erase(id);
+    r = MapObjectRecord{};
+    m_freeSlots.push_back(slot);
+    RecordChange();
+}
+
+std::uint32_t MapModel::SlotOf(ObjectId id) const
+{
+    const auto it = m_idToSlot.find(id);
+    return it == m_idToSlot.end() ? NoSlot : it->second;
+}
+
+const MapObjectRecord* MapModel::Find(ObjectId id) const
+{
+    const std::uint32_t slot = SlotOf(id);
+    return slot == NoSlot ? nullptr : &m_slots[slot];
+}
+
+void MapModel::SetTransform(ObjectId id, const Transform& transform)
+{
+    const std::uint32_t slot = SlotOf(id);
+    if (slot == NoSlot)
+        return;
+    MapObjectRecord& r = m_slots[slot];
+    m_grid.Remove(slot, r.worldBox);
+    r.transform = transform;
+    r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);
+    m_grid.Insert(slot, r.worldBox);
+    RecordChange();
+}
+
+std::uint32_t MapModel::FirstInGroup(int group) const
+{
+    if (group < 0 || group >= GroupCount())
+        return NoSlot;
+    return m_groups[static_cast<std::size_t>(group)].head;
+}
+
+ObjectId MapModel::PickObject(const Ray& ray, float* distance) const
+{
+    const std::uint32_t slot = m_grid.Pick(
+        ray,
+        [&](std::uint32_t s) -> float {
+            const MapObjectRecord& r = m_slots[s];
+            if (!IntersectAabb(ray, r.worldBox))
+                return -1;
+            // Into the object's own space; the ray parameter stays the same.
+            const glm::quat inverse = glm::inverse(r.transform.rotation);
+            const glm::vec3 scale = glm::max(glm::abs(r.transform.scale), glm::vec3(1e-6f));
+            Ray local;
+            local.origin = (inverse * (ray.origin - r.transform.position)) / scale;
+            local.direction = (inverse * ray.direction) / scale;
+            const LibraryEntry* e = m_entries[r.kind];
+            if (e && e->mesh)
+            {
+                const auto t = IntersectMesh(local, *e->mesh);
+                return t ? *t : -1;
+            }
+            const auto t = IntersectAabb(local, PlaceholderBounds);
+            return t ? *t : -1;
+        },
+        distance);
+    return slot == SpatialGrid::None ? 0 : m_slots[slot].id;
+}
+
+Aabb MapModel::Bounds() const
+{
+    Aabb box;
+    for (std::uint32_t s = m_firstAll; s != NoSlot; s = m_slots[s].nextAll)
+    {
+        box.Add(m_slots[s].worldBox.min);
+        box.Add(m_slots[s].worldBox.max);
+    }
+    for (const WayPointRecord& w : m_wayPoints)
+        box.Add(w.position);
+    return box;
+}
+
+std::size_t MapModel::MemoryBytes() const
+{
+    std::size_t bytes = m_slots.capacity() * sizeof(MapObjectRecord);
+    for (std::uint32_t s = m_firstAll; s != NoSlot; s = m_slots[s].nextAll)
+    {
+        if (m_slots[s].name.capacity() > 15)
+            bytes += m_slots[s].name.capacity() + 1;
+    }
+    // Hash nodes: next pointer, key, value and the cached hash, plus buckets.
+    bytes += m_idToSlot.size() * (sizeof(void*) + sizeof(ObjectId) + sizeof(std::uint32_t) + sizeof(std::size_t));
+    bytes += m_idToSlot.bucket_count() * sizeof(void*);
+    bytes += m_grid.MemoryBytes();
+    return bytes;
+}
+
+} // namespace vel::game

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/Geometry.h"
+#include "game/LibraryData.h"
+#include "game/SpatialGrid.h"
+
+namespace vel::game
+{
+
+using ObjectId = std::uint32_t;
+inline constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
+
+struct Transform
+{
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0}; // glm order: w, x, y, z
+    glm::vec3 scale{1};
+};
+
+struct MapObjectRecord
+{
+    ObjectId id = 0;
+    std::uint32_t kind = 0; // index into the map's kind table
+    std::int32_t group = 0;
+    std::uint32_t prevInGroup = NoSlot, nextInGroup = NoSlot;
+    std::uint32_t prevAll = NoSlot, nextAll = NoSlot; // creation order
+    Transform transform;
+    Aabb worldBox;
+    std::string name;
+    bool alive = false;
+};
+
+struct WayPointRecord
+{
+    int number = 0;
+    glm::vec3 position{0};
+    float parameter = 7.0f;
+};
+
+struct PathNodeRecord
+{
+    std::uint32_t id = 0; // unique among the map's nodes
+    int wayPoint = 0;     // the waypoint's number
+};
+
+struct PathRecord
+{
+    std::uint32_t id = 0;
+    std::vector<PathNodeRecord> nodes;
+};
+
+// A map in memory: objects in groups, waypoints and paths. Every change
+// goes through RecordChange, which raises the revision.
+class MapModel
+{
+public:
+    explicit MapModel(std::shared_ptr<const LibraryData> library);
+
+    std::uint64_t Revision() const { return m_revision; }
+    // Unique per map in the process, so identities never mix two maps.
+    std::uint64_t Serial() const { return m_serial; }
+    const LibraryData& Library() const { return *m_library; }
+    const std::shared_ptr<const LibraryData>& LibraryPtr() const { return m_library; }
+    void SetLibrary(std::shared_ptr<const LibraryData> library);
+
+    // Objects.
+    ObjectId CreateObject(const std::string& kindKey, const Transform& transform);
+    // Adds an object read from a file; false when the id is taken.
+    bool InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
+                      const Transform& transform);
+    void DeleteObject(ObjectId id);
+    const MapObjectRecord* Find(ObjectId id) const;
+    void SetTransform(ObjectId id, const Transform& transform);
+    std::size_t ObjectCount() const { return m_idToSlot.size(); }
+    const std::string& KindKey(const MapObjectRecord& r) const { return m_kinds[r.kind]; }
+    // The library entry of an object's kind; null for a placeholder.
+    const LibraryEntry* Entry(const MapObjectRecord& r) const { return m_entries[r.kind]; }
+    Aabb LocalBounds(const MapObjectRecord& r) const;
+
+    int GroupCount() const { return static_cast<int>(m_groups.size()); }
+    const std::string& GroupName(int group) const { return m_groups[static_cast<std::size_t>(group)].name; }
+    // Creation-order walks; NoSlot past the end.
+    std::uint32_t FirstInGroup(int group) const;
+    std::uint32_t NextInGroup(std::uint32_t slot) const { return m_slots[slot].nextInGroup; }
+    std::uint32_t FirstSlot() const { return m_firstAll; }
+    std::uint32_t NextSlot(std::uint32_t slot) const { return m_slots[slot].nextAll; }
+    const MapObjectRecord& Slot(std::uint32_t slot) const { return m_slots[slot]; }
+    std::uint32_t SlotOf(ObjectId id) const;
+
+    ObjectId PickObject(const Ray& ray, float* distance = nullptr) const;
+    Aabb Bounds() const;
+
+    // Waypoints and paths.
+    const std::vector<WayPointRecord>& WayPoints() const { return m_wayPoints; }
+    const std::vector<PathRecord>& Paths() const { return m_paths; }
+    const WayPointRecord* FindWayPoint(int number) const;
+    int AddWayPoint(const glm::vec3& position, float parameter);
+    bool InsertWayPoint(const WayPointRecord& w); // false when the number is taken
+    void DeleteWayPoint(int number);
+    void SetWayPoint(int number, const glm::vec3& position, float parameter);
+    bool IsUsedByPath(int number) const;
+    std::uint32_t AddPath();
+    void DeletePath(std::uint32_t pathId);
+    const PathRecord* FindPath(std::uint32_t pathId) const;
+    // Inserts a node after `afterNode` (at the end when NoSlot); returns its id.
+    std::uint32_t InsertNode(std::uint32_t pathId, int wayPoint, std::uint32_t afterNode);
+    void RemoveNode(std::uint32_t pathId, std::uint32_t nodeId);
+    // For the file reader, which checks the waypoints once all are read.
+    void AppendNodeUnchecked(std::uint32_t pathId, int wayPoint);
+    // The path holding a node, or 0.
+    std::uint32_t PathOfNode(std::uint32_t nodeId) const;
+    int WayPointPick(const Ray& ray, float* distance = nullptr) const;
+
+    void RecordChange() { ++m_revision; }
+
+    std::size_t MemoryBytes() const;
+
+private:
+    std::uint32_t KindIndex(const std::string& key);
+    int GroupOf(std::uint32_t kind) const;
+    void BuildGroups();
+    void LinkIntoGroup(std::uint32_t slot);
+    void UnlinkFromGroup(std::uint32_t slot);
+    std::uint32_t AllocateSlot();
+
+    struct Group
+    {
+        std::string name;
+        std::uint32_t head = NoSlot, tail = NoSlot;
+    };
+
+    std::shared_ptr<const LibraryData> m_library;
+    std::uint64_t m_serial;
+    std::uint64_t m_revision = 0;
+
+    std::vector<std::string> m_kinds;
+    std::unordered_map<std::string, std::uint32_t> m_kindIndex;
+    std::vector<const LibraryEntry*> m_entries;
+    std::vector<std::uint32_t> m_nameCounters; // per kind: the number of the next name
+
+    std::vector<MapObjectRecord> m_slots;
+    std::vector<std::uint32_t> m_freeSlots;
+    std::unordered_map<ObjectId, std::uint32_t> m_idToSlot;
+    std::uint32_t m_firstAll = NoSlot, m_lastAll = NoSlot;
+    ObjectId m_nextId = 1;
+    std::vector<Group> m_groups;
+    SpatialGrid m_grid;
+
+    std::vector<WayPointRecord> m_wayPoints;
+    int m_nextWayPoint = 1;
+    std::vector<PathRecord> m_paths;
+    std::uint32_t m_nextPathId = 1;
+    std::uint32_t m_nextNodeId = 1;
+};
+
+} // namespace vel::game

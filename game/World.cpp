@@ -1,0 +1,192 @@
+#include "game/World.h"
+
+#include "game/MapFacade.h"
+#include "game/MapFile.h"
+#include "platform/VirtualKeys.h"
+
+namespace vel::game
+{
+
+namespace
+{
+
+std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& folders, int* fromFolders)
+{
+    auto library = std::make_shared<LibraryData>();
+    AddBuiltinLibrary(*library);
+    int added = 0;
+    for (const std::string& folder : folders)
+        added += AddFolderLibrary(*library, folder);
+    if (fromFolders)
+        *fromFolders = added;
+    return library;
+}
+
+glm::vec2 ToVec(const POINT* p)
+{
+    return p ? glm::vec2(static_cast<float>(p->x), static_cast<float>(p->y)) : glm::vec2(0);
+}
+
+} // namespace
+
+World::World(const IView::Desc& desc)
+    : m_desc(desc), m_library(BuildLibrary({}, nullptr)), m_map(std::make_shared<MapModel>(m_library)),
+      m_facade(std::make_unique<MapFacade>(*this)), m_libraryFacade(std::make_unique<LibraryFacade>(*this))
+{
+    m_camera.SetViewport(desc.width, desc.height);
+}
+
+World::~World() = default;
+
+bool World::RunFrame()
+{
+    // Nothing is drawn without a surface.
+    return m_desc.window != nullptr;
+}
+
+bool World::Initialize()
+{
+    return true;
+}
+
+void World::Shutdown()
+{
+    m_manipulator.Attach({});
+}
+
+bool World::SaveMap(const std::string& path)
+{
+    SaveMapFile(*m_map, path);
+    return true;
+}
+
+bool World::LoadMap(const std::string& path)
+{
+    // Built aside; the current map is replaced only when the file was good.
+    std::shared_ptr<MapModel> loaded = LoadMapFile(path, m_library);
+    ReplaceMap(std::move(loaded));
+    m_camera.Frame(m_map->Bounds());
+    return true;
+}
+
+void World::ReplaceMap(std::shared_ptr<MapModel> map)
+{
+    m_manipulator.Attach({});
+    m_facade->ForgetMap();
+    // Keep the revision moving forward so watchers see the change.
+    while (map->Revision() <= m_map->Revision())
+        map->RecordChange();
+    m_map = std::move(map);
+}
+
+void World::Resize(const Desc& desc)
+{
+    m_desc.width = desc.width;
+    m_desc.height = desc.height;
+    m_camera.SetViewport(desc.width, desc.height);
+}
+
+bool World::MouseButton(int button, int up, const POINT* point, bool shift, bool ctrl)
+{
+    const glm::vec2 p = ToVec(point);
+    if (button == 1)
+    {
+        m_rightDrag = !up;
+        m_lastPoint = p;
+        return true;
+    }
+    if (button != 0)
+        return false;
+    if (up)
+        return m_manipulator.Release();
+
+    if (m_facade->GetTraceEditing() && ctrl)
+    {
+        const Ray ray = m_camera.RayThrough(p.x, p.y);
+        if (const auto ground = IntersectGround(ray))
+            return m_facade->AddWayPointAt(m_manipulator.Magnet() ? Manipulator::SnapPosition(*ground) : *ground);
+    }
+    if (m_facade->GetTraceEditing() && shift)
+    {
+        const int number = m_map->WayPointPick(m_camera.RayThrough(p.x, p.y));
+        if (number && m_facade->AppendNodeFor(number))
+            return true;
+    }
+    return m_manipulator.Press(m_camera, p, shift);
+}
+
+bool World::MouseMove(const POINT* point, bool, bool)
+{
+    const glm::vec2 p = ToVec(point);
+    if (m_rightDrag)
+    {
+        const glm::vec2 d = p - m_lastPoint;
+        m_lastPoint = p;
+        if (m_camera.IsOrthographic())
+            m_camera.Pan(d.x, d.y);
+        else
+            m_camera.Orbit(d.x, d.y);
+        return true;
+    }
+    return m_manipulator.Move(m_camera, p);
+}
+
+bool World::Key(UINT virtualKey, int up, int)
+{
+    if (up)
+        return false;
+    const float step = 10;
+    switch (virtualKey)
+    {
+    case VK_ESCAPE: return m_manipulator.Cancel();
+    case VK_LEFT: m_camera.Pan(step, 0); return true;
+    case VK_RIGHT: m_camera.Pan(-step, 0); return true;
+    case VK_UP: m_camera.Pan(0, -step); return true;
+    case VK_DOWN: m_camera.Pan(0, step); return true;
+    case VK_PRIOR: m_camera.Zoom(1); return true;
+    case VK_NEXT: m_camera.Zoom(-1); return true;
+    default: return false;
+    }
+}
+
+bool World::MouseWheel(const POINT*, int delta)
+{
+    m_camera.Zoom(static_cast<float>(delta) / 120.0f);
+    return true;
+}
+
+edit::ILibrary* World::GetLibrary()
+{
+    return m_libraryFacade.get();
+}
+
+edit::IMap* World::GetMap()
+{
+    return m_facade.get();
+}
+
+int World::SetLibraryFolders(const std::vector<std::string>& folders)
+{
+    int added = 0;
+    m_library = BuildLibrary(folders, &added);
+    m_map->SetLibrary(m_library);
+    return added;
+}
+
+} // namespace vel::game
+
+namespace vel
+{
+
+game::IWorld* CreateWorld(const game::IView::Desc& desc, bool)
+{
+    return new game::World(desc);
+}
+
+void ReleaseWorld(game::IWorld* world)
+{
+    delete static_cast<game::World*>(world);
+}
+
+} // namespace vel
+namespace vel::game { extern const int WorldLinked = 1; }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/Engine.h"
+#include "game/Camera.h"
+#include "game/Manipulator.h"
+#include "game/MapModel.h"
+
+namespace vel::game
+{
+
+class MapFacade;
+class LibraryFacade;
+
+// The engine's world: one map, its library, the camera and the gizmo.
+class World final : public IWorld, public IView, public ICamera, public edit::IEdit, public edit::IManipulator
+{
+public:
+    explicit World(const IView::Desc& desc);
+    ~World();
+
+    // IWorld
+    bool RunFrame() override;
+    bool Initialize() override;
+    void Shutdown() override;
+    bool SaveMap(const std::string& path) override;
+    bool LoadMap(const std::string& path) override;
+    IView* GetView() override { return this; }
+    edit::IEdit* GetEdit() override { return this; }
+    ICamera* GetCamera() override { return this; }
+
+    // IView
+    void Resize(const Desc& desc) override;
+    bool MouseButton(int button, int up, const POINT* point, bool shift, bool ctrl) override;
+    bool MouseMove(const POINT* point, bool shift, bool ctrl) override;
+    bool Key(UINT virtualKey, int up, int zero) override;
+    bool MouseWheel(const POINT* point, int delta) override;
+
+    // ICamera
+    int GetCameraMode() override { return m_camera.Mode(); }
+    void SetCameraMode(int mode) override { m_camera.SetMode(mode); }
+
+    // IEdit
+    edit::ILibrary* GetLibrary() override;
+    edit::IMap* GetMap() override;
+    edit::IManipulator* GetManipulator() override { return this; }
+    int SetLibraryFolders(const std::vector<std::string>& folders) override;
+
+    // IManipulator
+    void Attach(const ObjHandle<edit::IControl>& control) override { m_manipulator.Attach(control); }
+    int GetMode() override { return m_manipulator.Mode(); }
+    void SetMode(int mode) override { m_manipulator.SetMode(mode); }
+    bool GetMagnetOption() override { return m_manipulator.Magnet(); }
+    void SetMagnetOption(bool on) override { m_manipulator.SetMagnet(on); }
+
+    // For the facades and tools.
+    const std::shared_ptr<MapModel>& Map() const { return m_map; }
+    const std::shared_ptr<const LibraryData>& Library() const { return m_library; }
+    Camera& GetCameraState() { return m_camera; }
+    Manipulator& GetManipulatorState() { return m_manipulator; }
+    void ReplaceMap(std::shared_ptr<MapModel> map);
+
+private:
+    IView::Desc m_desc;
+    std::shared_ptr<const LibraryData> m_library;
+    std::shared_ptr<MapModel> m_map;
+    Camera m_camera;
+    Manipulator m_manipulator;
+    std::unique_ptr<MapFacade> m_facade;
+    std::unique_ptr<LibraryFacade> m_libraryFacade;
+    bool m_rightDrag = false;
+    glm::vec2 m_lastPoint{0};
+};
+
+} // namespace vel::game

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "game/MapFile.h"
+
+namespace fs = std::filesystem;
+using namespace vel::game;
+
+namespace
+{
+
+std::shared_ptr<const LibraryData> Builtin()
+{
+    static const auto library = [] {
+        auto l = std::make_shared<LibraryData>();
+        AddBuiltinLibrary(*l);
+        return l;
+    }();
+    return library;
+}
+
+const char* const SmallMap = R"({
+  "format": "velMap",
+  "version": 1,
+  "objects": [
+    {"id": 1, "kind": "Props/Crate", "name": "Crate 1", "position": [0, 0, 0], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1]},
+    {"id": 7, "kind": "Nature/Stones/Boulder", "name": "Boulder \"big\"", "position": [1.5, -0.25, 1e+10], "rotation": [0, 0.70710677, 0, 0.70710677], "scale": [0.1, 2, 3]},
+    {"id": 3, "kind": "Mods/Unknown Thing", "name": "Ghost", "position": [4, 5, 6], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1]}
+  ],
+  "waypoints": [
+    {"number": 1, "position": [5, 0, 2], "parameter": 7},
+    {"number": 4, "position": [-3.125, 0, 8], "parameter": 2.5}
+  ],
+  "paths": [
+    {"nodes": [1, 4, 1]},
+    {"nodes": []}
+  ]
+}
+)";
+
+TEST(MapFile, WritesTheExactTextAndReadsItBackByteForByte)
+{
+    auto map = ReadMapText(SmallMap, "small.velMap", Builtin());
+    EXPECT_EQ(map->ObjectCount(), 3u);
+    EXPECT_EQ(WriteMapText(*map), SmallMap);
+    auto again = ReadMapText(WriteMapText(*map), "again.velMap", Builtin());
+    EXPECT_EQ(WriteMapText(*again), SmallMap);
+}
+
+TEST(MapFile, EmptyMapText)
+{
+    MapModel map(Builtin());
+    EXPECT_EQ(WriteMapText(map),
+              "{\n  \"format\": \"velMap\",\n  \"version\": 1,\n  \"objects\": [],\n  \"waypoints\": [],\n"
+              "  \"paths\": []\n}\n");
+}
+
+TEST(MapFile, UnknownKindsArePlaceholdersKeptInTheirOwnGroup)
+{
+    auto map = ReadMapText(SmallMap, "small.velMap", Builtin());
+    const MapObjectRecord* ghost = map->Find(3);
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(map->Entry(*ghost), nullptr);
+    EXPECT_EQ(map->GroupName(ghost->group), "Other");
+    EXPECT_EQ(map->KindKey(*ghost), "Mods/Unknown Thing");
+}
+
+TEST(MapFile, NumbersDoNotFollowTheLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    auto map = ReadMapText(SmallMap, "small.velMap", Builtin());
+    const std::string text = WriteMapText(*map);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(text, SmallMap);
+}
+
+TEST(MapFile, ErrorsNameFileLineColumnAndReason)
+{
+    struct Case
+    {
+        std::string text;
+        int line, column;
+        std::string reason;
+    };
+    const std::string head = "{\"format\": \"velMap\", \"version\": 1,\n";
+    const Case cases[] = {
+        {"", 1, 1, "The document is empty"},
+        {"{\"format\": \"velMap\", \"version\": 2}", 1, 22, "version: this map was written by a newer editor (version 2; this editor reads up to 1)"},
+        {"{\"format\": \"other\", \"version\": 1}", 1, 2, "format: format must be \"velMap\""},
+        {"{\"version\": 1}", 1, 1, "format \"velMap\" is missing"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2]}]}", 2, 58, "position needs 3 numbers"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2, 1e999]}]}", 2, 65, "Number too big to be stored in double"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2, 1e39]}]}", 2, 69, "number out of range"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0]},\n{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0]}]}", 3, 1, "id 1 is used twice"},
+        {head + "\"objects\": [{\"kind\": \"A\", \"position\": [0,0,0]}]}", 2, 13, "id is missing"},
+        {head + "\"waypoints\": [{\"number\": 2, \"position\": [0,0,0]}, {\"number\": 2, \"position\": [0,0,0]}]}", 2, 51, "waypoint number 2 is used twice"},
+        {head + "\"paths\": [{\"nodes\": [1]}]}", 2, 11, "path node names waypoint 1, which does not exist"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"colour\": 3, \"position\": [0,0,0]}]}", 2, 36, "colour: unexpected number"},
+        {head + "\"objects\": []", 2, 14, "Missing a comma or '}' after an object member"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        try
+        {
+            ReadMapText(c.text, "bad.velMap", Builtin());
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const MapFileError& e)
+        {
+            EXPECT_EQ(e.File(), "bad.velMap");
+            EXPECT_EQ(e.Reason(), c.reason);
+            EXPECT_EQ(e.Line(), c.line);
+            EXPECT_EQ(e.Column(), c.column);
+            EXPECT_EQ(std::string(e.what()), "bad.velMap: line " + std::to_string(c.line) + ", column " +
+                                                 std::to_string(c.column) + ": " + c.reason);
+        }
+    }
+}
+
+class MapFileOnDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("velmap-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        fs::permissions(dir, fs::perms::owner_all);
+        fs::remove_all(dir);
+    }
+    static std::string Read(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir;
+};
+
+TEST_F(MapFileOnDisk, SaveReplacesAtomicallyAndKeepsPermissions)
+{
+    const fs::path file = dir / "level.velMap";
+    std::ofstream(file) << "old";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    auto map = ReadMapText(SmallMap, "small", Builtin());
+    SaveMapFile(*map, file.string());
+    EXPECT_EQ(Read(file), SmallMap);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(WriteMapText(*LoadMapFile(file.string(), Builtin())), SmallMap);
+}
+
+TEST_F(MapFileOnDisk, FailedSaveLeavesTheOldFile)
+{
+    // A folder standing where the file should go: the rename fails for
+    // anyone, root included, after the temporary file was written.
+    const fs::path blocked = dir / "blocked.velMap";
+    fs::create_directories(blocked / "inside");
+    auto map = ReadMapText(SmallMap, "small", Builtin());
+    EXPECT_THROW(SaveMapFile(*map, blocked.string()), zep::Error);
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    // A folder that does not exist.
+    try
+    {
+        SaveMapFile(*map, (dir / "missing" / "x.velMap").string());
+        ADD_FAILURE();
+    }
+    catch (const zep::Error& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("Cannot save"), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/World.h"
+#include "platform/VirtualKeys.h"
+
+using namespace vel;
+using namespace vel::edit;
+
+namespace
+{
+
+struct WorldFixture : ::testing::Test
+{
+    WorldFixture() : world(vel::CreateWorld({nullptr, 800, 600, false}, false)) { world->Initialize(); }
+    ~WorldFixture() override
+    {
+        world->Shutdown();
+        vel::ReleaseWorld(world);
+    }
+    IMap& Map() { return *world->GetEdit()->GetMap(); }
+    ITrace& Trace() { return *Map().GetTrace(); }
+
+    ObjHandle<ILibraryObject> Kind(const std::string& key)
+    {
+        ILibrary& lib = *world->GetEdit()->GetLibrary();
+        std::vector<ObjHandle<ILibraryGroup>> pending;
+        for (unsigned g = 0; g < lib.GetGroupCount(); ++g)
+            pending.push_back(lib.GetGroup(static_cast<int>(g)));
+        while (!pending.empty())
+        {
+            ObjHandle<ILibraryGroup> group = pending.back();
+            pending.pop_back();
+            for (ObjHandle<ILibraryObject> o = group->GetFirstObject(); o; group->GetNextObject(o))
+                if (o->GetKey() == key)
+                    return o;
+            for (ObjHandle<ILibraryGroup> s = group->GetFirstSubgroup(); s; group->GetNextSubgroup(s))
+                pending.push_back(s);
+        }
+        return {};
+    }
+
+    std::vector<std::string> Names(int group)
+    {
+        std::vector<std::string> names;
+        for (ObjHandle<IMapObject> o = Map().GetFirstObject(group); o; Map().GetNextObject(group, o))
+            names.push_back(o->GetName());
+        return names;
+    }
+
+    game::IWorld* world;
+};
+
+TEST_F(WorldFixture, LibraryHasGroupsSubgroupsAndEnoughObjects)
+{
+    ILibrary& lib = *world->GetEdit()->GetLibrary();
+    ASSERT_GE(lib.GetGroupCount(), 4u);
+    EXPECT_EQ(lib.GetGroup(0)->GetName(), "Buildings");
+    EXPECT_FALSE(lib.GetGroup(static_cast<int>(lib.GetGroupCount()))) << "past the end is empty";
+    int objects = 0, subgroups = 0;
+    for (unsigned g = 0; g < lib.GetGroupCount(); ++g)
+    {
+        ObjHandle<ILibraryGroup> group = lib.GetGroup(static_cast<int>(g));
+        for (ObjHandle<ILibraryObject> o = group->GetFirstObject(); o; group->GetNextObject(o))
+            ++objects;
+        for (ObjHandle<ILibraryGroup> s = group->GetFirstSubgroup(); s; group->GetNextSubgroup(s), ++subgroups)
+            for (ObjHandle<ILibraryObject> o = s->GetFirstObject(); o; s->GetNextObject(o))
+                ++objects;
+    }
+    EXPECT_GE(objects, 16);
+    EXPECT_GE(subgroups, 3);
+    EXPECT_EQ(Kind("Nature/Stones/Boulder")->GetMapGroup(), 1);
+}
+
+TEST_F(WorldFixture, ObjectsAreNamedPerKindListedInCreationOrderAndDeletedAtOnce)
+{
+    const auto crate = Kind("Props/Crate");
+    const auto barrel = Kind("Props/Barrel");
+    const unsigned long long before = Map().GetRevision();
+    auto c1 = Map().CreateObject(crate);
+    auto b1 = Map().CreateObject(barrel);
+    auto c2 = Map().CreateObject(crate);
+    EXPECT_GT(Map().GetRevision(), before);
+    const int props = crate->GetMapGroup();
+    EXPECT_EQ(Names(props), (std::vector<std::string>{"Crate 1", "Barrel 1", "Crate 2"}));
+    EXPECT_EQ(Map().GetGroupName(props), "Props");
+
+    Map().DeleteObject(b1);
+    EXPECT_EQ(Names(props), (std::vector<std::string>{"Crate 1", "Crate 2"}));
+    // A handle on a deleted object stays harmless.
+    EXPECT_EQ(b1->GetName(), "");
+    b1->SetPosition({1, 2, 3});
+    Map().DeleteObject(b1);
+    EXPECT_FALSE(Map().CreateControl(b1, {}));
+
+    // Identity, not pointers.
+    auto first = Map().GetFirstObject(props);
+    EXPECT_NE(first.Get(), c1.Get());
+    EXPECT_TRUE(vel::IsSameObject(first, c1));
+    EXPECT_FALSE(vel::IsSameObject(first, c2));
+    EXPECT_TRUE(vel::IsSameObject(c1->GetLibraryObject(), crate));
+
+    // A cursor past the end, or on an object of another group, ends the walk.
+    auto last = c2;
+    Map().GetNextObject(props, last);
+    EXPECT_FALSE(last);
+    auto wrongGroup = c1;
+    Map().GetNextObject(props + 1, wrongGroup);
+    EXPECT_FALSE(wrongGroup);
+    EXPECT_FALSE(Map().GetFirstObject(-1));
+    EXPECT_FALSE(Map().GetFirstObject(Map().GetGroupCount()));
+}
+
+TEST_F(WorldFixture, WayPointsAreNumberedOnceAndPathsUseThem)
+{
+    auto w1 = Trace().AddWayPoint();
+    auto w2 = Trace().AddWayPoint();
+    EXPECT_EQ(w1->GetNumber(), 1);
+    EXPECT_EQ(w2->GetNumber(), 2);
+    Trace().DeleteWayPoint(w2);
+    EXPECT_EQ(Trace().AddWayPoint()->GetNumber(), 3);
+
+    auto path = Trace().AddPath();
+    Trace().SetEditPath(path);
+    EXPECT_FALSE(w1->IsUsedByPath());
+    auto* world_ = static_cast<game::World*>(world);
+    (void)world_;
+    // Shift + click on the waypoint while trace editing appends a node.
+    Trace().SetTraceEditing(true);
+    w1->SetParameter(7);
+    const auto& camera = static_cast<game::World*>(world)->GetCameraState();
+    const glm::vec3 at = camera.Project({0, 0, 0});
+    POINT p{static_cast<int>(at.x), static_cast<int>(at.y)};
+    EXPECT_TRUE(world->GetView()->MouseButton(0, 0, &p, true, false));
+    ASSERT_TRUE(path->GetFirstNode());
+    EXPECT_EQ(path->GetFirstNode()->GetWayPoint()->GetNumber(), 1);
+    EXPECT_TRUE(w1->IsUsedByPath());
+    EXPECT_TRUE(vel::IsSameObject(Trace().GetEditNode(), path->GetFirstNode()));
+
+    Trace().Reset();
+    EXPECT_FALSE(Trace().GetEditPath());
+    EXPECT_FALSE(Trace().GetEditNode());
+
+    std::vector<int> numbers;
+    for (auto w = Trace().GetFirstWayPoint(); w; Trace().GetNextWayPoint(w))
+        numbers.push_back(w->GetNumber());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3}));
+}
+
+TEST_F(WorldFixture, GizmoConsumesOnlyPressesOnItsHandlesAndEscapeRestores)
+{
+    auto crate = Map().CreateObject(Kind("Props/Crate"));
+    crate->SetPosition({0, 0, 0});
+    IManipulator& m = *world->GetEdit()->GetManipulator();
+    m.Attach(Map().CreateControl(crate, {}));
+    m.SetMode(2);
+    auto& camera = static_cast<game::World*>(world)->GetCameraState();
+    const float size = camera.WorldPerPoint({0, 0, 0}) * 90;
+    const glm::vec3 onX = camera.Project({size * 0.7f, 0, 0});
+    const glm::vec3 farAway = camera.Project({size * 3, 0, size * 3});
+    game::IView& view = *world->GetView();
+
+    POINT miss{static_cast<int>(farAway.x), static_cast<int>(farAway.y)};
+    EXPECT_FALSE(view.MouseButton(0, 0, &miss, false, false));
+
+    POINT press{static_cast<int>(std::lround(onX.x)), static_cast<int>(std::lround(onX.y))};
+    ASSERT_TRUE(view.MouseButton(0, 0, &press, false, false));
+    const glm::vec3 target = camera.Project({size * 0.7f + 2.4f, 0, 0});
+    POINT to{static_cast<int>(std::lround(target.x)), static_cast<int>(std::lround(target.y))};
+    EXPECT_TRUE(view.MouseMove(&to, false, false));
+    EXPECT_NEAR(crate->GetPosition().x, 2.4f, 0.2f);
+    EXPECT_NEAR(crate->GetPosition().z, 0.0f, 1e-4f);
+    EXPECT_TRUE(view.Key(VK_ESCAPE, 0, 0));
+    EXPECT_EQ(crate->GetPosition().x, 0.0f);
+    EXPECT_FALSE(view.Key(VK_ESCAPE, 0, 0));
+    EXPECT_FALSE(view.Key(VK_DELETE, 0, 0));
+
+    // With the magnet, the same drag lands on the grid.
+    m.SetMagnetOption(true);
+    ASSERT_TRUE(view.MouseButton(0, 0, &press, false, false));
+    view.MouseMove(&to, false, false);
+    EXPECT_EQ(crate->GetPosition().x, 2.0f);
+    EXPECT_TRUE(view.MouseButton(0, 1, &to, false, false));
+    EXPECT_FALSE(view.MouseButton(0, 1, &to, false, false));
+}
+
+TEST_F(WorldFixture, PickReturnsTheNearestObjectUnderThePoint)
+{
+    // Seen from above: a crate standing on top of a tower hides the tower.
+    world->GetCamera()->SetCameraMode(3);
+    auto tower = Map().CreateObject(Kind("Buildings/Tower"));
+    auto crate = Map().CreateObject(Kind("Props/Crate"));
+    crate->SetPosition({0, 8, 0});
+    auto& camera = static_cast<game::World*>(world)->GetCameraState();
+    const glm::vec3 at = camera.Project({0, 8.5f, 0});
+    POINT p{static_cast<int>(at.x), static_cast<int>(at.y)};
+    EXPECT_TRUE(vel::IsSameObject(Map().PickObject(&p), crate));
+    Map().DeleteObject(crate);
+    EXPECT_TRUE(vel::IsSameObject(Map().PickObject(&p), tower));
+    POINT outside{2, 2};
+    EXPECT_FALSE(Map().PickObject(&outside));
+}
+
+TEST(Snapping, MagnetGrids)
+{
+    EXPECT_EQ(game::Manipulator::SnapPosition({1.4f, -0.6f, 2.5f}), glm::vec3(1, -1, 3));
+    EXPECT_NEAR(game::Manipulator::SnapAngle(glm::radians(22.0f)), glm::radians(15.0f), 1e-6);
+    EXPECT_NEAR(game::Manipulator::SnapAngle(glm::radians(23.0f)), glm::radians(30.0f), 1e-6);
+    const glm::vec3 s = game::Manipulator::SnapScale({1.26f, 0.01f, 2.0f});
+    EXPECT_NEAR(s.x, 1.3f, 1e-6);
+    EXPECT_NEAR(s.y, 0.1f, 1e-6);
+}
+
+} // namespace
