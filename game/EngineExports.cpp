@@ -1,9 +1,17 @@
-// The engine library: CreateWorld and ReleaseWorld, with the model linked in.
-#include "engine/World.h"
+// The engine library's two exported functions.
+#include "game/World.h"
 
-namespace vel::game
+namespace vel
 {
-// Keeps the world's translation unit in the library.
-extern const int WorldLinked;
-const int* const keepWorld = &WorldLinked;
-} // namespace vel::game
+
+game::IWorld* CreateWorld(const game::IView::Desc& desc, bool)
+{
+    return new game::World(desc);
+}
+
+void ReleaseWorld(game::IWorld* world)
+{
+    delete static_cast<game::World*>(world);
+}
+
+} // namespace vel

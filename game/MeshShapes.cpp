@@ -50,36 +50,37 @@ Mesh MakeBox(const glm::vec3& size)
     return m;
 }
 
-Mesh MakeCylinder(float radius, float height, int sides)
+// A cylinder or cone standing on the ground; a zero top radius gives a cone.
+Mesh MakeFrustum(float bottomRadius, float topRadius, float height, int sides)
 {
     Mesh m;
     const float step = 2 * std::numbers::pi_v<float> / static_cast<float>(sides);
     for (int i = 0; i < sides; ++i)
     {
         const float a0 = step * static_cast<float>(i), a1 = a0 + step;
-        const glm::vec3 b0 = Ring(radius, a0, 0), b1 = Ring(radius, a1, 0);
-        const glm::vec3 t0 = Ring(radius, a0, height), t1 = Ring(radius, a1, height);
-        AddQuad(m, b0, b1, t1, t0);
-        AddTriangle(m, {0, height, 0}, t0, t1);
+        const glm::vec3 b0 = Ring(bottomRadius, a0, 0), b1 = Ring(bottomRadius, a1, 0);
+        if (topRadius > 0)
+        {
+            const glm::vec3 t0 = Ring(topRadius, a0, height), t1 = Ring(topRadius, a1, height);
+            AddQuad(m, b0, b1, t1, t0);
+            AddTriangle(m, {0, height, 0}, t0, t1);
+        }
+        else
+            AddTriangle(m, b0, b1, {0, height, 0});
         AddTriangle(m, {0, 0, 0}, b1, b0);
     }
     m.ComputeBounds();
     return m;
 }
 
+Mesh MakeCylinder(float radius, float height, int sides)
+{
+    return MakeFrustum(radius, radius, height, sides);
+}
+
 Mesh MakeCone(float radius, float height, int sides)
 {
-    Mesh m;
-    const float step = 2 * std::numbers::pi_v<float> / static_cast<float>(sides);
-    for (int i = 0; i < sides; ++i)
-    {
-        const float a0 = step * static_cast<float>(i), a1 = a0 + step;
-        const glm::vec3 b0 = Ring(radius, a0, 0), b1 = Ring(radius, a1, 0);
-        AddTriangle(m, b0, b1, {0, height, 0});
-        AddTriangle(m, {0, 0, 0}, b1, b0);
-    }
-    m.ComputeBounds();
-    return m;
+    return MakeFrustum(radius, 0, height, sides);
 }
 
 Mesh MakeSphere(float radius, int rings, int segments)

@@ -9,6 +9,7 @@ namespace vel::game
 // (y = 0) and centred on the vertical axis. Flat-shaded: every triangle has
 // its own vertices.
 Mesh MakeBox(const glm::vec3& size);
+Mesh MakeFrustum(float bottomRadius, float topRadius, float height, int sides);
 Mesh MakeCylinder(float radius, float height, int sides);
 Mesh MakeCone(float radius, float height, int sides);
 Mesh MakeSphere(float radius, int rings, int segments);

@@ -49,7 +49,7 @@ enum IdentityKind
 };
 
 // Finds the group and place of an entry in the catalogue's tree.
-bool FindInGroup(const LibraryData& library, const LibraryGroupData& group, int entry,
+bool FindInGroup(const LibraryGroupData& group, int entry,
                  const LibraryGroupData*& found, std::size_t& index)
 {
     for (std::size_t i = 0; i < group.objects.size(); ++i)
@@ -63,7 +63,7 @@ bool FindInGroup(const LibraryData& library, const LibraryGroupData& group, int 
     }
     for (const auto& sub : group.subgroups)
     {
-        if (FindInGroup(library, *sub, entry, found, index))
+        if (FindInGroup(*sub, entry, found, index))
             return true;
     }
     return false;
@@ -77,7 +77,7 @@ ObjHandle<edit::ILibraryObject> FindLibraryObject(const std::shared_ptr<const Li
     {
         const LibraryGroupData* found = nullptr;
         std::size_t index = 0;
-        if (entry >= 0 && FindInGroup(*library, *group, entry, found, index))
+        if (entry >= 0 && FindInGroup(*group, entry, found, index))
             return MakeLibraryObjectHandle(library, found, index);
     }
     return {};

@@ -174,19 +174,3 @@ int World::SetLibraryFolders(const std::vector<std::string>& folders)
 }
 
 } // namespace vel::game
-
-namespace vel
-{
-
-game::IWorld* CreateWorld(const game::IView::Desc& desc, bool)
-{
-    return new game::World(desc);
-}
-
-void ReleaseWorld(game::IWorld* world)
-{
-    delete static_cast<game::World*>(world);
-}
-
-} // namespace vel
-namespace vel::game { extern const int WorldLinked = 1; }

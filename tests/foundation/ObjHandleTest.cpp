@@ -169,13 +169,11 @@ TEST(ObjHandle, LastReleaseReportsToOwnerAfterOwnerCountDropAndTreeExit)
     EXPECT_EQ(h->GetSource(), nullptr);
     EXPECT_TRUE(owner.calls.empty());
 
-    const HandleLink* link = h;
     delete h;
     ASSERT_EQ(owner.calls.size(), 1u);
     EXPECT_EQ(owner.calls[0].object, static_cast<Object*>(&object));
     EXPECT_EQ(owner.calls[0].ownerCount, 0);
     EXPECT_EQ(Count(object), 0);
-    (void)link;
 }
 
 TEST(ObjHandle, ConvertingAssignmentBecomesACopyInTheSameTree)

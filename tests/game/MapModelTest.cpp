@@ -124,8 +124,6 @@ TEST_F(WorldFixture, WayPointsAreNumberedOnceAndPathsUseThem)
     auto path = Trace().AddPath();
     Trace().SetEditPath(path);
     EXPECT_FALSE(w1->IsUsedByPath());
-    auto* world_ = static_cast<game::World*>(world);
-    (void)world_;
     // Shift + click on the waypoint while trace editing appends a node.
     Trace().SetTraceEditing(true);
     w1->SetParameter(7);
