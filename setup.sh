@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine and builds the project.
 #   ./setup.sh editor   install, build, start the editor
-#   ./setup.sh test     install, build with sanitizers, run every test
+#   ./setup.sh test     install, build with sanitizers, run every test and
+#                       fuzz the map reader for a short while
+#   ./setup.sh bench    install, build optimised, print the benchmark figures
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,7 +12,9 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev
   libepoxy-dev libegl-dev libgl-dev
   libassimp-dev rapidjson-dev libglm-dev
-  libgtest-dev xvfb xauth
+  libgtest-dev xvfb xauth locales
+  clang libclang-rt-14-dev
+  libbenchmark-dev libsimdjson-dev
 )
 
 install_packages() {
@@ -26,6 +30,15 @@ install_packages() {
   fi
 }
 
+# The tests check that map files do not follow a locale with a decimal comma.
+ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+  $sudo locale-gen >/dev/null
+}
+
 jobs=$(nproc 2>/dev/null || echo 2)
 
 case "${1:-}" in
@@ -38,12 +51,25 @@ case "${1:-}" in
     ;;
   test)
     install_packages
+    ensure_test_locale
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEL_WERROR=ON -DVEL_SANITIZE=ON
     cmake --build build/test -j "$jobs"
-    exec ctest --test-dir build/test -j "$jobs" --output-on-failure
+    ctest --test-dir build/test -j "$jobs" --output-on-failure
+    CXX=clang++ CC=clang cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVEL_FUZZ=ON -DVEL_BUILD_EDITOR=OFF -DVEL_BUILD_TESTS=OFF
+    cmake --build build/fuzz -j "$jobs" --target map_reader_fuzz
+    exec tests/fuzz/run_fuzz.sh build/fuzz/bin/map_reader_fuzz "${FUZZ_SECONDS:-60}"
+    ;;
+  bench)
+    install_packages
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_BENCH=ON \
+      -DVEL_BUILD_EDITOR=OFF -DVEL_BUILD_TESTS=OFF
+    cmake --build build/bench -j "$jobs" --target map_bench
+    shift
+    exec build/bench/bin/map_bench "$@"
     ;;
   *)
-    echo "usage: $0 editor|test" >&2
+    echo "usage: $0 editor|test|bench" >&2
     exit 2
     ;;
 esac

@@ -100,4 +100,14 @@ void AddBuiltinLibrary(LibraryData& library)
     }
 }
 
+std::shared_ptr<const LibraryData> BuiltinLibrary()
+{
+    static const std::shared_ptr<const LibraryData> library = [] {
+        auto l = std::make_shared<LibraryData>();
+        AddBuiltinLibrary(*l);
+        return l;
+    }();
+    return library;
+}
+
 } // namespace vel::game

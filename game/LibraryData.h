@@ -55,6 +55,9 @@ private:
 // Nature, Props and Markers.
 void AddBuiltinLibrary(LibraryData& library);
 
+// A catalogue of the built-in objects alone, made once and shared.
+std::shared_ptr<const LibraryData> BuiltinLibrary();
+
 // Adds the model files under `folder`: each subfolder is a group (nested
 // subfolders are subgroups), each model file an object keyed by its group
 // path and file stem. Files that cannot be imported are skipped and logged.

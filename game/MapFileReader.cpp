@@ -1,10 +1,10 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
-#include <sstream>
 
 #include "game/MapFile.h"
 
@@ -25,9 +25,11 @@ namespace
 struct PlaceStream
 {
     using Ch = char;
-    explicit PlaceStream(const char* text) : head(text), at(text) {}
-    Ch Peek() const { return *at; }
-    Ch Take() { return *at++; }
+    PlaceStream(const char* text, std::size_t size) : head(text), at(text), end(text + size) {}
+    // Reads as zero at the end and never past it: the reader's UTF-8 check
+    // takes continuation bytes without looking for the end first.
+    Ch Peek() const { return at < end ? *at : '\0'; }
+    Ch Take() { return at < end ? *at++ : '\0'; }
     std::size_t Tell() const { return static_cast<std::size_t>(at - head); }
     Ch* PutBegin() { return nullptr; }
     void Put(Ch) {}
@@ -36,6 +38,7 @@ struct PlaceStream
 
     const Ch* head;
     const Ch* at;
+    const Ch* end;
 };
 
 // Thrown inside the parse with a byte offset; turned into a MapFileError
@@ -421,7 +424,10 @@ std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string
         LineAndColumn(text, zero, line, column);
         throw MapFileError(fileName, line, column, "unexpected zero byte");
     }
-    PlaceStream stream(text.c_str());
+    // One object per line in files we write: room for that many up front
+    // saves growing the tables again and again on big maps.
+    map->Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    PlaceStream stream(text.data(), text.size());
     MapHandler handler(*map, stream);
     rapidjson::Reader reader;
     std::size_t offset = 0;
@@ -459,11 +465,18 @@ std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<c
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw zep::Error("Cannot open " + path + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size > 0)
+    {
+        text.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+    }
+    if (size < 0 || in.bad() || (size > 0 && in.gcount() != size))
         throw zep::Error("Cannot read " + path);
-    return ReadMapText(text.str(), path, std::move(library));
+    return ReadMapText(text, path, std::move(library));
 }
 
 } // namespace vel::game

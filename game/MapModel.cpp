@@ -77,6 +77,13 @@ Aabb MapModel::LocalBounds(const MapObjectRecord& r) const
     return e && e->mesh ? e->mesh->bounds : PlaceholderBounds;
 }
 
+void MapModel::Reserve(std::size_t objects)
+{
+    m_slots.reserve(objects);
+    m_idToSlot.reserve(objects);
+    m_grid.Reserve(objects);
+}
+
 std::uint32_t MapModel::AllocateSlot()
 {
     if (!m_freeSlots.empty())
@@ -210,30 +217,26 @@ std::uint32_t MapModel::FirstInGroup(int group) const
     return m_groups[static_cast<std::size_t>(group)].head;
 }
 
+float MapModel::HitDistance(const Ray& ray, std::uint32_t slot) const
+{
+    const MapObjectRecord& r = m_slots[slot];
+    if (!IntersectAabb(ray, r.worldBox))
+        return -1;
+    // Into the object's own space; the ray parameter stays the same.
+    const glm::quat inverse = glm::inverse(r.transform.rotation);
+    const glm::vec3 scale = glm::max(glm::abs(r.transform.scale), glm::vec3(1e-6f));
+    Ray local;
+    local.origin = (inverse * (ray.origin - r.transform.position)) / scale;
+    local.direction = (inverse * ray.direction) / scale;
+    const LibraryEntry* e = m_entries[r.kind];
+    const auto t = e && e->mesh ? IntersectMesh(local, *e->mesh) : IntersectAabb(local, PlaceholderBounds);
+    return t ? *t : -1;
+}
+
 ObjectId MapModel::PickObject(const Ray& ray, float* distance) const
 {
-    const std::uint32_t slot = m_grid.Pick(
-        ray,
-        [&](std::uint32_t s) -> float {
-            const MapObjectRecord& r = m_slots[s];
-            if (!IntersectAabb(ray, r.worldBox))
-                return -1;
-            // Into the object's own space; the ray parameter stays the same.
-            const glm::quat inverse = glm::inverse(r.transform.rotation);
-            const glm::vec3 scale = glm::max(glm::abs(r.transform.scale), glm::vec3(1e-6f));
-            Ray local;
-            local.origin = (inverse * (ray.origin - r.transform.position)) / scale;
-            local.direction = (inverse * ray.direction) / scale;
-            const LibraryEntry* e = m_entries[r.kind];
-            if (e && e->mesh)
-            {
-                const auto t = IntersectMesh(local, *e->mesh);
-                return t ? *t : -1;
-            }
-            const auto t = IntersectAabb(local, PlaceholderBounds);
-            return t ? *t : -1;
-        },
-        distance);
+    const std::uint32_t slot =
+        m_grid.Pick(ray, [&](std::uint32_t s) { return HitDistance(ray, s); }, distance);
     return slot == SpatialGrid::None ? 0 : m_slots[slot].id;
 }
 

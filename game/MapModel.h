@@ -70,6 +70,8 @@ public:
     void SetLibrary(std::shared_ptr<const LibraryData> library);
 
     // Objects.
+    // Makes room for `objects` objects before a bulk insertion.
+    void Reserve(std::size_t objects);
     ObjectId CreateObject(const std::string& kindKey, const Transform& transform);
     // Adds an object read from a file; false when the id is taken.
     bool InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
@@ -94,6 +96,8 @@ public:
     std::uint32_t SlotOf(ObjectId id) const;
 
     ObjectId PickObject(const Ray& ray, float* distance = nullptr) const;
+    // Distance along the ray to the object in `slot`, or -1 when it is missed.
+    float HitDistance(const Ray& ray, std::uint32_t slot) const;
     Aabb Bounds() const;
 
     // Waypoints and paths.

@@ -6,22 +6,134 @@
 namespace vel::game
 {
 
+std::int32_t SpatialGrid::CellOf(float v) const
+{
+    // Far-away coordinates share the outermost cells instead of overflowing.
+    const float c = std::floor(v / m_cellSize);
+    if (std::isnan(c))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(c, -static_cast<float>(CellLimit), static_cast<float>(CellLimit)));
+}
+
+bool SpatialGrid::IsLarge(const CellRange& r)
+{
+    return (static_cast<std::int64_t>(r.x1) - r.x0 + 1) * (static_cast<std::int64_t>(r.z1) - r.z0 + 1) > LargeCells;
+}
+
 SpatialGrid::CellRange SpatialGrid::RangeOf(const Aabb& box) const
 {
-    auto cell = [this](float v) { return static_cast<std::int32_t>(std::floor(v / m_cellSize)); };
-    return {cell(box.min.x), cell(box.min.z), cell(box.max.x), cell(box.max.z)};
+    return {CellOf(box.min.x), CellOf(box.min.z), CellOf(box.max.x), CellOf(box.max.z)};
+}
+
+namespace
+{
+
+std::size_t Slot(std::uint64_t key, std::size_t mask)
+{
+    // Fibonacci hashing spreads neighbouring cells over the table.
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 24) & mask;
+}
+
+} // namespace
+
+const std::uint32_t* SpatialGrid::FindHead(std::uint64_t key) const
+{
+    if (m_cells.empty())
+        return nullptr;
+    const std::size_t mask = m_cells.size() - 1;
+    for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask)
+    {
+        const Cell& c = m_cells[i];
+        if (!c.used)
+            return nullptr;
+        if (c.key == key)
+            return &c.head;
+    }
+}
+
+std::uint32_t* SpatialGrid::FindHead(std::uint64_t key)
+{
+    return const_cast<std::uint32_t*>(static_cast<const SpatialGrid*>(this)->FindHead(key));
+}
+
+std::uint32_t& SpatialGrid::HeadFor(std::uint64_t key)
+{
+    // At most half full, so probes stay short.
+    if ((m_usedCells + 1) * 2 > m_cells.size())
+        GrowCells(m_usedCells + 1);
+    const std::size_t mask = m_cells.size() - 1;
+    std::size_t i = Slot(key, mask);
+    while (m_cells[i].used && m_cells[i].key != key)
+        i = (i + 1) & mask;
+    Cell& c = m_cells[i];
+    if (!c.used)
+    {
+        c = {key, End, true};
+        ++m_usedCells;
+    }
+    return c.head;
+}
+
+void SpatialGrid::GrowCells(std::size_t minimum)
+{
+    std::size_t size = std::max<std::size_t>(m_cells.size(), 64);
+    while (size < minimum * 2)
+        size *= 2;
+    if (size == m_cells.size())
+        size *= 2;
+    std::vector<Cell> old(size, Cell{0, End, false});
+    old.swap(m_cells);
+    const std::size_t mask = size - 1;
+    for (const Cell& c : old)
+    {
+        if (!c.used)
+            continue;
+        std::size_t i = Slot(c.key, mask);
+        while (m_cells[i].used)
+            i = (i + 1) & mask;
+        m_cells[i] = c;
+    }
+}
+
+void SpatialGrid::Reserve(std::size_t items)
+{
+    // Cells grow on their own: how many there are depends on how the items
+    // spread, and an oversized table costs more to touch than to regrow.
+    m_entries.reserve(items * 2);
 }
 
 void SpatialGrid::Insert(std::uint32_t item, const Aabb& box)
 {
     if (box.IsEmpty())
         return;
+    const CellRange r = RangeOf(box);
+    if (IsLarge(r))
+    {
+        m_large.push_back(item);
+        return;
+    }
     m_bounds.Add(box.min);
     m_bounds.Add(box.max);
-    const CellRange r = RangeOf(box);
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
+    {
         for (std::int32_t z = r.z0; z <= r.z1; ++z)
-            m_cells[Key(x, z)].push_back(item);
+        {
+            std::uint32_t& head = HeadFor(Key(x, z));
+            std::uint32_t e;
+            if (m_freeEntries != End)
+            {
+                e = m_freeEntries;
+                m_freeEntries = m_entries[e].next;
+                m_entries[e] = {item, head};
+            }
+            else
+            {
+                e = static_cast<std::uint32_t>(m_entries.size());
+                m_entries.push_back({item, head});
+            }
+            head = e;
+        }
+    }
 }
 
 void SpatialGrid::Remove(std::uint32_t item, const Aabb& box)
@@ -29,22 +141,33 @@ void SpatialGrid::Remove(std::uint32_t item, const Aabb& box)
     if (box.IsEmpty())
         return;
     const CellRange r = RangeOf(box);
+    if (IsLarge(r))
+    {
+        const auto found = std::find(m_large.begin(), m_large.end(), item);
+        if (found != m_large.end())
+        {
+            *found = m_large.back();
+            m_large.pop_back();
+        }
+        return;
+    }
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
     {
         for (std::int32_t z = r.z0; z <= r.z1; ++z)
         {
-            const auto it = m_cells.find(Key(x, z));
-            if (it == m_cells.end())
+            std::uint32_t* head = FindHead(Key(x, z));
+            if (!head)
                 continue;
-            std::vector<std::uint32_t>& items = it->second;
-            const auto found = std::find(items.begin(), items.end(), item);
-            if (found != items.end())
+            for (std::uint32_t* link = head; *link != End; link = &m_entries[*link].next)
             {
-                *found = items.back();
-                items.pop_back();
+                const std::uint32_t e = *link;
+                if (m_entries[e].item != item)
+                    continue;
+                *link = m_entries[e].next;
+                m_entries[e].next = m_freeEntries;
+                m_freeEntries = e;
+                break;
             }
-            if (items.empty())
-                m_cells.erase(it);
         }
     }
 }
@@ -52,15 +175,17 @@ void SpatialGrid::Remove(std::uint32_t item, const Aabb& box)
 void SpatialGrid::Clear()
 {
     m_cells.clear();
+    m_usedCells = 0;
+    m_entries.clear();
+    m_freeEntries = End;
+    m_large.clear();
     m_bounds = Aabb{};
 }
 
 std::size_t SpatialGrid::MemoryBytes() const
 {
-    std::size_t bytes = m_cells.bucket_count() * sizeof(void*);
-    for (const auto& [key, items] : m_cells)
-        bytes += sizeof(key) + sizeof(items) + 2 * sizeof(void*) + items.capacity() * sizeof(std::uint32_t);
-    return bytes;
+    return m_cells.capacity() * sizeof(Cell) + m_entries.capacity() * sizeof(Entry) +
+           m_large.capacity() * sizeof(std::uint32_t);
 }
 
 std::uint32_t SpatialGrid::Pick(const Ray& ray, const std::function<float(std::uint32_t)>& test,
@@ -68,14 +193,29 @@ std::uint32_t SpatialGrid::Pick(const Ray& ray, const std::function<float(std::u
 {
     std::uint32_t best = None;
     float bestT = INFINITY;
-    if (m_cells.empty())
+    auto offer = [&](std::uint32_t item) {
+        const float hit = test(item);
+        if (hit >= 0 && hit < bestT)
+        {
+            bestT = hit;
+            best = item;
+        }
+    };
+    for (std::uint32_t item : m_large)
+        offer(item);
+    auto done = [&] {
+        if (distance)
+            *distance = bestT;
         return best;
+    };
+    if (m_usedCells == 0)
+        return done();
 
     // Only the part of the ray inside the occupied box can hit anything.
     Aabb bounds = m_bounds;
     const auto enter = IntersectAabb(ray, bounds);
     if (!enter)
-        return best;
+        return done();
     float tExit = INFINITY;
     for (int axis = 0; axis < 3; ++axis)
     {
@@ -88,8 +228,8 @@ std::uint32_t SpatialGrid::Pick(const Ray& ray, const std::function<float(std::u
     // Walk the cells along the ray's ground projection (Amanatides and Woo).
     float t = *enter;
     const glm::vec3 start = ray.origin + ray.direction * t;
-    std::int32_t cx = static_cast<std::int32_t>(std::floor(start.x / m_cellSize));
-    std::int32_t cz = static_cast<std::int32_t>(std::floor(start.z / m_cellSize));
+    std::int32_t cx = CellOf(start.x);
+    std::int32_t cz = CellOf(start.z);
     const CellRange limit = RangeOf(bounds);
     cx = std::clamp(cx, limit.x0, limit.x1);
     cz = std::clamp(cz, limit.z0, limit.z1);
@@ -113,18 +253,10 @@ std::uint32_t SpatialGrid::Pick(const Ray& ray, const std::function<float(std::u
 
     while (cx >= limit.x0 && cx <= limit.x1 && cz >= limit.z0 && cz <= limit.z1 && t <= tExit)
     {
-        const auto it = m_cells.find(Key(cx, cz));
-        if (it != m_cells.end())
+        if (const std::uint32_t* head = FindHead(Key(cx, cz)))
         {
-            for (std::uint32_t item : it->second)
-            {
-                const float hit = test(item);
-                if (hit >= 0 && hit < bestT)
-                {
-                    bestT = hit;
-                    best = item;
-                }
-            }
+            for (std::uint32_t e = *head; e != End; e = m_entries[e].next)
+                offer(m_entries[e].item);
         }
         const float cellExit = std::min(tMaxX, tMaxZ);
         if (bestT <= cellExit)

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "game/Geometry.h"
@@ -21,6 +20,7 @@ public:
     void Insert(std::uint32_t item, const Aabb& box);
     void Remove(std::uint32_t item, const Aabb& box);
     void Clear();
+    void Reserve(std::size_t items);
 
     // Calls `test` for the items of the cells along the ray, in order of
     // distance. `test` returns the distance of its hit or a negative value;
@@ -30,7 +30,7 @@ public:
     std::uint32_t Pick(const Ray& ray, const std::function<float(std::uint32_t)>& test,
                        float* distance = nullptr) const;
 
-    std::size_t CellCount() const { return m_cells.size(); }
+    std::size_t CellCount() const { return m_usedCells; }
     std::size_t MemoryBytes() const;
 
 private:
@@ -39,13 +39,46 @@ private:
         std::int32_t x0, z0, x1, z1;
     };
     CellRange RangeOf(const Aabb& box) const;
+    std::int32_t CellOf(float coordinate) const;
+    static bool IsLarge(const CellRange& r);
+    // Cells run from -CellLimit to CellLimit on each axis.
+    static constexpr std::int32_t CellLimit = 1 << 20;
+    // Items over more cells than this are kept aside and tested on every pick.
+    static constexpr std::int64_t LargeCells = 256;
     static std::uint64_t Key(std::int32_t x, std::int32_t z)
     {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
     }
 
+    // Each cell is a singly linked list through one shared pool of entries,
+    // so inserting never allocates per cell and bulk loads stay fast.
+    struct Entry
+    {
+        std::uint32_t item;
+        std::uint32_t next;
+    };
+    static constexpr std::uint32_t End = 0xFFFFFFFFu;
+
+    // The cells' first entries by cell key: open addressing with linear
+    // probing in a power-of-two table. Cells stay once made (an emptied
+    // cell keeps its slot with an empty list), so nothing is ever erased.
+    struct Cell
+    {
+        std::uint64_t key;
+        std::uint32_t head;
+        bool used;
+    };
+    std::uint32_t* FindHead(std::uint64_t key);
+    const std::uint32_t* FindHead(std::uint64_t key) const;
+    std::uint32_t& HeadFor(std::uint64_t key);
+    void GrowCells(std::size_t minimum);
+
     float m_cellSize;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
+    std::vector<Cell> m_cells;
+    std::size_t m_usedCells = 0;
+    std::vector<Entry> m_entries;
+    std::uint32_t m_freeEntries = End; // a list through `next`
+    std::vector<std::uint32_t> m_large;
     Aabb m_bounds; // grows with insertions, never shrinks
 };
 

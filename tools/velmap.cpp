@@ -1,12 +1,13 @@
 // velmap: inspect, check and generate .velMap files without the editor.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "game/MapFile.h"
+#include "game/MapGenerator.h"
 
 using namespace vel::game;
 
@@ -24,13 +25,6 @@ int BadArguments(const std::string& why)
     return 2;
 }
 
-std::shared_ptr<const LibraryData> Builtin()
-{
-    auto library = std::make_shared<LibraryData>();
-    AddBuiltinLibrary(*library);
-    return library;
-}
-
 std::string Quote(const std::string& s)
 {
     std::string out = "\"";
@@ -42,6 +36,77 @@ std::string Quote(const std::string& s)
             out += c;
     }
     return out + "\"";
+}
+
+// Shortest text that reads back to the same float, as in map files.
+std::string Num(float v)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v + 0.0f);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Vec(std::initializer_list<float> values)
+{
+    std::string out = "[";
+    for (float v : values)
+        out += (out.size() > 1 ? ", " : "") + Num(v);
+    return out + "]";
+}
+
+int GroupSize(const MapModel& map, int group)
+{
+    int n = 0;
+    for (std::uint32_t s = map.FirstInGroup(group); s != NoSlot; s = map.NextInGroup(s))
+        ++n;
+    return n;
+}
+
+// Everything in the map, for scripts and tests: objects with their
+// transforms, group sizes, waypoints, paths and bounds.
+void PrintJson(const MapModel& map)
+{
+    std::cout << "{\"objects\": [";
+    const char* separator = "\n  ";
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+    {
+        const MapObjectRecord& r = map.Slot(s);
+        const Transform& t = r.transform;
+        std::cout << separator << "{\"id\": " << r.id << ", \"kind\": " << Quote(map.KindKey(r))
+                  << ", \"name\": " << Quote(r.name) << ", \"group\": " << Quote(map.GroupName(r.group))
+                  << ", \"position\": " << Vec({t.position.x, t.position.y, t.position.z})
+                  << ", \"rotation\": " << Vec({t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w})
+                  << ", \"scale\": " << Vec({t.scale.x, t.scale.y, t.scale.z}) << "}";
+        separator = ",\n  ";
+    }
+    std::cout << "],\n\"groups\": {";
+    for (int g = 0; g < map.GroupCount(); ++g)
+        std::cout << (g ? ", " : "") << Quote(map.GroupName(g)) << ": " << GroupSize(map, g);
+    std::cout << "},\n\"waypoints\": [";
+    separator = "";
+    for (const WayPointRecord& w : map.WayPoints())
+    {
+        std::cout << separator << "{\"number\": " << w.number << ", \"position\": "
+                  << Vec({w.position.x, w.position.y, w.position.z}) << ", \"parameter\": " << Num(w.parameter)
+                  << "}";
+        separator = ", ";
+    }
+    std::cout << "],\n\"paths\": [";
+    separator = "";
+    for (const PathRecord& p : map.Paths())
+    {
+        std::cout << separator << "{\"nodes\": [";
+        for (std::size_t i = 0; i < p.nodes.size(); ++i)
+            std::cout << (i ? ", " : "") << p.nodes[i].wayPoint;
+        std::cout << "]}";
+        separator = ", ";
+    }
+    std::cout << "]";
+    const Aabb box = map.Bounds();
+    if (!box.IsEmpty())
+        std::cout << ",\n\"bounds\": [" << Vec({box.min.x, box.min.y, box.min.z}) << ", "
+                  << Vec({box.max.x, box.max.y, box.max.z}) << "]";
+    std::cout << "}\n";
 }
 
 int Info(const std::vector<std::string>& args)
@@ -62,7 +127,7 @@ int Info(const std::vector<std::string>& args)
     std::unique_ptr<MapModel> map;
     try
     {
-        map = LoadMapFile(file, Builtin());
+        map = LoadMapFile(file, BuiltinLibrary());
     }
     catch (const std::exception& e)
     {
@@ -72,29 +137,12 @@ int Info(const std::vector<std::string>& args)
     const Aabb box = map->Bounds();
     if (json)
     {
-        std::cout << "{\"objects\": " << map->ObjectCount() << ", \"groups\": {";
-        for (int g = 0; g < map->GroupCount(); ++g)
-        {
-            int n = 0;
-            for (std::uint32_t s = map->FirstInGroup(g); s != NoSlot; s = map->NextInGroup(s))
-                ++n;
-            std::cout << (g ? ", " : "") << Quote(map->GroupName(g)) << ": " << n;
-        }
-        std::cout << "}, \"waypoints\": " << map->WayPoints().size() << ", \"paths\": " << map->Paths().size();
-        if (!box.IsEmpty())
-            std::cout << ", \"bounds\": [[" << box.min.x << ", " << box.min.y << ", " << box.min.z << "], ["
-                      << box.max.x << ", " << box.max.y << ", " << box.max.z << "]]";
-        std::cout << "}\n";
+        PrintJson(*map);
         return 0;
     }
     std::cout << file << ": " << map->ObjectCount() << " objects\n";
     for (int g = 0; g < map->GroupCount(); ++g)
-    {
-        int n = 0;
-        for (std::uint32_t s = map->FirstInGroup(g); s != NoSlot; s = map->NextInGroup(s))
-            ++n;
-        std::cout << "  " << map->GroupName(g) << ": " << n << "\n";
-    }
+        std::cout << "  " << map->GroupName(g) << ": " << GroupSize(*map, g) << "\n";
     std::cout << map->WayPoints().size() << " waypoints, " << map->Paths().size() << " paths\n";
     if (!box.IsEmpty())
         std::cout << "bounds: " << box.min.x << " " << box.min.y << " " << box.min.z << " to " << box.max.x << " "
@@ -106,7 +154,7 @@ int Validate(const std::vector<std::string>& files)
 {
     if (files.empty())
         return BadArguments("validate needs at least one file");
-    const auto library = Builtin();
+    const auto library = BuiltinLibrary();
     int status = 0;
     for (const std::string& file : files)
     {
@@ -162,28 +210,9 @@ int Generate(const std::vector<std::string>& args)
     if (!haveObjects || out.empty())
         return BadArguments("generate needs --objects N and an output file");
 
-    const auto library = Builtin();
+    const auto library = BuiltinLibrary();
     MapModel map(library);
-    std::mt19937_64 random(seed);
-    const auto& entries = library->Entries();
-    const float side = std::sqrt(static_cast<float>(objects)) * 4 + 10;
-    std::uniform_real_distribution<float> coordinate(-side / 2, side / 2);
-    std::uniform_real_distribution<float> angle(0, 6.2831853f);
-    for (unsigned long long i = 0; i < objects; ++i)
-    {
-        Transform t;
-        t.position = {std::round(coordinate(random) * 4) / 4, 0, std::round(coordinate(random) * 4) / 4};
-        t.rotation = glm::angleAxis(std::round(angle(random) * 8) / 8, glm::vec3(0, 1, 0));
-        map.CreateObject(entries[random() % entries.size()].key, t);
-    }
-    for (unsigned long long i = 0; i < wayPoints; ++i)
-        map.AddWayPoint({std::round(coordinate(random)), 0, std::round(coordinate(random))}, 7);
-    if (wayPoints >= 2)
-    {
-        const std::uint32_t path = map.AddPath();
-        for (unsigned long long i = 1; i <= std::min<unsigned long long>(wayPoints, 8); ++i)
-            map.InsertNode(path, static_cast<int>(i), NoSlot);
-    }
+    GenerateMap(map, objects, wayPoints, seed);
     try
     {
         SaveMapFile(map, out);

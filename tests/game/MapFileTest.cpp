@@ -7,22 +7,13 @@
 #include <unistd.h>
 
 #include "game/MapFile.h"
+#include "game/MapGenerator.h"
 
 namespace fs = std::filesystem;
 using namespace vel::game;
 
 namespace
 {
-
-std::shared_ptr<const LibraryData> Builtin()
-{
-    static const auto library = [] {
-        auto l = std::make_shared<LibraryData>();
-        AddBuiltinLibrary(*l);
-        return l;
-    }();
-    return library;
-}
 
 const char* const SmallMap = R"({
   "format": "velMap",
@@ -45,16 +36,27 @@ const char* const SmallMap = R"({
 
 TEST(MapFile, WritesTheExactTextAndReadsItBackByteForByte)
 {
-    auto map = ReadMapText(SmallMap, "small.velMap", Builtin());
+    auto map = ReadMapText(SmallMap, "small.velMap", BuiltinLibrary());
     EXPECT_EQ(map->ObjectCount(), 3u);
     EXPECT_EQ(WriteMapText(*map), SmallMap);
-    auto again = ReadMapText(WriteMapText(*map), "again.velMap", Builtin());
+    auto again = ReadMapText(WriteMapText(*map), "again.velMap", BuiltinLibrary());
     EXPECT_EQ(WriteMapText(*again), SmallMap);
+}
+
+TEST(MapFile, NegativeZeroIsWrittenAsZeroSoTheTextIsStable)
+{
+    MapModel map(BuiltinLibrary());
+    Transform t;
+    t.position = {-0.0f, 1, -0.0f};
+    map.CreateObject("Props/Crate", t);
+    const std::string text = WriteMapText(map);
+    EXPECT_NE(text.find("\"position\": [0, 1, 0]"), std::string::npos);
+    EXPECT_EQ(WriteMapText(*ReadMapText(text, "x", BuiltinLibrary())), text);
 }
 
 TEST(MapFile, EmptyMapText)
 {
-    MapModel map(Builtin());
+    MapModel map(BuiltinLibrary());
     EXPECT_EQ(WriteMapText(map),
               "{\n  \"format\": \"velMap\",\n  \"version\": 1,\n  \"objects\": [],\n  \"waypoints\": [],\n"
               "  \"paths\": []\n}\n");
@@ -62,7 +64,7 @@ TEST(MapFile, EmptyMapText)
 
 TEST(MapFile, UnknownKindsArePlaceholdersKeptInTheirOwnGroup)
 {
-    auto map = ReadMapText(SmallMap, "small.velMap", Builtin());
+    auto map = ReadMapText(SmallMap, "small.velMap", BuiltinLibrary());
     const MapObjectRecord* ghost = map->Find(3);
     ASSERT_NE(ghost, nullptr);
     EXPECT_EQ(map->Entry(*ghost), nullptr);
@@ -76,7 +78,7 @@ TEST(MapFile, NumbersDoNotFollowTheLocale)
     const std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
         GTEST_SKIP() << "no locale with a decimal comma is installed";
-    auto map = ReadMapText(SmallMap, "small.velMap", Builtin());
+    auto map = ReadMapText(SmallMap, "small.velMap", BuiltinLibrary());
     const std::string text = WriteMapText(*map);
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(text, SmallMap);
@@ -105,13 +107,15 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
         {head + "\"paths\": [{\"nodes\": [1]}]}", 2, 11, "path node names waypoint 1, which does not exist"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"colour\": 3, \"position\": [0,0,0]}]}", 2, 36, "colour: unexpected number"},
         {head + "\"objects\": []", 2, 14, "Missing a comma or '}' after an object member"},
+        // A UTF-8 lead byte as the very last byte: nothing may be read past the end.
+        {"{\"format\": \"velMPo: 1\xe3", 1, 22, "Invalid encoding in string"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
         try
         {
-            ReadMapText(c.text, "bad.velMap", Builtin());
+            ReadMapText(c.text, "bad.velMap", BuiltinLibrary());
             ADD_FAILURE() << "accepted";
         }
         catch (const MapFileError& e)
@@ -155,12 +159,24 @@ TEST_F(MapFileOnDisk, SaveReplacesAtomicallyAndKeepsPermissions)
     const fs::path file = dir / "level.velMap";
     std::ofstream(file) << "old";
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    auto map = ReadMapText(SmallMap, "small", Builtin());
+    auto map = ReadMapText(SmallMap, "small", BuiltinLibrary());
     SaveMapFile(*map, file.string());
     EXPECT_EQ(Read(file), SmallMap);
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-    EXPECT_EQ(WriteMapText(*LoadMapFile(file.string(), Builtin())), SmallMap);
+    EXPECT_EQ(WriteMapText(*LoadMapFile(file.string(), BuiltinLibrary())), SmallMap);
+}
+
+TEST_F(MapFileOnDisk, BigMapsAreWrittenInPiecesThatAddUpToTheText)
+{
+    MapModel map(BuiltinLibrary());
+    GenerateMap(map, 8000, 20, 3); // over one write chunk
+    const fs::path file = dir / "big.velMap";
+    SaveMapFile(map, file.string());
+    const std::string text = WriteMapText(map);
+    EXPECT_GT(text.size(), 1u << 20);
+    EXPECT_EQ(Read(file), text);
+    EXPECT_EQ(WriteMapText(*LoadMapFile(file.string(), BuiltinLibrary())), text);
 }
 
 TEST_F(MapFileOnDisk, FailedSaveLeavesTheOldFile)
@@ -169,7 +185,7 @@ TEST_F(MapFileOnDisk, FailedSaveLeavesTheOldFile)
     // anyone, root included, after the temporary file was written.
     const fs::path blocked = dir / "blocked.velMap";
     fs::create_directories(blocked / "inside");
-    auto map = ReadMapText(SmallMap, "small", Builtin());
+    auto map = ReadMapText(SmallMap, "small", BuiltinLibrary());
     EXPECT_THROW(SaveMapFile(*map, blocked.string()), zep::Error);
     EXPECT_TRUE(fs::is_directory(blocked / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);

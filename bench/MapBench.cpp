@@ -1,0 +1,211 @@
+// Load, save and pick on generated maps, next to the bare work they are
+// measured against: a simdjson parse of the same file, a raw write of the
+// same bytes and a linear scan over every object.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include "bench/BenchRatios.h"
+#include "game/MapFile.h"
+#include "game/MapGenerator.h"
+
+using namespace vel::game;
+
+namespace
+{
+
+struct Fixture
+{
+    std::unique_ptr<MapModel> map;
+    std::string path;
+    std::string text;
+};
+
+// One generated map per size, written once and kept for every benchmark.
+const Fixture& MapOf(std::int64_t objects)
+{
+    static std::map<std::int64_t, Fixture> fixtures;
+    Fixture& f = fixtures[objects];
+    if (!f.map)
+    {
+        f.map = std::make_unique<MapModel>(BuiltinLibrary());
+        GenerateMap(*f.map, static_cast<std::uint64_t>(objects), 100, 7);
+        f.path = (std::filesystem::temp_directory_path() /
+                  ("velmor-bench-" + std::to_string(objects) + ".velMap")).string();
+        f.text = WriteMapText(*f.map);
+        WriteFileAtomically(f.path, f.text);
+    }
+    return f;
+}
+
+void BM_Load(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    for (auto _ : state)
+    {
+        auto map = LoadMapFile(f.path, BuiltinLibrary());
+        benchmark::DoNotOptimize(map.get());
+        // Freeing the map is not part of loading it.
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+}
+
+void BM_BareParse(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    simdjson::dom::parser parser;
+    if (parser.allocate(f.text.size()) != simdjson::SUCCESS)
+        state.SkipWithError("simdjson cannot allocate");
+    for (auto _ : state)
+    {
+        simdjson::padded_string text;
+        if (simdjson::padded_string::load(f.path).get(text) != simdjson::SUCCESS)
+            state.SkipWithError("cannot read the map");
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root) != simdjson::SUCCESS)
+            state.SkipWithError("simdjson refused the map");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+}
+
+void BM_Save(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    const std::string out = f.path + ".save";
+    for (auto _ : state)
+        SaveMapFile(*f.map, out);
+    std::filesystem::remove(out);
+}
+
+// The same bytes written and synced, with no text to make and no rename.
+void BM_RawWrite(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    const std::string out = f.path + ".raw";
+    for (auto _ : state)
+    {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, f.text.data(), f.text.size()) != static_cast<ssize_t>(f.text.size()) ||
+            ::fsync(fd) != 0)
+            state.SkipWithError("cannot write");
+        if (fd >= 0)
+            ::close(fd);
+    }
+    std::filesystem::remove(out);
+}
+
+// Rays from above and to the side, the way a camera looks at the ground.
+std::vector<Ray> PickRays(const MapModel& map, std::size_t count)
+{
+    const Aabb box = map.Bounds();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(box.min.x, box.max.x), z(box.min.z, box.max.z);
+    std::vector<Ray> rays(count);
+    for (Ray& r : rays)
+    {
+        const glm::vec3 target(x(random), 0.5f, z(random));
+        r.origin = target + glm::vec3(0, 40, 30);
+        r.direction = glm::normalize(target - r.origin);
+    }
+    return rays;
+}
+
+void BM_Pick(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    const std::vector<Ray> rays = PickRays(*f.map, 4096);
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    std::size_t i = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(f.map->PickObject(rays[i++ % rays.size()]));
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["bytes_per_object"] =
+        static_cast<double>(f.map->MemoryBytes()) / static_cast<double>(f.map->ObjectCount());
+}
+
+void BM_LinearScan(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    const MapModel& map = *f.map;
+    const std::vector<Ray> rays = PickRays(map, 64);
+    std::size_t i = 0;
+    for (auto _ : state)
+    {
+        const Ray& ray = rays[i++ % rays.size()];
+        float best = -1;
+        for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+        {
+            const float t = map.HitDistance(ray, s);
+            if (t >= 0 && (best < 0 || t < best))
+                best = t;
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Load)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParse)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pick)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinearScan)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void PrintRatios(const std::map<std::string, double>& figures)
+{
+    const auto figure = [&](const std::string& key) {
+        const auto it = figures.find(key);
+        return it == figures.end() ? 0.0 : it->second;
+    };
+    const auto ratio = [&](const char* what, const std::string& a, const std::string& b, double goal,
+                           bool atMost) {
+        const double x = figure(a), y = figure(b);
+        if (x <= 0 || y <= 0)
+            return;
+        const double r = x / y;
+        std::printf("%-40s %10.2f  (goal %s %g) %s\n", what, r, atMost ? "<=" : ">=", goal,
+                    (atMost ? r <= goal : r >= goal) ? "met" : "MISSED");
+    };
+    std::printf("\n");
+    for (const char* n : {"100000", "1000000"})
+    {
+        ratio(("load / bare parse, " + std::string(n)).c_str(), std::string("BM_Load/") + n,
+              std::string("BM_BareParse/") + n, 3, true);
+        ratio(("save / raw write, " + std::string(n)).c_str(), std::string("BM_Save/") + n,
+              std::string("BM_RawWrite/") + n, 4, true);
+    }
+    for (const char* n : {"10000", "100000"})
+    {
+        const double scan = figure(std::string("BM_LinearScan/") + n), pick = figure(std::string("BM_Pick/") + n);
+        if (scan > 0 && pick > 0)
+            std::printf("%-40s %10.2f\n", ("linear scan / pick, " + std::string(n)).c_str(), scan / pick);
+    }
+    ratio("linear scan / pick, 1000000", "BM_LinearScan/1000000", "BM_Pick/1000000", 1000, false);
+    const double median = figure("BM_Pick/1000000:median_us");
+    if (median > 0)
+        std::printf("%-40s %10.2f  (goal <= 20) %s\n", "pick median at 1M objects, us", median,
+                    median <= 20 ? "met" : "MISSED");
+    const double bytes = figure("BM_Pick/1000000:bytes_per_object");
+    if (bytes > 0)
+        std::printf("%-40s %10.0f  (goal <= 256) %s\n", "bytes per object at 1M", bytes,
+                    bytes <= 256 ? "met" : "MISSED");
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "game/SpatialGrid.h"
+
+using namespace vel::game;
+
+namespace
+{
+
+Aabb Box(glm::vec3 center, glm::vec3 half)
+{
+    return {center - half, center + half};
+}
+
+// The grid must give the same nearest hit as testing every box, whatever
+// mix of small, huge and far-away boxes it holds and after removals.
+TEST(SpatialGrid, AgreesWithALinearScan)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(-200, 200), size(0.2f, 6);
+    std::vector<Aabb> boxes;
+    for (int i = 0; i < 2000; ++i)
+        boxes.push_back(Box({coordinate(random), coordinate(random) / 20, coordinate(random)},
+                            glm::vec3(size(random))));
+    boxes.push_back(Box({0, 0, 0}, {5000, 1, 5000}));       // over many cells: kept aside
+    boxes.push_back(Box({3e30f, 0, -3e30f}, {1, 1, 1}));     // beyond the cells' range
+    boxes.push_back(Box({-1e38f, 0, 0}, {3e38f, 1e30f, 1})); // its size overflows to infinity
+
+    SpatialGrid grid;
+    for (std::uint32_t i = 0; i < boxes.size(); ++i)
+        grid.Insert(i, boxes[i]);
+    std::vector<bool> present(boxes.size(), true);
+    for (std::uint32_t i = 0; i < boxes.size(); i += 3)
+    {
+        grid.Remove(i, boxes[i]);
+        present[i] = false;
+    }
+
+    for (int r = 0; r < 500; ++r)
+    {
+        Ray ray;
+        ray.origin = {coordinate(random), 60, coordinate(random)};
+        ray.direction = glm::normalize(glm::vec3(coordinate(random), -100, coordinate(random)));
+        auto test = [&](std::uint32_t i) {
+            const auto t = IntersectAabb(ray, boxes[i]);
+            return t ? *t : -1.0f;
+        };
+        float expected = INFINITY;
+        for (std::uint32_t i = 0; i < boxes.size(); ++i)
+        {
+            const float t = present[i] ? test(i) : -1;
+            if (t >= 0 && t < expected)
+                expected = t;
+        }
+        float distance = -1;
+        const std::uint32_t hit = grid.Pick(ray, test, &distance);
+        SCOPED_TRACE(r);
+        if (expected == INFINITY)
+            EXPECT_EQ(hit, SpatialGrid::None);
+        else
+        {
+            ASSERT_NE(hit, SpatialGrid::None);
+            EXPECT_TRUE(present[hit]);
+            EXPECT_FLOAT_EQ(distance, expected);
+        }
+    }
+}
+
+TEST(SpatialGrid, EmptyAfterEverythingIsRemoved)
+{
+    SpatialGrid grid;
+    const Aabb a = Box({1, 0, 1}, {1, 1, 1}), b = Box({0, 0, 0}, {4000, 1, 4000});
+    grid.Insert(1, a);
+    grid.Insert(2, b);
+    grid.Remove(1, a);
+    grid.Remove(2, b);
+    Ray ray;
+    ray.origin = {1, 10, 1};
+    ray.direction = {0, -1, 0};
+    EXPECT_EQ(grid.Pick(ray, [](std::uint32_t) { return 1.0f; }), SpatialGrid::None);
+}
+
+} // namespace

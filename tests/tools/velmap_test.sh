@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# velmap's exit statuses and outputs: 0 on success, 1 for a bad map, 2 for
+# bad arguments (with the usage text).
+#   velmap_test.sh VELMAP
+set -uo pipefail
+velmap=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+expect() { # STATUS DESCRIPTION COMMAND...
+  local want=$1 what=$2
+  shift 2
+  "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "FAIL: $what: exit $got, expected $want"; cat "$work/out" "$work/err"
+    failures=$((failures + 1))
+  fi
+}
+
+contains() { # FILE TEXT DESCRIPTION
+  if ! grep -qF -- "$2" "$1"; then
+    echo "FAIL: $3: no '$2' in"; cat "$1"
+    failures=$((failures + 1))
+  fi
+}
+
+# Bad arguments.
+expect 2 "no command" "$velmap"
+contains "$work/err" "usage: velmap info FILE [--json]" "usage on no command"
+expect 2 "unknown command" "$velmap" frobnicate
+expect 2 "info without a file" "$velmap" info
+expect 2 "info with two files" "$velmap" info a b
+expect 2 "validate without files" "$velmap" validate
+expect 2 "generate without --objects" "$velmap" generate "$work/x.velMap"
+expect 2 "generate with a bad count" "$velmap" generate --objects 12x "$work/x.velMap"
+expect 2 "generate without a file" "$velmap" generate --objects 3
+expect 0 "help" "$velmap" --help
+
+# Generate is reproducible and its maps are valid.
+expect 0 "generate" "$velmap" generate --objects 40 --waypoints 5 --seed 9 "$work/a.velMap"
+expect 0 "generate again" "$velmap" generate --objects 40 --waypoints 5 --seed 9 "$work/b.velMap"
+cmp -s "$work/a.velMap" "$work/b.velMap" || { echo "FAIL: the same seed gave different maps"; failures=$((failures + 1)); }
+expect 0 "validate a good map" "$velmap" validate "$work/a.velMap"
+
+expect 0 "info" "$velmap" info "$work/a.velMap"
+contains "$work/out" "40 objects" "info counts objects"
+contains "$work/out" "5 waypoints, 1 paths" "info counts traces"
+expect 0 "info --json" "$velmap" info --json "$work/a.velMap"
+contains "$work/out" '"paths": [{"nodes": [1, 2, 3, 4, 5]}]' "json paths"
+contains "$work/out" '{"number": 5, "position": [' "json waypoints"
+contains "$work/out" '"id": 40, "kind": "' "json objects"
+
+# A bad map: one line per error, FILE:LINE:COLUMN: message, status 1.
+printf '{"format": "velMap", "version": 1,\n"objects": [}' >"$work/bad.velMap"
+expect 1 "validate a bad map" "$velmap" validate "$work/a.velMap" "$work/bad.velMap"
+contains "$work/out" "$work/bad.velMap:2:13: Invalid value" "validate message"
+[ "$(wc -l <"$work/out")" -eq 1 ] || { echo "FAIL: validate printed more than the bad file"; failures=$((failures + 1)); }
+expect 1 "validate a missing file" "$velmap" validate "$work/missing.velMap"
+expect 1 "info on a bad map" "$velmap" info "$work/bad.velMap"
+expect 1 "generate into a missing folder" "$velmap" generate --objects 1 "$work/no/such/x.velMap"
+
+[ "$failures" -eq 0 ] && echo "velmap: all checks passed"
+exit $((failures > 0))
