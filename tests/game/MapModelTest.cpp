@@ -4,6 +4,7 @@
 
 #include "game/World.h"
 #include "platform/VirtualKeys.h"
+#include "tests/support/LibraryLookup.h"
 
 using namespace vel;
 using namespace vel::edit;
@@ -24,21 +25,7 @@ struct WorldFixture : ::testing::Test
 
     ObjHandle<ILibraryObject> Kind(const std::string& key)
     {
-        ILibrary& lib = *world->GetEdit()->GetLibrary();
-        std::vector<ObjHandle<ILibraryGroup>> pending;
-        for (unsigned g = 0; g < lib.GetGroupCount(); ++g)
-            pending.push_back(lib.GetGroup(static_cast<int>(g)));
-        while (!pending.empty())
-        {
-            ObjHandle<ILibraryGroup> group = pending.back();
-            pending.pop_back();
-            for (ObjHandle<ILibraryObject> o = group->GetFirstObject(); o; group->GetNextObject(o))
-                if (o->GetKey() == key)
-                    return o;
-            for (ObjHandle<ILibraryGroup> s = group->GetFirstSubgroup(); s; group->GetNextSubgroup(s))
-                pending.push_back(s);
-        }
-        return {};
+        return FindLibraryObject(*world->GetEdit()->GetLibrary(), key);
     }
 
     std::vector<std::string> Names(int group)

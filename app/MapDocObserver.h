@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/Map.h"
+#include "foundation/Object.h"
+
+// What the document tells the panes. Every slot does nothing by default.
+class MapDocObserver : public zep::Object
+{
+public:
+    virtual void OnMapObjAdded(const ObjHandle<vel::edit::IMapObject>&) {}
+    // The object still exists in the engine.
+    virtual void OnMapObjDeleting(const ObjHandle<vel::edit::IMapObject>&) {}
+    // The handle may be empty.
+    virtual void OnSelectionChanged(const ObjHandle<vel::edit::IMapObject>&) {}
+    virtual void OnMapOpened() {}
+    // The selections are already empty.
+    virtual void OnMapClosing() {}
+};

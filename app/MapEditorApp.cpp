@@ -1,0 +1,266 @@
+#include "app/MapEditorApp.h"
+
+#include <QCommandLineParser>
+#include <QMainWindow>
+#include <QMenu>
+#include <clocale>
+
+#include "app/AboutDlg.h"
+#include "app/DocumentManager.h"
+#include "app/GuardedApplication.h"
+#include "app/IdleDriver.h"
+#include "app/MapEditorDoc.h"
+#include "app/MapEditorWindow.h"
+#include "app/MessageService.h"
+#include "app/QtStrings.h"
+#include "engine/Engine.h"
+#include "foundation/Error.h"
+#include "foundation/Log.h"
+
+CMapEditorApp theApp;
+
+namespace
+{
+
+// A log that cannot be written must not keep the editor from starting.
+void WriteLog(const char* text)
+{
+    try
+    {
+        zep::appLog << text;
+    }
+    catch (const zep::Error&)
+    {
+    }
+}
+
+struct MenuItem
+{
+    const char* text; // null: a separator
+    int id;
+};
+
+QMenu* MakeMenu(const QString& title, std::initializer_list<MenuItem> items)
+{
+    auto* menu = new QMenu(title);
+    for (const MenuItem& item : items)
+    {
+        if (!item.text)
+            menu->addSeparator();
+        else
+            menu->addAction(QString::fromUtf8(item.text))->setData(item.id);
+    }
+    return menu;
+}
+
+} // namespace
+
+CMapEditorApp::CMapEditorApp() = default;
+
+CMapEditorApp::~CMapEditorApp()
+{
+    for (auto& [name, menu] : m_contextMenus)
+        delete menu;
+}
+
+BOOL CMapEditorApp::InitInstance(int& argc, char** argv)
+{
+    // The user's language and formats, but numbers stay in the C form so
+    // that nothing written to a file depends on the locale.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    try
+    {
+        zep::appLog.Truncate();
+    }
+    catch (const zep::Error&)
+    {
+        // The editor runs without a log rather than not at all.
+    }
+    WriteLog("Init...\n");
+    try
+    {
+        if (!QCoreApplication::instance())
+            m_pOwnApplication = std::make_unique<GuardedApplication>(argc, argv);
+        return DoInitInstance();
+    }
+    catch (...)
+    {
+        ReportException(std::current_exception());
+        return FALSE;
+    }
+}
+
+BOOL CMapEditorApp::DoInitInstance()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmor Map Editor"));
+    QCoreApplication::setApplicationName(QStringLiteral("MapEditor"));
+    QGuiApplication::setApplicationDisplayName(DocTemplateStrings::WindowTitle);
+    PreLoadState();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Edits .velMap maps of the Velmor engine."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("map"), QStringLiteral("A .velMap file to open."), QStringLiteral("[map]"));
+    parser.process(QCoreApplication::arguments());
+
+    m_pDocument = std::make_unique<CMapEditorDoc>();
+    m_pDocManager = std::make_unique<DocumentManager>(*m_pDocument);
+    const QStringList maps = parser.positionalArguments();
+    if (!ProcessShellCommand(maps.isEmpty() ? QString() : maps.first()))
+        return FALSE;
+    m_pMainWnd->show();
+    m_pIdle = std::make_unique<IdleDriver>();
+    return TRUE;
+}
+
+BOOL CMapEditorApp::ProcessShellCommand(const QString& mapPath)
+{
+    if (m_createFrame)
+        m_pMainWnd = m_createFrame();
+    else
+    {
+        auto* window = new MapEditorWindow;
+        window->AddBasicMenus();
+        window->resize(1024, 768);
+        m_pMainWnd = window;
+        CreateWorldForView(nullptr);
+    }
+    if (!m_pMainWnd || !m_pWorld)
+        return FALSE;
+    m_pMainWnd->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_pDocManager->SetMainWindow(m_pMainWnd);
+    // A map named on the command line that cannot be opened has been
+    // reported; the editor then starts with an empty map instead.
+    if (!mapPath.isEmpty() && m_pDocManager->OpenDocumentFile(mapPath))
+        return TRUE;
+    return m_pDocument->OnNewDocument();
+}
+
+BOOL CMapEditorApp::OnIdle(long count)
+{
+    bool ranFrame = false;
+    if (m_pWorld && (m_bRenderAlways || (m_pMainWnd && m_pMainWnd->isActiveWindow())))
+    {
+        m_pWorld->RunFrame();
+        ranFrame = true;
+    }
+    const BOOL more = FrameworkOnIdle(count);
+    return more || ranFrame ? TRUE : more;
+}
+
+BOOL CMapEditorApp::FrameworkOnIdle(long count)
+{
+    // Command states are brought up to date once per idle period.
+    if (count == 0)
+    {
+        for (const auto& handler : m_idleHandlers)
+            handler();
+    }
+    return count < 1 ? TRUE : FALSE;
+}
+
+int CMapEditorApp::Run()
+{
+    try
+    {
+        return QApplication::exec();
+    }
+    catch (...)
+    {
+        ReportException(std::current_exception());
+        return QApplication::exec();
+    }
+}
+
+int CMapEditorApp::ExitInstance()
+{
+    m_pIdle.reset();
+    if (m_pDocument && m_pWorld)
+        m_pDocument->OnCloseDocument();
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+    if (m_pWorld)
+    {
+        m_pWorld->Shutdown();
+        vel::ReleaseWorld(m_pWorld);
+        m_pWorld = nullptr;
+        m_pWorldView = nullptr;
+    }
+    m_pDocManager.reset();
+    m_pDocument.reset();
+    WriteLog("Exit\n");
+    return 0;
+}
+
+void CMapEditorApp::PreLoadState()
+{
+    if (!m_contextMenus.empty())
+        return;
+    m_contextMenus[QStringLiteral("Edit")] =
+        MakeMenu(QStringLiteral("Edit"), {{"Cu&t\tCtrl+X", 57635}, {"&Copy\tCtrl+C", 57634}, {"&Paste\tCtrl+V", 57637}});
+    m_contextMenus[QStringLiteral("Explorer")] =
+        MakeMenu(QStringLiteral("Explorer"), {{"&Open", 136},
+                                              {"Open &With....", 137},
+                                              {nullptr, 0},
+                                              {"&Compile", 138},
+                                              {nullptr, 0},
+                                              {"Cu&t\tCtrl+X", 57635},
+                                              {"&Copy\tCtrl+C", 57634},
+                                              {"&Remove", 57632},
+                                              {nullptr, 0},
+                                              {"&Properties...", 135}});
+}
+
+QMenu* CMapEditorApp::GetContextMenu(const QString& name) const
+{
+    const auto it = m_contextMenus.find(name);
+    return it == m_contextMenus.end() ? nullptr : it->second;
+}
+
+void CMapEditorApp::OnAppAbout()
+{
+    CAboutDlg aboutDlg(m_pMainWnd);
+    aboutDlg.DoModal();
+}
+
+void CMapEditorApp::CreateWorldForView(QWidget* view)
+{
+    vel::game::IView::Desc desc;
+    desc.window = dynamic_cast<vel::IRenderSurface*>(view);
+    desc.width = 800;
+    desc.height = 600;
+    desc.flag = false;
+    if (m_pWorld)
+        return;
+    m_pWorld = vel::CreateWorld(desc, false);
+    m_pWorld->Initialize();
+    if (m_pIdle)
+        m_pIdle->Wake();
+}
+
+void CMapEditorApp::ReportException(std::exception_ptr error)
+{
+    QString text;
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const zep::Error& e)
+    {
+        text = ToCString(e.what()); // it logged itself when it was made
+    }
+    catch (const std::exception& e)
+    {
+        WriteLog("stdError: ");
+        WriteLog(e.what());
+        WriteLog("\n");
+        text = ToCString(e.what());
+    }
+    catch (...)
+    {
+        WriteLog("undefError\n");
+        text = QStringLiteral("undefError");
+    }
+    AfxMessageBox(text, MB_ICONERROR);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/Types.h"
+
+class QApplication;
+class QMainWindow;
+class QMenu;
+class QWidget;
+class CMapEditorDoc;
+class DocumentManager;
+class IdleDriver;
+
+namespace vel::game
+{
+class IWorld;
+}
+
+// The document template's texts.
+struct DocTemplateStrings
+{
+    static inline const QString WindowTitle = QStringLiteral("MapEditor");
+    static inline const QString NewFileName = QStringLiteral("MapEditor");
+    static inline const QString FilterName = QStringLiteral("MapEditor Files (*.velMap)");
+    static inline const QString FilterExtension = QStringLiteral(".velMap");
+    static inline const QString FileTypeId = QStringLiteral("MapEditor.Document");
+};
+
+// The process: start-up, the idle render loop, the engine world, shut-down.
+class CMapEditorApp
+{
+public:
+    CMapEditorApp();
+    ~CMapEditorApp();
+
+    // Guarded start-up; TRUE when the main window is up.
+    BOOL InitInstance(int& argc, char** argv);
+    BOOL DoInitInstance();
+    // One engine frame per idle pass; TRUE asks for more idle time.
+    BOOL OnIdle(long count);
+    // The event loop; an exception that escapes it is reported and the loop
+    // runs once more.
+    int Run();
+    int ExitInstance();
+
+    void PreLoadState();
+    void LoadCustomState() {}
+    void SaveCustomState() {}
+    void OnAppAbout();
+
+    // Makes the world on `view` (headless when it is null or draws nothing)
+    // unless a world exists.
+    void CreateWorldForView(QWidget* view);
+
+    // The guard's report: an error box, and a log line for what did not log
+    // itself ("stdError: ..." or "undefError").
+    void ReportException(std::exception_ptr error);
+
+    // A context menu registered by PreLoadState ("Edit", "Explorer").
+    QMenu* GetContextMenu(const QString& name) const;
+
+    // Idle work of the frame (command states), run by the framework's idle step.
+    void AddIdleHandler(std::function<void()> handler) { m_idleHandlers.push_back(std::move(handler)); }
+    // Makes the main window; a plain one when nothing is set.
+    std::function<QMainWindow*()> m_createFrame;
+
+    CMapEditorDoc* GetDocument() const { return m_pDocument.get(); }
+    DocumentManager* GetDocManager() const { return m_pDocManager.get(); }
+    QMainWindow* GetMainWnd() const { return m_pMainWnd; }
+
+    QWidget* m_pWorldView = nullptr;
+    vel::game::IWorld* m_pWorld = nullptr;
+    bool m_bRenderAlways = true;
+    BOOL m_bHiColorIcons = TRUE;
+
+private:
+    BOOL FrameworkOnIdle(long count);
+    BOOL ProcessShellCommand(const QString& mapPath);
+
+    std::unique_ptr<QApplication> m_pOwnApplication;
+    std::unique_ptr<CMapEditorDoc> m_pDocument;
+    std::unique_ptr<DocumentManager> m_pDocManager;
+    std::unique_ptr<IdleDriver> m_pIdle;
+    QMainWindow* m_pMainWnd = nullptr;
+    std::map<QString, QMenu*> m_contextMenus;
+    std::vector<std::function<void()>> m_idleHandlers;
+};
+
+extern CMapEditorApp theApp;

@@ -1,0 +1,224 @@
+#include "app/MapEditorDoc.h"
+
+#include <algorithm>
+
+#include "app/MapEditorApp.h"
+#include "app/MessageService.h"
+#include "app/QtStrings.h"
+#include "engine/Edit.h"
+#include "engine/World.h"
+#include "foundation/Error.h"
+
+using vel::edit::IMapObject;
+
+namespace
+{
+
+vel::edit::IEdit* Edit()
+{
+    return theApp.m_pWorld->GetEdit();
+}
+
+vel::edit::IMap* Map()
+{
+    return Edit()->GetMap();
+}
+
+vel::edit::IManipulator* Manipulator()
+{
+    return Edit()->GetManipulator();
+}
+
+// Same object: the same pointer, or two handles the engine calls the same.
+template <class T>
+bool IsSame(const ObjHandle<T>& a, const ObjHandle<T>& b)
+{
+    if (a.Get() == b.Get())
+        return true;
+    return a && b && a->GetIdentity()->IsSame(b->GetIdentity());
+}
+
+} // namespace
+
+CMapEditorDoc::CMapEditorDoc() = default;
+
+CMapEditorDoc::~CMapEditorDoc()
+{
+    m_traceSelection.Release();
+    m_selection.Release();
+}
+
+void CMapEditorDoc::MapContrEvent::OnObjectCreated(const ObjHandle<IMapObject>& object)
+{
+    // The engine's control now drags the clone, so the clone is what is
+    // selected: the document says so before telling anyone, and a Delete
+    // that follows removes the object the user sees selected.
+    m_pDoc->m_selection = object;
+    auto handle = m_pDoc->m_observers.GetSafePosition();
+    auto* position = handle.Get();
+    for (; !position->IsEnd(); position->Next())
+    {
+        MapDocObserver* observer = **position;
+        observer->OnMapObjAdded(object);
+        if (position->IsEnd() || **position != observer)
+            continue; // it removed itself; the walk is already on the next one
+        observer->OnSelectionChanged(object);
+    }
+}
+
+BOOL CMapEditorDoc::OnNewDocument()
+{
+    NotifyMapClosing();
+    const BOOL result = CDocument::OnNewDocument();
+    Map()->NewMap();
+    Map()->GetTrace()->Reset();
+    NotifyMapOpened();
+    SetModifiedFlag(TRUE);
+    return result;
+}
+
+BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
+{
+    NotifyMapClosing();
+    BOOL result = CDocument::OnOpenDocument(path);
+    try
+    {
+        theApp.m_pWorld->LoadMap(ToStdString(path));
+    }
+    catch (const zep::Error& e)
+    {
+        // The engine kept the map it had; the panes show it again and the
+        // document keeps its name.
+        AfxMessageBox(ToCString(e.what()), MB_ICONERROR);
+        result = FALSE;
+    }
+    NotifyMapOpened();
+    SetModifiedFlag(TRUE);
+    return result;
+}
+
+BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
+{
+    BOOL result = CDocument::OnSaveDocument(path);
+    try
+    {
+        theApp.m_pWorld->SaveMap(ToStdString(path));
+    }
+    catch (const zep::Error& e)
+    {
+        // The engine writes beside the file and renames only on success,
+        // so the file on disk is still the last good one.
+        AfxMessageBox(ToCString(e.what()), MB_ICONERROR);
+        result = FALSE;
+    }
+    SetModifiedFlag(TRUE);
+    return result;
+}
+
+void CMapEditorDoc::OnCloseDocument()
+{
+    NotifyMapClosing();
+    CDocument::OnCloseDocument();
+}
+
+void CMapEditorDoc::AddObserver(MapDocObserver* observer)
+{
+    m_observers.Add(observer);
+    ++observer->refCount;
+}
+
+void CMapEditorDoc::RemoveObserver(MapDocObserver* observer)
+{
+    const auto& items = m_observers.GetItems();
+    if (std::find(items.begin(), items.end(), observer) == items.end())
+        return; // not ours: its count is not ours to change
+    m_observers.Remove(observer);
+    --observer->refCount;
+}
+
+ObjHandle<IMapObject> CMapEditorDoc::CreateMapObject(const ObjHandle<vel::edit::ILibraryObject>& libraryObject)
+{
+    ObjHandle<IMapObject> object = Map()->CreateObject(libraryObject);
+    ForEachObserver([&](MapDocObserver* o) { o->OnMapObjAdded(object); });
+    return object;
+}
+
+void CMapEditorDoc::DeleteMapObject(const ObjHandle<IMapObject>& object)
+{
+    ForEachObserver([&](MapDocObserver* o) { o->OnMapObjDeleting(object); });
+    Map()->DeleteObject(object);
+}
+
+void CMapEditorDoc::SetSelection(const ObjHandle<IMapObject>& object)
+{
+    if (IsSame(m_selection, object))
+        return;
+    ClearSelection();
+    m_selection = object;
+    ObjHandle<vel::edit::IControl> copy;
+    if (m_selection)
+    {
+        auto* event = new MapContrEvent(this);
+        ObjHandle<vel::edit::IMap::ControlEvent> eventHandle(event, event);
+        copy = Map()->CreateControl(m_selection, eventHandle);
+    }
+    Manipulator()->Attach(copy);
+    ForEachObserver([&](MapDocObserver* o) { o->OnSelectionChanged(object); });
+}
+
+void CMapEditorDoc::SetTraceSelection(const ObjHandle<vel::edit::ITraceItem>& item,
+                                      const ObjHandle<vel::edit::ITrace::ControlEvent>& controlEvent)
+{
+    if (IsSame(m_traceSelection, item))
+        return;
+    ClearSelection();
+    m_traceSelection = item;
+    ObjHandle<vel::edit::IControl> copy;
+    if (m_traceSelection)
+        copy = Map()->GetTrace()->CreateControl(m_traceSelection, controlEvent);
+    Manipulator()->Attach(copy);
+}
+
+ObjHandle<IMapObject> CMapEditorDoc::PickMapObject(const CPoint& point)
+{
+    return Map()->PickObject(&point);
+}
+
+std::string CMapEditorDoc::GetGroupName(int group)
+{
+    return Map()->GetGroupName(group);
+}
+
+ObjHandle<IMapObject> CMapEditorDoc::GetFirstObject(int group)
+{
+    return Map()->GetFirstObject(group);
+}
+
+int CMapEditorDoc::GetEditMode()
+{
+    return Manipulator()->GetMode();
+}
+
+void CMapEditorDoc::SetEditMode(int mode)
+{
+    Manipulator()->SetMode(mode);
+}
+
+void CMapEditorDoc::ClearSelection()
+{
+    m_selection = ObjHandle<IMapObject>();
+    m_traceSelection = ObjHandle<vel::edit::ITraceItem>();
+    if (theApp.m_pWorld)
+        Manipulator()->Attach(ObjHandle<vel::edit::IControl>());
+}
+
+void CMapEditorDoc::NotifyMapClosing()
+{
+    ClearSelection();
+    ForEachObserver([](MapDocObserver* o) { o->OnMapClosing(); });
+}
+
+void CMapEditorDoc::NotifyMapOpened()
+{
+    ForEachObserver([](MapDocObserver* o) { o->OnMapOpened(); });
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMainWindow>
+
+// The main window's part that belongs to the application: maps dropped on
+// it open, and closing it asks about unsaved changes first. The main frame
+// builds its bars and panes on top.
+class MapEditorWindow : public QMainWindow
+{
+public:
+    explicit MapEditorWindow(QWidget* parent = nullptr);
+
+    // A File menu and a Help menu, for a window without the full frame.
+    void AddBasicMenus();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+};

@@ -1,0 +1,77 @@
+#include "app/MessageService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace
+{
+
+MessageService realDialogs;
+MessageService* current = &realDialogs;
+
+QWidget* DialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+MessageService& Messages()
+{
+    return *current;
+}
+
+void SetMessageService(MessageService* service)
+{
+    current = service ? service : &realDialogs;
+}
+
+int AfxMessageBox(const QString& text, unsigned type)
+{
+    return Messages().Box(text, type);
+}
+
+int MessageService::Box(const QString& text, unsigned type)
+{
+    QMessageBox box(DialogParent());
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setText(text);
+    switch (type & 0xF0)
+    {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    switch (type & 0x0F)
+    {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec())
+    {
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: return IDOK;
+    }
+}
+
+QString MessageService::OpenFileName(const QString& caption, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(DialogParent(), caption, QString(), filter);
+}
+
+QString MessageService::SaveFileName(const QString& caption, const QString& suggested, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(DialogParent(), caption, suggested, filter);
+}
+
+QString MessageService::FolderName(const QString& caption)
+{
+    return QFileDialog::getExistingDirectory(DialogParent(), caption);
+}
