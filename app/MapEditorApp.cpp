@@ -57,11 +57,7 @@ QMenu* MakeMenu(const QString& title, std::initializer_list<MenuItem> items)
 
 CMapEditorApp::CMapEditorApp() = default;
 
-CMapEditorApp::~CMapEditorApp()
-{
-    for (auto& [name, menu] : m_contextMenus)
-        delete menu;
-}
+CMapEditorApp::~CMapEditorApp() = default;
 
 BOOL CMapEditorApp::InitInstance(int& argc, char** argv)
 {
@@ -190,6 +186,11 @@ int CMapEditorApp::ExitInstance()
     m_pDocManager.reset();
     m_pDocument.reset();
     WriteLog("Exit\n");
+    // Qt's objects go before the application object that they need.
+    for (auto& [name, menu] : m_contextMenus)
+        delete menu;
+    m_contextMenus.clear();
+    m_pOwnApplication.reset();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "app/MapEditorDoc.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/MapEditorApp.h"
 #include "app/MessageService.h"
@@ -36,6 +37,22 @@ bool IsSame(const ObjHandle<T>& a, const ObjHandle<T>& b)
     if (a.Get() == b.Get())
         return true;
     return a && b && a->GetIdentity()->IsSame(b->GetIdentity());
+}
+
+// Runs an engine load or save; a failure shows the engine's reason (the
+// error logged itself) and returns false.
+bool EngineFileStep(const std::function<void()>& step)
+{
+    try
+    {
+        step();
+        return true;
+    }
+    catch (const zep::Error& e)
+    {
+        AfxMessageBox(ToCString(e.what()), MB_ICONERROR);
+        return false;
+    }
 }
 
 } // namespace
@@ -81,17 +98,10 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
 {
     NotifyMapClosing();
     BOOL result = CDocument::OnOpenDocument(path);
-    try
-    {
-        theApp.m_pWorld->LoadMap(ToStdString(path));
-    }
-    catch (const zep::Error& e)
-    {
-        // The engine kept the map it had; the panes show it again and the
-        // document keeps its name.
-        AfxMessageBox(ToCString(e.what()), MB_ICONERROR);
+    // On failure the engine keeps the map it had; the panes show it again
+    // and the document keeps its name.
+    if (!EngineFileStep([&] { theApp.m_pWorld->LoadMap(ToStdString(path)); }))
         result = FALSE;
-    }
     NotifyMapOpened();
     SetModifiedFlag(TRUE);
     return result;
@@ -100,17 +110,10 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
 BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
 {
     BOOL result = CDocument::OnSaveDocument(path);
-    try
-    {
-        theApp.m_pWorld->SaveMap(ToStdString(path));
-    }
-    catch (const zep::Error& e)
-    {
-        // The engine writes beside the file and renames only on success,
-        // so the file on disk is still the last good one.
-        AfxMessageBox(ToCString(e.what()), MB_ICONERROR);
+    // The engine writes beside the file and renames only on success, so on
+    // failure the file on disk is still the last good one.
+    if (!EngineFileStep([&] { theApp.m_pWorld->SaveMap(ToStdString(path)); }))
         result = FALSE;
-    }
     SetModifiedFlag(TRUE);
     return result;
 }

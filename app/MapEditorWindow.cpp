@@ -60,11 +60,14 @@ void MapEditorWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MapEditorWindow::dropEvent(QDropEvent* event)
 {
-    const QString path = DroppedMap(event->mimeData());
-    if (path.isEmpty())
-        return;
-    event->acceptProposedAction();
-    theApp.GetDocManager()->OpenDocumentFile(path);
+    if (OpenDropped(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+bool MapEditorWindow::OpenDropped(const QMimeData* data)
+{
+    const QString path = DroppedMap(data);
+    return !path.isEmpty() && theApp.GetDocManager()->OpenDocumentFile(path);
 }
 
 void MapEditorWindow::closeEvent(QCloseEvent* event)

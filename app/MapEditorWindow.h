@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+class QMimeData;
+
 // The main window's part that belongs to the application: maps dropped on
 // it open, and closing it asks about unsaved changes first. The main frame
 // builds its bars and panes on top.
@@ -12,6 +14,8 @@ public:
 
     // A File menu and a Help menu, for a window without the full frame.
     void AddBasicMenus();
+    // Opens the first .velMap file among dropped data; false when none opened.
+    bool OpenDropped(const QMimeData* data);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,0 +1,273 @@
+#include <QDropEvent>
+#include <QFile>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <stdexcept>
+
+#include "app/AboutDlg.h"
+#include "app/DocumentManager.h"
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/MapEditorWindow.h"
+#include "app/MessageService.h"
+#include "engine/Engine.h"
+#include "foundation/Error.h"
+#include "foundation/Strings.h"
+#include "tests/support/LibraryLookup.h"
+
+namespace
+{
+
+struct ScriptedMessages : MessageService
+{
+    int Box(const QString& text, unsigned) override
+    {
+        boxes << text;
+        return answer;
+    }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return saveAs; }
+    QStringList boxes;
+    int answer = IDOK;
+    QString saveAs;
+};
+
+ScriptedMessages messages;
+
+QStringList LogLines(const QString& folder)
+{
+    QFile file(folder + "/appLog.txt");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+const char* const OneCrate =
+    "{\"format\": \"velMap\", \"version\": 1, \"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", "
+    "\"position\": [0, 0, 0]}]}\n";
+
+// Throws when it receives its event, as a buggy handler would.
+class Thrower : public QObject
+{
+public:
+    std::function<void()> toss;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            toss();
+        return QObject::event(e);
+    }
+};
+
+int CountObjects()
+{
+    vel::edit::IMap& map = *theApp.m_pWorld->GetEdit()->GetMap();
+    int n = 0;
+    for (int g = 0; g < map.GetGroupCount(); ++g)
+        for (auto o = map.GetFirstObject(g); o; map.GetNextObject(g, o))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class AppTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    static QString startMap;
+
+private slots:
+    void init() { messages.boxes.clear(); messages.answer = IDOK; }
+
+    void mapOnTheCommandLineIsOpenedAndNamesTheWindow()
+    {
+        QCOMPARE(theApp.GetDocument()->GetPathName(), startMap);
+        QCOMPARE(CountObjects(), 1);
+        QCOMPARE(theApp.GetMainWnd()->windowTitle(), QStringLiteral("start.velMap[*] - MapEditor"));
+        QCOMPARE(theApp.GetDocManager()->RecentFiles().value(0), startMap);
+    }
+
+    void logStartsWithInit()
+    {
+        const QStringList lines = LogLines(QString::fromStdString(zep::GetModuleDirectoryUtf8()));
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.first(), QStringLiteral("Init..."));
+    }
+
+    void errorsInEventHandlersAreReportedAndTheLoopGoesOn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("zep::Error") << 0 << "broken handler" << "Error: broken handler";
+        QTest::newRow("std::exception") << 1 << "bad thing" << "stdError: bad thing";
+        QTest::newRow("anything else") << 2 << "undefError" << "undefError";
+    }
+
+    void errorsInEventHandlersAreReportedAndTheLoopGoesOn()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, box);
+        QFETCH(QString, logLine);
+        Thrower thrower;
+        thrower.toss = [kind] {
+            if (kind == 0)
+                throw zep::Error("broken handler");
+            if (kind == 1)
+                throw std::runtime_error("bad thing");
+            throw 7;
+        };
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTRY_COMPARE(messages.boxes.size(), 1);
+        QCOMPARE(messages.boxes.first(), box);
+        QCOMPARE(LogLines(QString::fromStdString(zep::GetModuleDirectoryUtf8())).last(), logLine);
+        // Still running: a timer still fires.
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        QTRY_VERIFY(fired);
+    }
+
+    void idleRunsAFrameOnEveryPassWhileThereIsAWorld()
+    {
+        for (long count = 0; count < 5; ++count)
+            QVERIFY(theApp.OnIdle(count));
+        vel::game::IWorld* world = theApp.m_pWorld;
+        theApp.m_pWorld = nullptr;
+        const bool first = theApp.OnIdle(0), second = theApp.OnIdle(1);
+        theApp.m_pWorld = world;
+        QVERIFY(first);
+        QVERIFY(!second);
+    }
+
+    void creatingAWorldForAViewLeavesTheExistingOne()
+    {
+        vel::game::IWorld* world = theApp.m_pWorld;
+        QWidget other;
+        theApp.CreateWorldForView(&other);
+        QCOMPARE(theApp.m_pWorld, world);
+    }
+
+    void savePromptCancelKeepsTheMapAndNoReplacesIt()
+    {
+        DocumentManager& docs = *theApp.GetDocManager();
+        QVERIFY(theApp.GetDocument()->IsModified());
+        messages.answer = IDCANCEL;
+        QVERIFY(!docs.OnFileNew());
+        QCOMPARE(CountObjects(), 1);
+        QCOMPARE(messages.boxes, QStringList{"Save changes to start.velMap?"});
+        messages.answer = IDNO;
+        QVERIFY(docs.OnFileNew());
+        QCOMPARE(CountObjects(), 0);
+        QCOMPARE(theApp.GetMainWnd()->windowTitle(), QStringLiteral("Untitled[*] - MapEditor"));
+    }
+
+    void saveAsAddsTheExtensionAndKeepsFourRecentFiles()
+    {
+        QTemporaryDir dir;
+        DocumentManager& docs = *theApp.GetDocManager();
+        for (int i = 0; i < 6; ++i)
+        {
+            messages.saveAs = dir.filePath(QStringLiteral("map%1").arg(i));
+            QVERIFY(docs.OnFileSaveAs());
+        }
+        const QStringList recent = docs.RecentFiles();
+        QCOMPARE(recent.size(), 4);
+        QCOMPARE(recent.first(), dir.filePath("map5.velMap"));
+        QCOMPARE(theApp.GetDocument()->GetPathName(), dir.filePath("map5.velMap"));
+        QVERIFY(QFile::exists(dir.filePath("map5.velMap")));
+    }
+
+    void aMapDroppedOnTheWindowOpens()
+    {
+        messages.answer = IDNO;
+        auto* window = dynamic_cast<MapEditorWindow*>(theApp.GetMainWnd());
+        QVERIFY(window);
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile("/tmp/picture.png")});
+        QVERIFY(!window->OpenDropped(&other));
+        QVERIFY(theApp.GetDocument()->GetPathName() != startMap);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/tmp/picture.png"), QUrl::fromLocalFile(startMap)});
+        QVERIFY(window->OpenDropped(&data));
+        QCOMPARE(theApp.GetDocument()->GetPathName(), startMap);
+        QCOMPARE(CountObjects(), 1);
+    }
+
+    void aboutBoxNamesTheProgramAndItsTools()
+    {
+        CAboutDlg about;
+        QVERIFY(about.Text().contains("MapEditor"));
+        QVERIFY(about.Text().contains("version"));
+        QVERIFY(about.Text().contains("Qt "));
+    }
+
+    void startUpFailuresAreLoggedShownAndEndTheProgram_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("log");
+        // A map counts as modified once made, so leaving asks about it.
+        QTest::newRow("normal run") << "none" << "Save changes to Untitled?" << QStringList{"Init...", "Exit"};
+        QTest::newRow("zep::Error") << "zep" << "the frame cannot be made"
+                                    << QStringList{"Init...", "Error: the frame cannot be made", "Exit"};
+        QTest::newRow("std::exception") << "std" << "out of frames"
+                                        << QStringList{"Init...", "stdError: out of frames", "Exit"};
+        QTest::newRow("anything else") << "other" << "undefError" << QStringList{"Init...", "undefError", "Exit"};
+    }
+
+    void startUpFailuresAreLoggedShownAndEndTheProgram()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, box);
+        QFETCH(QStringList, log);
+        const QString probeDir = QString::fromStdString(zep::GetModuleDirectoryUtf8()) + "probe";
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (kind != "none")
+            environment.insert("VEL_PROBE_THROW", kind);
+        probe.setProcessEnvironment(environment);
+        probe.start(probeDir + "/app_startup_probe", {});
+        QVERIFY(probe.waitForFinished(60000));
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+        QCOMPARE(out.count("BOX:"), 1);
+        QVERIFY2(out.contains("BOX: " + box + "\n"), qPrintable(out));
+        QVERIFY2(out.contains(kind == "none" ? "RESULT: 0" : "RESULT: 1"), qPrintable(out));
+        QCOMPARE(LogLines(probeDir), log);
+    }
+};
+
+QString AppTest::startMap;
+
+int main(int argc, char** argv)
+{
+    SetMessageService(&messages);
+    QTemporaryDir dir;
+    AppTest::startMap = dir.filePath("start.velMap");
+    QFile map(AppTest::startMap);
+    if (!map.open(QIODevice::WriteOnly) || map.write(OneCrate) < 0)
+        return 2;
+    map.close();
+
+    // Settings of this run only.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+    QByteArray mapArg = AppTest::startMap.toUtf8();
+    char name[] = "app_tests";
+    char* appArgv[] = {name, mapArg.data(), nullptr};
+    int appArgc = 2;
+    if (!theApp.InitInstance(appArgc, appArgv))
+        return 3;
+    AppTest test;
+    const int result = QTest::qExec(&test, argc, argv);
+    theApp.ExitInstance();
+    return result;
+}
+
+#include "AppTest.moc"
