@@ -25,6 +25,7 @@ public:
     void Set(const Transform& t) override { m_map->SetTransform(m_id, t); }
     bool CanRotateAndScale() override { return true; }
     MapModel* Map() override { return m_map.get(); }
+    ObjectId TargetObject() override { return m_id; }
 
     bool CloneTarget() override
     {

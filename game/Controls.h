@@ -22,6 +22,8 @@ public:
     // when the target cannot be copied.
     virtual bool CloneTarget() { return false; }
     virtual MapModel* Map() = 0;
+    // The map object it moves, or 0 for other targets.
+    virtual ObjectId TargetObject() { return 0; }
 };
 
 ObjHandle<edit::IMapObject> MakeMapObjectHandle(const std::shared_ptr<MapModel>& map, ObjectId id);

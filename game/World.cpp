@@ -36,12 +36,51 @@ World::World(const IView::Desc& desc)
     m_camera.SetViewport(desc.width, desc.height);
 }
 
-World::~World() = default;
+World::~World()
+{
+    ReleaseRenderer();
+}
+
+void World::ReleaseRenderer()
+{
+    // GL objects go while their context is current.
+    if (m_renderer && m_desc.window && m_desc.window->MakeCurrent())
+    {
+        m_renderer.reset();
+        m_desc.window->DoneCurrent();
+    }
+    m_renderer.reset();
+}
 
 bool World::RunFrame()
 {
     // Nothing is drawn without a surface.
-    return m_desc.window != nullptr;
+    IRenderSurface* surface = m_desc.window;
+    if (!surface)
+        return false;
+    const Control* control = m_manipulator.Attached();
+    FrameKey key;
+    key.serial = m_map->Serial();
+    key.revision = m_map->Revision();
+    key.viewProjection = m_camera.Projection() * m_camera.View();
+    key.width = surface->PixelWidth();
+    key.height = surface->PixelHeight();
+    key.state.selected = control ? const_cast<Control*>(control)->TargetObject() : 0;
+    key.state.traceEditing = m_facade->GetTraceEditing();
+    key.hover = static_cast<int>(m_manipulator.Hover());
+    key.dragging = m_manipulator.IsDragging();
+    // Nothing changed since the last frame: nothing to draw.
+    if (m_renderer && key == m_lastFrame)
+        return true;
+    if (!surface->MakeCurrent())
+        return false;
+    if (!m_renderer)
+        m_renderer = std::make_unique<Renderer>();
+    m_renderer->Draw(*m_map, m_camera, key.state, surface->DefaultFramebuffer(), key.width, key.height);
+    surface->SwapBuffers();
+    surface->DoneCurrent();
+    m_lastFrame = key;
+    return true;
 }
 
 bool World::Initialize()
@@ -51,6 +90,7 @@ bool World::Initialize()
 
 void World::Shutdown()
 {
+    ReleaseRenderer();
     m_manipulator.Attach({});
 }
 

@@ -6,6 +6,7 @@
 #include "game/Camera.h"
 #include "game/Manipulator.h"
 #include "game/MapModel.h"
+#include "game/Renderer.h"
 
 namespace vel::game
 {
@@ -62,6 +63,24 @@ public:
     void ReplaceMap(std::shared_ptr<MapModel> map);
 
 private:
+    // What the last frame showed; a frame is drawn only when this changes.
+    struct FrameKey
+    {
+        std::uint64_t serial = 0, revision = 0;
+        glm::mat4 viewProjection{0};
+        int width = 0, height = 0;
+        FrameState state;
+        int hover = 0;
+        bool dragging = false;
+        bool operator==(const FrameKey& o) const
+        {
+            return serial == o.serial && revision == o.revision && viewProjection == o.viewProjection &&
+                   width == o.width && height == o.height && state.selected == o.state.selected &&
+                   state.traceEditing == o.state.traceEditing && hover == o.hover && dragging == o.dragging;
+        }
+    };
+    void ReleaseRenderer();
+
     IView::Desc m_desc;
     std::shared_ptr<const LibraryData> m_library;
     std::shared_ptr<MapModel> m_map;
@@ -69,6 +88,8 @@ private:
     Manipulator m_manipulator;
     std::unique_ptr<MapFacade> m_facade;
     std::unique_ptr<LibraryFacade> m_libraryFacade;
+    std::unique_ptr<Renderer> m_renderer;
+    FrameKey m_lastFrame;
     bool m_rightDrag = false;
     glm::vec2 m_lastPoint{0};
 };
