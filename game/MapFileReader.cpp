@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -40,6 +41,14 @@ struct PlaceStream
     const Ch* at;
     const Ch* end;
 };
+
+// A number as the file would write it: "2", "1.5e+23".
+std::string ShortestText(double v)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
+}
 
 // Thrown inside the parse with a byte offset; turned into a MapFileError
 // with line and column at the end.
@@ -265,7 +274,7 @@ private:
             if (!whole || v < 1)
                 Fail("must be a whole number from 1");
             if (v > MapFormatVersion)
-                Fail("this map was written by a newer editor (version " + std::to_string(static_cast<long long>(v)) +
+                Fail("this map was written by a newer editor (version " + ShortestText(v) +
                      "; this editor reads up to " + std::to_string(MapFormatVersion) + ")");
             m_sawVersion = true;
             return Root();

@@ -96,6 +96,7 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
     const Case cases[] = {
         {"", 1, 1, "The document is empty"},
         {"{\"format\": \"velMap\", \"version\": 2}", 1, 22, "version: this map was written by a newer editor (version 2; this editor reads up to 1)"},
+        {"{\"format\": \"velMap\", \"version\": 188888888888888800265908}", 1, 22, "version: this map was written by a newer editor (version 1.888888888888888e+23; this editor reads up to 1)"},
         {"{\"format\": \"other\", \"version\": 1}", 1, 2, "format: format must be \"velMap\""},
         {"{\"version\": 1}", 1, 1, "format \"velMap\" is missing"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2]}]}", 2, 58, "position needs 3 numbers"},
