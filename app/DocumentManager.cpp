@@ -71,11 +71,7 @@ bool DocumentManager::OpenDocumentFile(const QString& path)
 {
     if (!SaveModified())
         return false;
-    if (!m_doc.OnOpenDocument(path))
-        return false;
-    m_doc.SetPathName(path);
-    AddRecentFile(m_doc.GetPathName());
-    return true;
+    return m_doc.OnOpenDocument(path) && TakeName(path);
 }
 
 bool DocumentManager::OnFileSave()
@@ -103,8 +99,11 @@ bool DocumentManager::DoSave(const QString& knownPath)
             path += DocTemplateStrings::FilterExtension;
     }
     // On failure the document keeps its name and stays modified.
-    if (!m_doc.OnSaveDocument(path))
-        return false;
+    return m_doc.OnSaveDocument(path) && TakeName(path);
+}
+
+bool DocumentManager::TakeName(const QString& path)
+{
     m_doc.SetPathName(path);
     AddRecentFile(m_doc.GetPathName());
     return true;

@@ -43,6 +43,8 @@ public:
 
 private:
     bool DoSave(const QString& path);
+    // The map now lives at `path`: its name and the recent files follow.
+    bool TakeName(const QString& path);
     void AddRecentFile(const QString& path);
     void FillRecentMenu();
     void UpdateTitle();

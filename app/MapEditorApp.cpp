@@ -124,7 +124,6 @@ BOOL CMapEditorApp::ProcessShellCommand(const QString& mapPath)
     }
     if (!m_pMainWnd || !m_pWorld)
         return FALSE;
-    m_pMainWnd->setAttribute(Qt::WA_DeleteOnClose, false);
     m_pDocManager->SetMainWindow(m_pMainWnd);
     // A map named on the command line that cannot be opened has been
     // reported; the editor then starts with an empty map instead.
@@ -142,7 +141,7 @@ BOOL CMapEditorApp::OnIdle(long count)
         ranFrame = true;
     }
     const BOOL more = FrameworkOnIdle(count);
-    return more || ranFrame ? TRUE : more;
+    return more || ranFrame ? TRUE : FALSE;
 }
 
 BOOL CMapEditorApp::FrameworkOnIdle(long count)

@@ -58,14 +58,14 @@ bool World::RunFrame()
     IRenderSurface* surface = m_desc.window;
     if (!surface)
         return false;
-    const Control* control = m_manipulator.Attached();
+    Control* control = m_manipulator.Attached();
     FrameKey key;
     key.serial = m_map->Serial();
     key.revision = m_map->Revision();
     key.viewProjection = m_camera.Projection() * m_camera.View();
     key.width = surface->PixelWidth();
     key.height = surface->PixelHeight();
-    key.state.selected = control ? const_cast<Control*>(control)->TargetObject() : 0;
+    key.state.selected = control ? control->TargetObject() : 0;
     key.state.traceEditing = m_facade->GetTraceEditing();
     key.hover = static_cast<int>(m_manipulator.Hover());
     key.dragging = m_manipulator.IsDragging();

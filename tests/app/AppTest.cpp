@@ -1,4 +1,3 @@
-#include <QDropEvent>
 #include <QFile>
 #include <QMainWindow>
 #include <QMimeData>
