@@ -122,4 +122,29 @@ std::optional<float> IntersectMesh(const Ray& localRay, const Mesh& mesh)
     return best;
 }
 
+ViewFrustum::ViewFrustum(const glm::mat4& m)
+{
+    // Gribb and Hartmann: each plane is the fourth row plus or minus another.
+    const glm::mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+}
+
+bool ViewFrustum::Intersects(const Aabb& box) const
+{
+    for (const glm::vec4& p : planes)
+    {
+        // The box corner furthest along the plane's normal.
+        const glm::vec3 corner(p.x >= 0 ? box.max.x : box.min.x, p.y >= 0 ? box.max.y : box.min.y,
+                               p.z >= 0 ? box.max.z : box.min.z);
+        if (glm::dot(glm::vec3(p), corner) + p.w < 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace vel::game

@@ -50,6 +50,16 @@ std::optional<glm::vec3> IntersectGround(const Ray& ray, float height = 0);
 Aabb TransformBox(const Aabb& local, const glm::vec3& position, const glm::quat& rotation,
                   const glm::vec3& scale);
 
+// The six planes of a view-projection matrix, for culling boxes.
+struct ViewFrustum
+{
+    explicit ViewFrustum(const glm::mat4& viewProjection);
+    // False only when the box is wholly outside.
+    bool Intersects(const Aabb& box) const;
+
+    glm::vec4 planes[6];
+};
+
 struct Mesh
 {
     std::vector<glm::vec3> positions;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace vel::game
 {
@@ -13,13 +14,11 @@ constexpr float GizmoPoints = 90;   // length of an arrow on screen
 constexpr float HandlePoints = 7;   // how near the cursor must be to a handle
 constexpr int RingSegments = 64;
 
-float DistanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b, float* along = nullptr)
+float DistanceToSegment(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b)
 {
     const glm::vec2 ab = b - a;
     const float lengthSquared = glm::dot(ab, ab);
     const float t = lengthSquared > 0 ? std::clamp(glm::dot(p - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
-    if (along)
-        *along = t;
     return glm::length(p - (a + ab * t));
 }
 
@@ -97,49 +96,42 @@ glm::vec3 Manipulator::Axis(Handle h) const
     }
 }
 
-Manipulator::Handle Manipulator::HitTest(const Camera& camera, const glm::vec2& point) const
+bool Manipulator::GetShape(const Camera& camera, Shape& shape) const
 {
     Control* control = Attached();
     if (!control || m_mode < 2 || m_mode > 4)
-        return Handle::None;
+        return false;
     if (m_mode != 2 && !control->CanRotateAndScale())
-        return Handle::None;
-    const glm::vec3 pos = control->Get().position;
-    const float size = GizmoSize(camera);
-    const glm::vec2 centre(camera.Project(pos));
+        return false;
+    shape = Shape{};
+    shape.mode = m_mode;
+    shape.centre = control->Get().position;
+    shape.size = GizmoSize(camera);
+    shape.hasCentre = m_mode != 3;
+    const glm::vec3 pos = shape.centre;
+    const float size = shape.size;
     const Handle axes[3] = {Handle::AxisX, Handle::AxisY, Handle::AxisZ};
-
-    if (m_mode != 3 && glm::length(point - centre) <= HandlePoints + 2)
-        return Handle::Centre;
-
-    if (m_mode == 3)
+    for (Handle h : axes)
     {
-        for (Handle h : axes)
+        const glm::vec3 a = Axis(h);
+        if (m_mode == 3)
         {
-            const glm::vec3 a = Axis(h);
             const glm::vec3 u = std::abs(a.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
             const glm::vec3 v = glm::cross(a, u);
-            glm::vec2 previous(camera.Project(pos + u * size));
+            glm::vec3 previous = pos + u * size;
             for (int i = 1; i <= RingSegments; ++i)
             {
                 const float angle = 2 * glm::pi<float>() * static_cast<float>(i) / RingSegments;
-                const glm::vec2 next(camera.Project(pos + (u * std::cos(angle) + v * std::sin(angle)) * size));
-                if (DistanceToSegment(point, previous, next) <= HandlePoints)
-                    return h;
+                const glm::vec3 next = pos + (u * std::cos(angle) + v * std::sin(angle)) * size;
+                shape.lines.push_back({previous, next, h});
                 previous = next;
             }
+            continue;
         }
-        return Handle::None;
-    }
-
-    for (Handle h : axes)
-    {
-        const glm::vec2 end(camera.Project(pos + Axis(h) * size));
-        float along = 0;
-        if (m_mode == 4 && glm::length(point - end) <= HandlePoints + 2)
-            return h;
-        if (DistanceToSegment(point, centre, end, &along) <= HandlePoints && along > 0.2f)
-            return h;
+        // Arrows start a little way out, so the centre stays free to grab.
+        shape.lines.push_back({pos + a * (0.2f * size), pos + a * size, h});
+        if (m_mode == 4)
+            shape.knobs.push_back({pos + a * size, h});
     }
     if (m_mode == 2)
     {
@@ -148,15 +140,39 @@ Manipulator::Handle Manipulator::HitTest(const Camera& camera, const glm::vec2& 
         {
             const glm::vec3 n = Axis(h);
             const glm::vec3 u = n.x > 0.5f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-            const glm::vec3 v = glm::cross(n, u) * (n.y > 0.5f ? -1.0f : 1.0f);
-            const glm::vec3 w = glm::abs(v);
-            const glm::vec2 a(camera.Project(pos + (u * 0.2f + w * 0.2f) * size));
-            const glm::vec2 b(camera.Project(pos + (u * 0.45f + w * 0.2f) * size));
-            const glm::vec2 c(camera.Project(pos + (u * 0.45f + w * 0.45f) * size));
-            const glm::vec2 d(camera.Project(pos + (u * 0.2f + w * 0.45f) * size));
-            if (InTriangle(point, a, b, c) || InTriangle(point, a, c, d))
-                return h;
+            const glm::vec3 w = glm::abs(glm::cross(n, u));
+            shape.planes.push_back({{pos + (u * 0.2f + w * 0.2f) * size, pos + (u * 0.45f + w * 0.2f) * size,
+                                     pos + (u * 0.45f + w * 0.45f) * size, pos + (u * 0.2f + w * 0.45f) * size},
+                                    h});
         }
+    }
+    return true;
+}
+
+Manipulator::Handle Manipulator::HitTest(const Camera& camera, const glm::vec2& point) const
+{
+    Shape shape;
+    if (!GetShape(camera, shape))
+        return Handle::None;
+    auto screen = [&](const glm::vec3& p) { return glm::vec2(camera.Project(p)); };
+    if (shape.hasCentre && glm::length(point - screen(shape.centre)) <= HandlePoints + 2)
+        return Handle::Centre;
+    for (const auto& [at, handle] : shape.knobs)
+    {
+        if (glm::length(point - screen(at)) <= HandlePoints + 2)
+            return handle;
+    }
+    for (const Shape::Line& line : shape.lines)
+    {
+        if (DistanceToSegment(point, screen(line.a), screen(line.b)) <= HandlePoints)
+            return line.handle;
+    }
+    for (const Shape::Quad& quad : shape.planes)
+    {
+        const glm::vec2 a = screen(quad.corners[0]), b = screen(quad.corners[1]), c = screen(quad.corners[2]),
+                        d = screen(quad.corners[3]);
+        if (InTriangle(point, a, b, c) || InTriangle(point, a, c, d))
+            return quad.handle;
     }
     return Handle::None;
 }

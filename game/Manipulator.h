@@ -4,6 +4,9 @@
 #include "game/Camera.h"
 #include "game/Controls.h"
 
+#include <utility>
+#include <vector>
+
 namespace vel::game
 {
 
@@ -18,6 +21,31 @@ public:
         PlaneXY, PlaneYZ, PlaneXZ,
         Centre,
     };
+
+    // The gizmo of the current mode in world space, as it is drawn and as
+    // the cursor hits it.
+    struct Shape
+    {
+        struct Line
+        {
+            glm::vec3 a, b;
+            Handle handle;
+        };
+        struct Quad
+        {
+            glm::vec3 corners[4];
+            Handle handle;
+        };
+        int mode = 0;
+        glm::vec3 centre{0};
+        float size = 0;       // world units of one arrow
+        bool hasCentre = false;
+        std::vector<Line> lines;                         // arrows and rings
+        std::vector<Quad> planes;                        // mode 2
+        std::vector<std::pair<glm::vec3, Handle>> knobs; // mode 4: the ends of the axes
+    };
+    // False when no gizmo shows (no target, or a mode without one).
+    bool GetShape(const Camera& camera, Shape& shape) const;
 
     int Mode() const { return m_mode; }
     void SetMode(int mode);

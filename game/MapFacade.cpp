@@ -246,4 +246,20 @@ unsigned LibraryFacade::GetGroupCount()
     return static_cast<unsigned>(m_world.Library()->Groups().size());
 }
 
+std::uint32_t MapFacade::EditPathId() const
+{
+    return m_editPath && Map().FindPath(m_editPath) ? m_editPath : 0;
+}
+
+int MapFacade::EditWayPoint() const
+{
+    const PathRecord* path = m_editNode ? Map().FindPath(Map().PathOfNode(m_editNode)) : nullptr;
+    if (!path)
+        return 0;
+    for (const PathNodeRecord& n : path->nodes)
+        if (n.id == m_editNode)
+            return n.wayPoint;
+    return 0;
+}
+
 } // namespace vel::game

@@ -47,6 +47,9 @@ public:
     ObjHandle<edit::IPath> GetFirstPath() override;
     void GetNextPath(ObjHandle<edit::IPath>& cursor) override;
     bool GetTraceEditing() override { return m_traceEditing; }
+    // For drawing: the edit path's id and the edit node's waypoint, or 0.
+    std::uint32_t EditPathId() const;
+    int EditWayPoint() const;
     void SetTraceEditing(bool on) override { m_traceEditing = on; }
 
     // Trace editing clicks of the view; true when consumed.

@@ -38,6 +38,7 @@ void MapModel::SetLibrary(std::shared_ptr<const LibraryData> library)
         LinkIntoGroup(s);
         m_grid.Insert(s, r.worldBox);
     }
+    ForgetJournal();
     RecordChange();
 }
 
@@ -156,7 +157,7 @@ bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::
         if (error == std::errc() && end == last && n < 0xFFFFFFFFu)
             m_nameCounters[r.kind] = std::max(m_nameCounters[r.kind], n + 1);
     }
-    RecordChange();
+    RecordSlotChange(slot);
     return true;
 }
 
@@ -182,7 +183,7 @@ void MapModel::DeleteObject(ObjectId id)
     m_idToSlot.erase(id);
     r = MapObjectRecord{};
     m_freeSlots.push_back(slot);
-    RecordChange();
+    RecordSlotChange(slot);
 }
 
 std::uint32_t MapModel::SlotOf(ObjectId id) const
@@ -207,7 +208,32 @@ void MapModel::SetTransform(ObjectId id, const Transform& transform)
     r.transform = transform;
     r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);
     m_grid.Insert(slot, r.worldBox);
+    RecordSlotChange(slot);
+}
+
+void MapModel::RecordSlotChange(std::uint32_t slot)
+{
+    // Only the latest changes are kept; a consumer further behind sees
+    // everything again, which costs no more than a bulk load.
+    constexpr std::size_t JournalLimit = 1 << 16;
+    if (m_journal.size() >= JournalLimit)
+        ForgetJournal();
+    m_journal.push_back(slot);
     RecordChange();
+}
+
+void MapModel::ForgetJournal()
+{
+    m_journalBase += m_journal.size() + 1;
+    m_journal.clear();
+}
+
+bool MapModel::ChangedSlotsSince(std::uint64_t from, std::vector<std::uint32_t>& slots) const
+{
+    if (from < m_journalBase || from > JournalEnd())
+        return false;
+    slots.assign(m_journal.begin() + static_cast<std::ptrdiff_t>(from - m_journalBase), m_journal.end());
+    return true;
 }
 
 std::uint32_t MapModel::FirstInGroup(int group) const
@@ -265,6 +291,7 @@ std::size_t MapModel::MemoryBytes() const
     bytes += m_idToSlot.size() * (sizeof(void*) + sizeof(ObjectId) + sizeof(std::uint32_t) + sizeof(std::size_t));
     bytes += m_idToSlot.bucket_count() * sizeof(void*);
     bytes += m_grid.MemoryBytes();
+    bytes += m_journal.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ struct WayPointRecord
     glm::vec3 position{0};
     float parameter = 7.0f;
 };
+
+// A waypoint shows, and is picked, as a sphere of its parameter's radius.
+inline float WayPointRadius(const WayPointRecord& w)
+{
+    return std::max(w.parameter, 0.1f);
+}
 
 struct PathNodeRecord
 {
@@ -93,6 +100,8 @@ public:
     std::uint32_t FirstSlot() const { return m_firstAll; }
     std::uint32_t NextSlot(std::uint32_t slot) const { return m_slots[slot].nextAll; }
     const MapObjectRecord& Slot(std::uint32_t slot) const { return m_slots[slot]; }
+    // Slots run from 0 to SlotCount() - 1; free ones are not alive.
+    std::uint32_t SlotCount() const { return static_cast<std::uint32_t>(m_slots.size()); }
     std::uint32_t SlotOf(ObjectId id) const;
 
     ObjectId PickObject(const Ray& ray, float* distance = nullptr) const;
@@ -123,6 +132,12 @@ public:
 
     void RecordChange() { ++m_revision; }
 
+    // The object slots changed since `from` (a JournalEnd() taken earlier),
+    // oldest first, for consumers that update only what changed. False when
+    // those changes are no longer kept: look at everything again.
+    bool ChangedSlotsSince(std::uint64_t from, std::vector<std::uint32_t>& slots) const;
+    std::uint64_t JournalEnd() const { return m_journalBase + m_journal.size(); }
+
     std::size_t MemoryBytes() const;
 
 private:
@@ -132,6 +147,8 @@ private:
     void LinkIntoGroup(std::uint32_t slot);
     void UnlinkFromGroup(std::uint32_t slot);
     std::uint32_t AllocateSlot();
+    void RecordSlotChange(std::uint32_t slot);
+    void ForgetJournal();
 
     struct Group
     {
@@ -142,6 +159,8 @@ private:
     std::shared_ptr<const LibraryData> m_library;
     std::uint64_t m_serial;
     std::uint64_t m_revision = 0;
+    std::vector<std::uint32_t> m_journal;
+    std::uint64_t m_journalBase = 0;
 
     std::vector<std::string> m_kinds;
     std::unordered_map<std::string, std::uint32_t> m_kindIndex;

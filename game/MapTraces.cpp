@@ -136,9 +136,7 @@ int MapModel::WayPointPick(const Ray& ray, float* distance) const
     float bestT = INFINITY;
     for (const WayPointRecord& w : m_wayPoints)
     {
-        // The marker sphere: the waypoint's radius, standing on the ground.
-        const float radius = std::max(w.parameter, 0.1f);
-        const auto t = IntersectSphere(ray, w.position, radius);
+        const auto t = IntersectSphere(ray, w.position, WayPointRadius(w));
         if (t && *t < bestT)
         {
             bestT = *t;

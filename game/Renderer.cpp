@@ -1,11 +1,12 @@
 #include "game/Renderer.h"
 
-#include <epoxy/gl.h>
+#include <cmath>
 #include <cstddef>
+#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "foundation/Error.h"
+#include "game/GlPrograms.h"
 #include "game/MeshShapes.h"
 
 namespace vel::game
@@ -14,80 +15,7 @@ namespace vel::game
 namespace
 {
 
-const char* const MeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-layout(location = 2) in mat4 model;
-layout(location = 6) in vec4 colour;
-uniform mat4 viewProjection;
-out vec3 worldNormal;
-out vec4 baseColour;
-void main()
-{
-    worldNormal = mat3(model) * normal;
-    baseColour = colour;
-    gl_Position = viewProjection * model * vec4(position, 1.0);
-})";
-
-const char* const MeshFragment = R"(#version 330 core
-in vec3 worldNormal;
-in vec4 baseColour;
-out vec4 fragment;
-void main()
-{
-    // A sun from above and behind the default camera, and sky light.
-    vec3 sun = normalize(vec3(0.4, 1.0, 0.3));
-    float diffuse = max(dot(normalize(worldNormal), sun), 0.0);
-    fragment = vec4(baseColour.rgb * (0.35 + 0.65 * diffuse), baseColour.a);
-})";
-
-const char* const LineVertex = R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec4 colour;
-uniform mat4 viewProjection;
-out vec4 lineColour;
-void main()
-{
-    lineColour = colour;
-    gl_Position = viewProjection * vec4(position, 1.0);
-})";
-
-const char* const LineFragment = R"(#version 330 core
-in vec4 lineColour;
-out vec4 fragment;
-void main() { fragment = lineColour; })";
-
-unsigned Compile(unsigned type, const char* source)
-{
-    const unsigned shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        throw zep::Error(std::string("A shader did not compile: ") + log);
-    }
-    return shader;
-}
-
-unsigned Link(const char* vertex, const char* fragment)
-{
-    const unsigned program = glCreateProgram();
-    const unsigned v = Compile(GL_VERTEX_SHADER, vertex), f = Compile(GL_FRAGMENT_SHADER, fragment);
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok)
-        throw zep::Error("A shader program did not link");
-    return program;
-}
+constexpr std::uint64_t NoTile = ~0ull;
 
 struct Instance
 {
@@ -106,10 +34,92 @@ glm::vec4 Highlight(const glm::vec3& colour)
     return glm::vec4(glm::mix(colour, glm::vec3(1.0f, 0.62f, 0.1f), 0.6f), 1);
 }
 
+std::int32_t TileCoordinate(float v)
+{
+    const float c = std::floor(v / Renderer::TileSize);
+    if (std::isnan(c))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(c, -1.0e6f, 1.0e6f));
+}
+
+std::uint64_t TileKey(const Aabb& box)
+{
+    const glm::vec3 c = box.Center();
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(TileCoordinate(c.x))) << 32) |
+           static_cast<std::uint32_t>(TileCoordinate(c.z));
+}
+
+// Lines and triangles for the flat program: x y z r g b a per vertex.
+void AddVertex(std::vector<float>& out, const glm::vec3& p, const glm::vec4& colour)
+{
+    out.insert(out.end(), {p.x, p.y, p.z, colour.r, colour.g, colour.b, colour.a});
+}
+
 void AddLine(std::vector<float>& out, const glm::vec3& a, const glm::vec3& b, const glm::vec4& colour)
 {
-    for (const glm::vec3& p : {a, b})
-        out.insert(out.end(), {p.x, p.y, p.z, colour.r, colour.g, colour.b, colour.a});
+    AddVertex(out, a, colour);
+    AddVertex(out, b, colour);
+}
+
+void AddBoxLines(std::vector<float>& out, const Aabb& box, const glm::vec4& colour)
+{
+    const glm::vec3 lo = box.min, hi = box.max;
+    const glm::vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
+                            {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    for (int i = 0; i < 4; ++i)
+    {
+        AddLine(out, c[i], c[(i + 1) % 4], colour);
+        AddLine(out, c[i + 4], c[(i + 1) % 4 + 4], colour);
+        AddLine(out, c[i], c[i + 4], colour);
+    }
+}
+
+glm::vec4 HandleColour(Manipulator::Handle h, Manipulator::Handle hover)
+{
+    using H = Manipulator::Handle;
+    if (h == hover)
+        return {1, 0.9f, 0.1f, 1};
+    switch (h)
+    {
+    case H::AxisX: case H::PlaneYZ: return {0.95f, 0.2f, 0.2f, 1};
+    case H::AxisY: case H::PlaneXZ: return {0.25f, 0.85f, 0.25f, 1};
+    case H::AxisZ: case H::PlaneXY: return {0.25f, 0.4f, 1.0f, 1};
+    default: return {0.95f, 0.95f, 0.95f, 1};
+    }
+}
+
+// The gizmo as lines and see-through plane handles.
+void AddGizmo(std::vector<float>& lines, std::vector<float>& triangles, const Manipulator::Shape& shape,
+              Manipulator::Handle hover)
+{
+    const float s = shape.size;
+    for (const Manipulator::Shape::Line& line : shape.lines)
+    {
+        const glm::vec4 colour = HandleColour(line.handle, hover);
+        AddLine(lines, line.a, line.b, colour);
+        if (shape.mode != 2)
+            continue;
+        // Arrow heads: four barbs around the tip.
+        const glm::vec3 axis = glm::normalize(line.b - line.a);
+        const glm::vec3 side = std::abs(axis.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 other = glm::cross(axis, side);
+        for (const glm::vec3& d : {side, -side, other, -other})
+            AddLine(lines, line.b, line.b - axis * (0.15f * s) + d * (0.05f * s), colour);
+    }
+    for (const auto& [at, handle] : shape.knobs)
+        AddBoxLines(lines, {at - glm::vec3(0.06f * s), at + glm::vec3(0.06f * s)}, HandleColour(handle, hover));
+    if (shape.hasCentre)
+        AddBoxLines(lines, {shape.centre - glm::vec3(0.05f * s), shape.centre + glm::vec3(0.05f * s)},
+                    HandleColour(Manipulator::Handle::Centre, hover));
+    for (const Manipulator::Shape::Quad& quad : shape.planes)
+    {
+        glm::vec4 colour = HandleColour(quad.handle, hover);
+        for (int i = 0; i < 4; ++i)
+            AddLine(lines, quad.corners[i], quad.corners[(i + 1) % 4], colour);
+        colour.a = quad.handle == hover ? 0.6f : 0.25f;
+        for (int i : {0, 1, 2, 0, 2, 3})
+            AddVertex(triangles, quad.corners[i], colour);
+    }
 }
 
 } // namespace
@@ -120,20 +130,14 @@ struct Renderer::GpuMesh
     int count = 0;
 };
 
-struct Renderer::Batch
-{
-    unsigned buffer = 0;
-    std::vector<Instance> instances;
-};
-
 Renderer::Renderer()
 {
-    m_meshProgram = Link(MeshVertex, MeshFragment);
-    m_lineProgram = Link(LineVertex, LineFragment);
-    glGenVertexArrays(1, &m_lineArray);
-    glGenBuffers(1, &m_lineBuffer);
-    glBindVertexArray(m_lineArray);
-    glBindBuffer(GL_ARRAY_BUFFER, m_lineBuffer);
+    m_meshProgram = MakeMeshProgram();
+    m_lineProgram = MakeLineProgram();
+    glGenVertexArrays(1, &m_flatArray);
+    glGenBuffers(1, &m_flatBuffer);
+    glBindVertexArray(m_flatArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_flatBuffer);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -151,12 +155,20 @@ Renderer::~Renderer()
         glDeleteBuffers(1, &gpu->vertices);
         glDeleteBuffers(1, &gpu->indices);
     }
-    for (auto& [mesh, batch] : m_batches)
-        glDeleteBuffers(1, &batch->buffer);
-    glDeleteVertexArrays(1, &m_lineArray);
-    glDeleteBuffers(1, &m_lineBuffer);
+    for (auto& [key, tile] : m_tiles)
+        DeleteBatches(tile.batches);
+    DeleteBatches(m_traceBatches);
+    glDeleteVertexArrays(1, &m_flatArray);
+    glDeleteBuffers(1, &m_flatBuffer);
     glDeleteProgram(m_meshProgram);
     glDeleteProgram(m_lineProgram);
+}
+
+void Renderer::DeleteBatches(std::vector<Batch>& batches)
+{
+    for (Batch& b : batches)
+        glDeleteBuffers(1, &b.buffer);
+    batches.clear();
 }
 
 Renderer::GpuMesh& Renderer::MeshFor(const Mesh* mesh)
@@ -170,8 +182,8 @@ Renderer::GpuMesh& Renderer::MeshFor(const Mesh* mesh)
     for (std::size_t i = 0; i < mesh->positions.size(); ++i)
     {
         const glm::vec3 n = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
-        interleaved.insert(interleaved.end(), {mesh->positions[i].x, mesh->positions[i].y, mesh->positions[i].z,
-                                               n.x, n.y, n.z});
+        const glm::vec3& p = mesh->positions[i];
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
     glGenVertexArrays(1, &slot->array);
     glBindVertexArray(slot->array);
@@ -188,64 +200,189 @@ Renderer::GpuMesh& Renderer::MeshFor(const Mesh* mesh)
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
     slot->count = static_cast<int>(mesh->indices.size());
+    // Attributes 2 to 6 come from each batch's instance buffer.
+    for (unsigned a = 2; a <= 6; ++a)
+    {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     return *slot;
 }
 
-void Renderer::RebuildInstances(const MapModel& map, const FrameState& state)
+const Mesh* Renderer::MeshOf(const MapModel& map, const MapObjectRecord& r) const
 {
-    for (auto& [mesh, batch] : m_batches)
-        batch->instances.clear();
-    auto add = [&](const Mesh* mesh, const Instance& instance) {
-        auto& batch = m_batches[mesh];
-        if (!batch)
-        {
-            batch = std::make_unique<Batch>();
-            glGenBuffers(1, &batch->buffer);
-        }
-        batch->instances.push_back(instance);
-    };
-    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+    const LibraryEntry* entry = map.Entry(r);
+    return entry && entry->mesh ? entry->mesh.get() : m_placeholder.get();
+}
+
+void Renderer::Place(const MapModel& map, std::uint32_t slot)
+{
+    const MapObjectRecord& r = map.Slot(slot);
+    if (!r.alive)
+        return;
+    const std::uint64_t key = TileKey(r.worldBox);
+    Tile& tile = m_tiles[key];
+    m_slotTile[slot] = key;
+    m_slotIndex[slot] = static_cast<std::uint32_t>(tile.members.size());
+    tile.members.push_back(slot);
+    tile.dirty = true;
+}
+
+void Renderer::Unplace(std::uint32_t slot)
+{
+    const std::uint64_t key = m_slotTile[slot];
+    if (key == NoTile)
+        return;
+    Tile& tile = m_tiles[key];
+    const std::uint32_t index = m_slotIndex[slot];
+    const std::uint32_t last = tile.members.back();
+    tile.members[index] = last;
+    m_slotIndex[last] = index;
+    tile.members.pop_back();
+    tile.dirty = true;
+    m_slotTile[slot] = NoTile;
+    if (tile.members.empty())
     {
-        const MapObjectRecord& r = map.Slot(s);
-        const LibraryEntry* entry = map.Entry(r);
-        const bool selected = r.id == state.selected;
-        if (entry && entry->mesh)
-            add(entry->mesh.get(), {ModelMatrix(r.transform),
-                                    selected ? Highlight(entry->colour) : glm::vec4(entry->colour, 1)});
-        else // a kind this library does not have: a magenta box
-            add(m_placeholder.get(), {ModelMatrix(r.transform), selected ? Highlight({1, 0, 1}) : glm::vec4(1, 0, 1, 1)});
-    }
-    const glm::vec4 wayPointColour = state.traceEditing ? glm::vec4(1, 0.85f, 0.2f, 1) : glm::vec4(0.55f, 0.5f, 0.35f, 1);
-    for (const WayPointRecord& w : map.WayPoints())
-        add(m_sphere.get(), {glm::translate(glm::mat4(1), w.position) * glm::scale(glm::mat4(1), glm::vec3(w.parameter / 7)),
-                             wayPointColour});
-    for (auto& [mesh, batch] : m_batches)
-    {
-        glBindBuffer(GL_ARRAY_BUFFER, batch->buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch->instances.size() * sizeof(Instance)),
-                     batch->instances.data(), GL_DYNAMIC_DRAW);
+        DeleteBatches(tile.batches);
+        m_tiles.erase(key);
     }
 }
 
-void Renderer::DrawLines(const std::vector<float>& vertices, const glm::mat4& viewProjection)
+void Renderer::MarkDirty(const MapModel& map, ObjectId id)
+{
+    const std::uint32_t slot = id ? map.SlotOf(id) : NoSlot;
+    if (slot == NoSlot || slot >= m_slotTile.size() || m_slotTile[slot] == NoTile)
+        return;
+    m_tiles[m_slotTile[slot]].dirty = true;
+}
+
+void Renderer::Sync(const MapModel& map, const FrameState& state)
+{
+    std::vector<std::uint32_t> changed;
+    const bool sameMap = map.Serial() == m_serial && map.ChangedSlotsSince(m_journalEnd, changed);
+    m_slotTile.resize(map.SlotCount(), NoTile);
+    m_slotIndex.resize(map.SlotCount(), 0);
+    if (!sameMap)
+    {
+        for (auto& [key, tile] : m_tiles)
+            DeleteBatches(tile.batches);
+        m_tiles.clear();
+        std::fill(m_slotTile.begin(), m_slotTile.end(), NoTile);
+        for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+            Place(map, s);
+        m_serial = map.Serial();
+    }
+    for (std::uint32_t slot : changed)
+    {
+        Unplace(slot);
+        Place(map, slot);
+    }
+    m_journalEnd = map.JournalEnd();
+    if (state.selected != m_selected)
+    {
+        MarkDirty(map, m_selected);
+        MarkDirty(map, state.selected);
+        m_selected = state.selected;
+    }
+}
+
+void Renderer::Upload(const MapModel& map, Tile& tile)
+{
+    std::map<const Mesh*, std::vector<Instance>> byMesh;
+    tile.bounds = Aabb{};
+    for (std::uint32_t slot : tile.members)
+    {
+        const MapObjectRecord& r = map.Slot(slot);
+        const LibraryEntry* entry = map.Entry(r);
+        // A kind this library does not have shows as a magenta box.
+        const glm::vec3 colour = entry ? entry->colour : glm::vec3(1, 0, 1);
+        byMesh[MeshOf(map, r)].push_back(
+            {ModelMatrix(r.transform), r.id == m_selected ? Highlight(colour) : glm::vec4(colour, 1)});
+        tile.bounds.Add(r.worldBox.min);
+        tile.bounds.Add(r.worldBox.max);
+    }
+    while (tile.batches.size() > byMesh.size())
+    {
+        glDeleteBuffers(1, &tile.batches.back().buffer);
+        tile.batches.pop_back();
+    }
+    tile.batches.resize(byMesh.size());
+    std::size_t i = 0;
+    for (auto& [mesh, instances] : byMesh)
+    {
+        Batch& batch = tile.batches[i++];
+        if (!batch.buffer)
+            glGenBuffers(1, &batch.buffer);
+        batch.mesh = mesh;
+        batch.count = static_cast<int>(instances.size());
+        glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_DYNAMIC_DRAW);
+    }
+    tile.dirty = false;
+    ++m_stats.tilesUploaded;
+}
+
+void Renderer::UploadTraces(const MapModel& map, const FrameState& state)
+{
+    std::vector<Instance> spheres;
+    const glm::vec4 normal = state.traceEditing ? glm::vec4(1, 0.85f, 0.2f, 1) : glm::vec4(0.55f, 0.5f, 0.35f, 1);
+    for (const WayPointRecord& w : map.WayPoints())
+    {
+        const glm::mat4 model =
+            glm::translate(glm::mat4(1), w.position) * glm::scale(glm::mat4(1), glm::vec3(WayPointRadius(w)));
+        spheres.push_back({model, w.number == state.editWayPoint ? glm::vec4(1, 0.3f, 0.1f, 1) : normal});
+    }
+    if (m_traceBatches.empty())
+    {
+        m_traceBatches.resize(1);
+        glGenBuffers(1, &m_traceBatches[0].buffer);
+        m_traceBatches[0].mesh = m_sphere.get();
+    }
+    m_traceBatches[0].count = static_cast<int>(spheres.size());
+    glBindBuffer(GL_ARRAY_BUFFER, m_traceBatches[0].buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spheres.size() * sizeof(Instance)), spheres.data(),
+                 GL_DYNAMIC_DRAW);
+    m_traceRevision = map.Revision();
+    m_traceState = state;
+}
+
+void Renderer::DrawBatch(const Batch& batch)
+{
+    if (batch.count == 0)
+        return;
+    const GpuMesh& gpu = MeshFor(batch.mesh);
+    glBindVertexArray(gpu.array);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+    for (unsigned column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(sizeof(glm::vec4) * column));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, colour)));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr, batch.count);
+    m_stats.instancesDrawn += static_cast<std::size_t>(batch.count);
+}
+
+void Renderer::DrawFlat(const std::vector<float>& vertices, unsigned primitive, const glm::mat4& viewProjection)
 {
     if (vertices.empty())
         return;
     glUseProgram(m_lineProgram);
     glUniformMatrix4fv(glGetUniformLocation(m_lineProgram, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
-    glBindVertexArray(m_lineArray);
-    glBindBuffer(GL_ARRAY_BUFFER, m_lineBuffer);
+    glBindVertexArray(m_flatArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_flatBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size() / 7));
+    glDrawArrays(primitive, 0, static_cast<GLsizei>(vertices.size() / 7));
     glBindVertexArray(0);
 }
 
-void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState& state, unsigned framebuffer,
-                    int pixelWidth, int pixelHeight)
+void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState& state,
+                    const Manipulator::Shape* gizmo, Manipulator::Handle hover, unsigned framebuffer, int pixelWidth,
+                    int pixelHeight)
 {
+    m_stats = Stats{};
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, pixelWidth, pixelHeight);
     glClearColor(0.55f, 0.66f, 0.78f, 1);
@@ -254,44 +391,41 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 viewProjection = camera.Projection() * camera.View();
+    const ViewFrustum frustum(viewProjection);
 
-    if (map.Serial() != m_builtSerial || map.Revision() != m_builtRevision ||
-        state.selected != m_builtState.selected || state.traceEditing != m_builtState.traceEditing)
-    {
-        RebuildInstances(map, state);
-        m_builtSerial = map.Serial();
-        m_builtRevision = map.Revision();
-        m_builtState = state;
-    }
+    Sync(map, state);
+    if (map.Revision() != m_traceRevision || !(state == m_traceState))
+        UploadTraces(map, state);
 
     glUseProgram(m_meshProgram);
     glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
-    for (auto& [mesh, batch] : m_batches)
+    std::vector<float> lines;
+    for (auto& [key, tile] : m_tiles)
     {
-        if (batch->instances.empty())
+        // Bounds are known once uploaded; a tile not yet uploaded is drawn.
+        if (!tile.dirty && !frustum.Intersects(tile.bounds))
             continue;
-        GpuMesh& gpu = MeshFor(mesh);
-        glBindVertexArray(gpu.array);
-        glBindBuffer(GL_ARRAY_BUFFER, batch->buffer);
-        for (int column = 0; column < 4; ++column)
+        if (tile.dirty)
         {
-            glEnableVertexAttribArray(2 + column);
-            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(sizeof(glm::vec4) * column));
-            glVertexAttribDivisor(2 + column, 1);
+            Upload(map, tile);
+            if (!frustum.Intersects(tile.bounds))
+                continue;
         }
-        glEnableVertexAttribArray(6);
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(offsetof(Instance, colour)));
-        glVertexAttribDivisor(6, 1);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch->instances.size()));
+        for (const Batch& batch : tile.batches)
+            DrawBatch(batch);
+        ++m_stats.tilesDrawn;
+        if (state.cubes)
+        {
+            for (std::uint32_t slot : tile.members)
+                AddBoxLines(lines, map.Slot(slot).worldBox, glm::vec4(1, 1, 1, 0.8f));
+        }
     }
+    for (const Batch& batch : m_traceBatches)
+        DrawBatch(batch);
     glBindVertexArray(0);
 
     // The ground grid around the camera's target, and the paths.
-    std::vector<float> lines;
     const glm::vec3 centre = glm::round(camera.Target() / 4.0f) * 4.0f;
     const glm::vec4 gridColour(0.3f, 0.34f, 0.38f, 0.6f);
     for (int i = -25; i <= 25; ++i)
@@ -300,18 +434,33 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
         AddLine(lines, centre + glm::vec3(d, 0, -100), centre + glm::vec3(d, 0, 100), gridColour);
         AddLine(lines, centre + glm::vec3(-100, 0, d), centre + glm::vec3(100, 0, d), gridColour);
     }
-    const glm::vec4 pathColour = state.traceEditing ? glm::vec4(1, 0.4f, 0.1f, 1) : glm::vec4(0.6f, 0.45f, 0.35f, 0.5f);
     for (const PathRecord& p : map.Paths())
     {
+        const bool edit = p.id == state.editPath;
+        const glm::vec4 colour = !state.traceEditing ? glm::vec4(0.6f, 0.45f, 0.35f, 0.5f)
+                                 : edit            ? glm::vec4(1, 0.25f, 0.05f, 1)
+                                                   : glm::vec4(0.85f, 0.55f, 0.25f, 0.9f);
         for (std::size_t i = 1; i < p.nodes.size(); ++i)
         {
             const WayPointRecord* a = map.FindWayPoint(p.nodes[i - 1].wayPoint);
             const WayPointRecord* b = map.FindWayPoint(p.nodes[i].wayPoint);
             if (a && b)
-                AddLine(lines, a->position + glm::vec3(0, 0.2f, 0), b->position + glm::vec3(0, 0.2f, 0), pathColour);
+                AddLine(lines, a->position + glm::vec3(0, 0.2f, 0), b->position + glm::vec3(0, 0.2f, 0), colour);
         }
     }
-    DrawLines(lines, viewProjection);
+    DrawFlat(lines, GL_LINES, viewProjection);
+
+    // The gizmo stays in front of everything.
+    if (gizmo)
+    {
+        std::vector<float> gizmoLines, planes;
+        AddGizmo(gizmoLines, planes, *gizmo, hover);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthMask(GL_FALSE);
+        DrawFlat(planes, GL_TRIANGLES, viewProjection);
+        glDepthMask(GL_TRUE);
+        DrawFlat(gizmoLines, GL_LINES, viewProjection);
+    }
 }
 
 } // namespace vel::game

@@ -1,54 +1,102 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "game/Camera.h"
+#include "game/Manipulator.h"
 #include "game/MapModel.h"
 
 namespace vel::game
 {
 
-// What a frame shows besides the map: the selection and how traces look.
+// What a frame shows besides the map itself.
 struct FrameState
 {
     ObjectId selected = 0;
     bool traceEditing = false;
+    bool cubes = false;          // objects' bounding boxes as wireframes
+    std::uint32_t editPath = 0;  // emphasised path, or 0
+    int editWayPoint = 0;        // the waypoint of the edit node, or 0
+    bool operator==(const FrameState&) const = default;
 };
 
 // Draws a map with OpenGL 3.3 core into the current context's framebuffer.
-// Meshes are uploaded once per library entry; the instances of each entry
-// are uploaded again only when the map or the selection changed.
+// Objects are kept in square tiles of the ground, each with instance
+// buffers per mesh: tiles outside the view are not drawn, and a change to
+// an object uploads only its tile again.
 class Renderer
 {
 public:
+    static constexpr float TileSize = 64;
+
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void Draw(const MapModel& map, const Camera& camera, const FrameState& state, unsigned framebuffer,
-              int pixelWidth, int pixelHeight);
+    // `gizmo` is null when none shows.
+    void Draw(const MapModel& map, const Camera& camera, const FrameState& state, const Manipulator::Shape* gizmo,
+              Manipulator::Handle hover, unsigned framebuffer, int pixelWidth, int pixelHeight);
+
+    struct Stats
+    {
+        std::size_t tilesDrawn = 0;
+        std::size_t tilesUploaded = 0;
+        std::size_t instancesDrawn = 0;
+    };
+    const Stats& LastFrame() const { return m_stats; }
 
 private:
     struct GpuMesh;
-    struct Batch;
+    struct Batch
+    {
+        const Mesh* mesh = nullptr;
+        unsigned buffer = 0;
+        int count = 0;
+    };
+    struct Tile
+    {
+        std::vector<std::uint32_t> members; // map slots
+        std::vector<Batch> batches;
+        Aabb bounds;
+        bool dirty = true;
+    };
+
     GpuMesh& MeshFor(const Mesh* mesh);
-    void RebuildInstances(const MapModel& map, const FrameState& state);
-    void DrawLines(const std::vector<float>& vertices, const glm::mat4& viewProjection);
+    const Mesh* MeshOf(const MapModel& map, const MapObjectRecord& r) const;
+    void Sync(const MapModel& map, const FrameState& state);
+    void Place(const MapModel& map, std::uint32_t slot);
+    void Unplace(std::uint32_t slot);
+    void MarkDirty(const MapModel& map, ObjectId id);
+    void Upload(const MapModel& map, Tile& tile);
+    void UploadTraces(const MapModel& map, const FrameState& state);
+    void DrawBatch(const Batch& batch);
+    void DrawFlat(const std::vector<float>& vertices, unsigned primitive, const glm::mat4& viewProjection);
+    void DeleteBatches(std::vector<Batch>& batches);
 
     unsigned m_meshProgram = 0;
     unsigned m_lineProgram = 0;
-    unsigned m_lineArray = 0;
-    unsigned m_lineBuffer = 0;
+    unsigned m_flatArray = 0;
+    unsigned m_flatBuffer = 0;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> m_meshes;
-    std::map<const Mesh*, std::unique_ptr<Batch>> m_batches;
     std::unique_ptr<Mesh> m_placeholder;
     std::unique_ptr<Mesh> m_sphere;
-    std::uint64_t m_builtSerial = 0;
-    std::uint64_t m_builtRevision = ~0ull;
-    FrameState m_builtState;
+
+    std::unordered_map<std::uint64_t, Tile> m_tiles;
+    std::vector<std::uint64_t> m_slotTile;  // per slot: its tile's key
+    std::vector<std::uint32_t> m_slotIndex; // per slot: its place in the tile's members
+    std::uint64_t m_serial = 0;
+    std::uint64_t m_journalEnd = 0;
+    ObjectId m_selected = 0;
+
+    std::vector<Batch> m_traceBatches;
+    std::uint64_t m_traceRevision = ~0ull;
+    FrameState m_traceState;
+    Stats m_stats;
 };
 
 } // namespace vel::game

@@ -52,21 +52,32 @@ void World::ReleaseRenderer()
     m_renderer.reset();
 }
 
+FrameState World::CurrentFrameState()
+{
+    FrameState state;
+    if (Control* control = m_manipulator.Attached())
+        state.selected = control->TargetObject();
+    state.traceEditing = m_facade->GetTraceEditing();
+    state.cubes = m_facade->GetCubeOption();
+    state.editPath = m_facade->EditPathId();
+    state.editWayPoint = m_facade->EditWayPoint();
+    return state;
+}
+
 bool World::RunFrame()
 {
     // Nothing is drawn without a surface.
     IRenderSurface* surface = m_desc.window;
     if (!surface)
         return false;
-    Control* control = m_manipulator.Attached();
     FrameKey key;
     key.serial = m_map->Serial();
     key.revision = m_map->Revision();
     key.viewProjection = m_camera.Projection() * m_camera.View();
     key.width = surface->PixelWidth();
     key.height = surface->PixelHeight();
-    key.state.selected = control ? control->TargetObject() : 0;
-    key.state.traceEditing = m_facade->GetTraceEditing();
+    key.state = CurrentFrameState();
+    key.mode = m_manipulator.Mode();
     key.hover = static_cast<int>(m_manipulator.Hover());
     key.dragging = m_manipulator.IsDragging();
     // Nothing changed since the last frame: nothing to draw.
@@ -76,7 +87,10 @@ bool World::RunFrame()
         return false;
     if (!m_renderer)
         m_renderer = std::make_unique<Renderer>();
-    m_renderer->Draw(*m_map, m_camera, key.state, surface->DefaultFramebuffer(), key.width, key.height);
+    Manipulator::Shape gizmo;
+    const bool hasGizmo = m_manipulator.GetShape(m_camera, gizmo);
+    m_renderer->Draw(*m_map, m_camera, key.state, hasGizmo ? &gizmo : nullptr, m_manipulator.Hover(),
+                     surface->DefaultFramebuffer(), key.width, key.height);
     surface->SwapBuffers();
     surface->DoneCurrent();
     m_lastFrame = key;

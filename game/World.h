@@ -70,15 +70,12 @@ private:
         glm::mat4 viewProjection{0};
         int width = 0, height = 0;
         FrameState state;
+        int mode = 0;
         int hover = 0;
         bool dragging = false;
-        bool operator==(const FrameKey& o) const
-        {
-            return serial == o.serial && revision == o.revision && viewProjection == o.viewProjection &&
-                   width == o.width && height == o.height && state.selected == o.state.selected &&
-                   state.traceEditing == o.state.traceEditing && hover == o.hover && dragging == o.dragging;
-        }
+        bool operator==(const FrameKey&) const = default;
     };
+    FrameState CurrentFrameState();
     void ReleaseRenderer();
 
     IView::Desc m_desc;

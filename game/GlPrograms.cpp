@@ -1,0 +1,105 @@
+#include "game/GlPrograms.h"
+
+#include <epoxy/gl.h>
+#include <string>
+
+#include "foundation/Error.h"
+
+namespace vel::game
+{
+
+namespace
+{
+
+const char* const MeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in mat4 model;
+layout(location = 6) in vec4 colour;
+uniform mat4 viewProjection;
+out vec3 worldNormal;
+out vec4 baseColour;
+void main()
+{
+    worldNormal = mat3(model) * normal;
+    baseColour = colour;
+    gl_Position = viewProjection * model * vec4(position, 1.0);
+})";
+
+const char* const MeshFragment = R"(#version 330 core
+in vec3 worldNormal;
+in vec4 baseColour;
+out vec4 fragment;
+void main()
+{
+    // A sun from above and to the side, and light from the sky.
+    vec3 sun = normalize(vec3(0.4, 1.0, 0.3));
+    float diffuse = max(dot(normalize(worldNormal), sun), 0.0);
+    fragment = vec4(baseColour.rgb * (0.35 + 0.65 * diffuse), baseColour.a);
+})";
+
+const char* const LineVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 colour;
+uniform mat4 viewProjection;
+out vec4 lineColour;
+void main()
+{
+    lineColour = colour;
+    gl_Position = viewProjection * vec4(position, 1.0);
+})";
+
+const char* const LineFragment = R"(#version 330 core
+in vec4 lineColour;
+out vec4 fragment;
+void main() { fragment = lineColour; })";
+
+unsigned Compile(unsigned type, const char* source)
+{
+    const unsigned shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw zep::Error(std::string("A shader did not compile: ") + log);
+    }
+    return shader;
+}
+
+unsigned Link(const char* vertex, const char* fragment)
+{
+    const unsigned v = Compile(GL_VERTEX_SHADER, vertex), f = Compile(GL_FRAGMENT_SHADER, fragment);
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        glDeleteProgram(program);
+        throw zep::Error("A shader program did not link");
+    }
+    return program;
+}
+
+} // namespace
+
+unsigned MakeMeshProgram()
+{
+    return Link(MeshVertex, MeshFragment);
+}
+
+unsigned MakeLineProgram()
+{
+    return Link(LineVertex, LineFragment);
+}
+
+} // namespace vel::game

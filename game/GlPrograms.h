@@ -1,0 +1,14 @@
+#pragma once
+
+namespace vel::game
+{
+
+// The engine's two shader programs, compiled and linked in the current
+// context. Both take the uniform "viewProjection".
+// Meshes: attributes 0 position, 1 normal, 2-5 the instance's model matrix,
+// 6 the instance's colour; lit by a sun and the sky.
+unsigned MakeMeshProgram();
+// Lines and flat triangles: attributes 0 position, 1 colour.
+unsigned MakeLineProgram();
+
+} // namespace vel::game
