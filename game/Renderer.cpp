@@ -327,12 +327,14 @@ void Renderer::Upload(const MapModel& map, Tile& tile)
 void Renderer::UploadTraces(const MapModel& map, const FrameState& state)
 {
     std::vector<Instance> spheres;
-    const glm::vec4 normal = state.traceEditing ? glm::vec4(1, 0.85f, 0.2f, 1) : glm::vec4(0.55f, 0.5f, 0.35f, 1);
+    // See-through, and fainter while traces are not being edited, so they
+    // never hide the objects inside them.
+    const glm::vec4 normal = state.traceEditing ? glm::vec4(1, 0.85f, 0.2f, 0.55f) : glm::vec4(0.8f, 0.75f, 0.5f, 0.3f);
     for (const WayPointRecord& w : map.WayPoints())
     {
         const glm::mat4 model =
             glm::translate(glm::mat4(1), w.position) * glm::scale(glm::mat4(1), glm::vec3(WayPointRadius(w)));
-        spheres.push_back({model, w.number == state.editWayPoint ? glm::vec4(1, 0.3f, 0.1f, 1) : normal});
+        spheres.push_back({model, w.number == state.editWayPoint ? glm::vec4(1, 0.3f, 0.1f, 0.7f) : normal});
     }
     if (m_traceBatches.empty())
     {
@@ -421,8 +423,10 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
                 AddBoxLines(lines, map.Slot(slot).worldBox, glm::vec4(1, 1, 1, 0.8f));
         }
     }
+    glDepthMask(GL_FALSE);
     for (const Batch& batch : m_traceBatches)
         DrawBatch(batch);
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 
     // The ground grid around the camera's target, and the paths.

@@ -61,6 +61,8 @@ public:
     Camera& GetCameraState() { return m_camera; }
     Manipulator& GetManipulatorState() { return m_manipulator; }
     void ReplaceMap(std::shared_ptr<MapModel> map);
+    // What the last frame drew; null before the first.
+    const Renderer::Stats* LastFrameStats() const { return m_renderer ? &m_renderer->LastFrame() : nullptr; }
 
 private:
     // What the last frame showed; a frame is drawn only when this changes.

@@ -8,6 +8,9 @@
 
 #include "game/MapFile.h"
 #include "game/MapGenerator.h"
+#include "game/OffscreenSurface.h"
+#include "game/World.h"
+#include "tools/PngFile.h"
 
 using namespace vel::game;
 
@@ -17,7 +20,8 @@ namespace
 const char* const Usage =
     "usage: velmap info FILE [--json]\n"
     "       velmap validate FILE...\n"
-    "       velmap generate --objects N [--waypoints N] [--seed S] OUT\n";
+    "       velmap generate --objects N [--waypoints N] [--seed S] OUT\n"
+    "       velmap render FILE -o OUT.png [--size WxH] [--camera 0|3|4]\n";
 
 int BadArguments(const std::string& why)
 {
@@ -225,6 +229,69 @@ int Generate(const std::vector<std::string>& args)
     return 0;
 }
 
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find('x');
+    unsigned long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseCount(text.substr(0, x), w) || !ParseCount(text.substr(x + 1), h))
+        return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// Draws the whole map off-screen, framed by the camera, into a PNG.
+int Render(const std::vector<std::string>& args)
+{
+    std::string file, out;
+    int width = 1024, height = 768, camera = 0;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "-o" && hasValue)
+            out = args[++i];
+        else if (a == "--size" && hasValue)
+        {
+            if (!ParseSize(args[++i], width, height))
+                return BadArguments("--size needs WxH, each from 16 to 8192");
+        }
+        else if (a == "--camera" && hasValue)
+        {
+            const std::string& mode = args[++i];
+            if (mode != "0" && mode != "3" && mode != "4")
+                return BadArguments("--camera takes 0, 3 or 4");
+            camera = mode[0] - '0';
+        }
+        else if (file.empty() && a.rfind("-", 0) != 0)
+            file = a;
+        else
+            return BadArguments("unexpected argument " + a);
+    }
+    if (file.empty() || out.empty())
+        return BadArguments("render needs a map and -o OUT.png");
+    try
+    {
+        OffscreenSurface surface(width, height);
+        World world({&surface, width, height, false});
+        world.Initialize();
+        world.LoadMap(file);
+        world.SetCameraMode(camera);
+        world.GetCameraState().Frame(world.Map()->Bounds());
+        world.RunFrame();
+        WritePng(out, width, height, surface.ReadPixels());
+        world.Shutdown();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,6 +306,8 @@ int main(int argc, char** argv)
         return Validate(args);
     if (command == "generate")
         return Generate(args);
+    if (command == "render")
+        return Render(args);
     if (command == "--help" || command == "-h")
     {
         std::cout << Usage;

@@ -1,14 +1,21 @@
+// The renderer on real pixels (Mesa's software renderer, off-screen).
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "game/OffscreenSurface.h"
 #include "game/World.h"
+#include "platform/VirtualKeys.h"
 #include "tests/support/LibraryLookup.h"
 
 using namespace vel;
 using namespace vel::edit;
+using vel::game::Manipulator;
 
 namespace
 {
+
+constexpr int Width = 200, Height = 150;
 
 // Passes everything to an off-screen surface and counts the frames drawn.
 struct Counting final : IRenderSurface
@@ -39,55 +46,192 @@ struct Pixel
 class RenderTest : public ::testing::Test
 {
 protected:
-    RenderTest() : surface(160, 120), counting(surface), world(vel::CreateWorld({&counting, 160, 120, false}, false))
+    RenderTest() : surface(Width, Height), counting(surface), world({&counting, Width, Height, false})
     {
-        world->Initialize();
+        world.Initialize();
+        sky = Frame(2, 2);
     }
-    ~RenderTest() override
+    ~RenderTest() override { world.Shutdown(); }
+
+    // Draws a frame and reads one pixel of it.
+    Pixel Frame(int x, int y)
     {
-        world->Shutdown();
-        vel::ReleaseWorld(world);
+        world.RunFrame();
+        pixels = surface.ReadPixels();
+        return At(x, y);
     }
-    Pixel At(int x, int y)
+    Pixel At(int x, int y) const
     {
-        const auto pixels = surface.ReadPixels();
-        const std::size_t i = (static_cast<std::size_t>(y) * 160 + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i = (static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
-    IMap& Map() { return *world->GetEdit()->GetMap(); }
+    // How many pixels of the last frame satisfy `test`.
+    int Count(const std::function<bool(const Pixel&)>& test) const
+    {
+        int n = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                n += test(At(x, y)) ? 1 : 0;
+        return n;
+    }
+    IMap& Map() { return *world.GetMap(); }
+    ObjHandle<IMapObject> Create(const std::string& key)
+    {
+        return Map().CreateObject(FindLibraryObject(*world.GetLibrary(), key));
+    }
+    void Select(const ObjHandle<IMapObject>& object) { world.Attach(Map().CreateControl(object, {})); }
+    POINT Screen(const glm::vec3& p)
+    {
+        const glm::vec3 s = world.GetCameraState().Project(p);
+        return {static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y))};
+    }
 
     game::OffscreenSurface surface;
     Counting counting;
-    game::IWorld* world;
+    game::World world;
+    std::vector<std::uint8_t> pixels;
+    Pixel sky{};
 };
 
-TEST_F(RenderTest, DrawsWhatIsPickedAndOnlyWhenSomethingChanged)
+TEST_F(RenderTest, AnObjectShowsWhereItIsPickedAndTheSkyElsewhere)
 {
-    const Pixel sky = [&] {
-        EXPECT_TRUE(world->RunFrame());
-        return At(2, 2);
-    }();
-    EXPECT_EQ(counting.frames, 1);
-    EXPECT_TRUE(world->RunFrame());
-    EXPECT_EQ(counting.frames, 1) << "nothing changed, nothing drawn";
-
-    ObjHandle<IMapObject> house = Map().CreateObject(FindLibraryObject(*world->GetEdit()->GetLibrary(), "Buildings/House"));
-    ASSERT_TRUE(house);
-    world->RunFrame();
-    EXPECT_EQ(counting.frames, 2);
-
-    // The camera looks at the origin, where the house stands: the centre
-    // pixel shows it, and picking there finds it.
-    const POINT centre{80, 60};
+    ObjHandle<IMapObject> house = Create("Buildings/House");
+    const POINT centre{Width / 2, Height / 2};
+    const Pixel drawn = Frame(centre.x, centre.y);
+    EXPECT_FALSE(drawn == sky);
     EXPECT_TRUE(IsSameObject(Map().PickObject(&centre), house));
-    const Pixel plain = At(80, 60);
-    EXPECT_FALSE(plain == sky);
+    // The house is wooden: more red than blue.
+    EXPECT_GT(drawn.r, drawn.b);
+    EXPECT_EQ(At(2, 2), sky);
+    const POINT corner{2, 2};
+    EXPECT_FALSE(Map().PickObject(&corner));
+}
 
-    // Selected, it is drawn in another colour.
-    world->GetEdit()->GetManipulator()->Attach(Map().CreateControl(house, {}));
-    world->RunFrame();
-    EXPECT_EQ(counting.frames, 3);
-    EXPECT_FALSE(At(80, 60) == plain);
+TEST_F(RenderTest, FramesAreDrawnOnlyWhenSomethingChanged)
+{
+    const int before = counting.frames;
+    world.RunFrame();
+    world.RunFrame();
+    EXPECT_EQ(counting.frames, before);
+    ObjHandle<IMapObject> crate = Create("Props/Crate");
+    world.RunFrame();
+    EXPECT_EQ(counting.frames, before + 1);
+    world.GetCameraState().Zoom(1);
+    world.RunFrame();
+    EXPECT_EQ(counting.frames, before + 2);
+    Select(crate);
+    world.RunFrame();
+    EXPECT_EQ(counting.frames, before + 3);
+}
+
+TEST_F(RenderTest, SelectionAndCubesChangeTheLook)
+{
+    ObjHandle<IMapObject> house = Create("Buildings/House");
+    const Pixel plain = Frame(Width / 2, Height / 2);
+    const int skyBefore = Count([&](const Pixel& p) { return p == sky; });
+    Select(house);
+    world.SetMode(0); // no gizmo in front of it
+    EXPECT_FALSE(Frame(Width / 2, Height / 2) == plain);
+
+    auto whitish = [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    world.Attach({});
+    Frame(0, 0);
+    const int whiteBefore = Count(whitish);
+    Map().SetCubeOption(true);
+    Frame(0, 0);
+    EXPECT_GT(Count(whitish), whiteBefore + 20) << "the box's edges";
+    EXPECT_LT(Count([&](const Pixel& p) { return p == sky; }), skyBefore);
+}
+
+TEST_F(RenderTest, AWayPointSphereGrowsWithItsParameter)
+{
+    ITrace& trace = *Map().GetTrace();
+    trace.SetTraceEditing(true);
+    ObjHandle<IWayPoint> w = trace.AddWayPoint();
+    auto covered = [&](float parameter) {
+        w->SetParameter(parameter);
+        Frame(0, 0);
+        return Count([&](const Pixel& p) { return !(p == sky) && p.r > p.b; });
+    };
+    const int small = covered(1), large = covered(3);
+    EXPECT_GT(small, 20);
+    EXPECT_GT(large, small * 4);
+}
+
+TEST_F(RenderTest, TheMoveGizmoShowsItsHandlesAndDragsByTheCursor)
+{
+    ObjHandle<IMapObject> crate = Create("Props/Crate");
+    Select(crate);
+    world.SetMode(2);
+    Manipulator::Shape shape;
+    ASSERT_TRUE(world.GetManipulatorState().GetShape(world.GetCameraState(), shape));
+    // The middle of the X arrow is drawn red, and turns yellow under the cursor.
+    const Manipulator::Shape::Line& xArrow = shape.lines[0];
+    ASSERT_EQ(xArrow.handle, Manipulator::Handle::AxisX);
+    const glm::vec3 middle = (xArrow.a + xArrow.b) * 0.5f;
+    const POINT grab = Screen(middle);
+    const Pixel red = Frame(grab.x, grab.y);
+    EXPECT_GT(red.r, 180);
+    EXPECT_LT(red.g, 120);
+    EXPECT_FALSE(world.MouseMove(&grab, false, false));
+    const Pixel hover = Frame(grab.x, grab.y);
+    EXPECT_GT(hover.g, 180);
+
+    struct Case
+    {
+        float along;
+        bool magnet;
+        float expected;
+    };
+    for (const Case& c : {Case{2.3f, false, 2.3f}, Case{2.3f, true, 2.0f}, Case{-1.6f, true, -2.0f}})
+    {
+        SCOPED_TRACE(c.along);
+        world.SetMagnetOption(c.magnet);
+        crate->SetPosition({0, 0, 0});
+        ASSERT_TRUE(world.MouseButton(0, 0, &grab, false, false));
+        const POINT to = Screen(middle + glm::vec3(c.along, 0, 0));
+        EXPECT_TRUE(world.MouseMove(&to, false, false));
+        const plat::Vector3 moved = crate->GetPosition();
+        // Whole pixels: the cursor lands within a fraction of a unit.
+        EXPECT_NEAR(moved.x, c.expected, c.magnet ? 0.0f : 0.15f);
+        EXPECT_EQ(moved.y, 0);
+        EXPECT_EQ(moved.z, 0);
+        EXPECT_TRUE(world.Key(VK_ESCAPE, 0, 0));
+        EXPECT_EQ(crate->GetPosition().x, 0) << "Escape puts it back";
+        world.MouseButton(0, 1, &to, false, false);
+    }
+}
+
+TEST_F(RenderTest, OnlyTheTileOfAMovedObjectIsUploadedAndHiddenTilesAreNotDrawn)
+{
+    std::vector<ObjHandle<IMapObject>> objects;
+    for (int i = 0; i < 20; ++i)
+    {
+        objects.push_back(Create("Props/Crate"));
+        objects.back()->SetPosition({static_cast<float>(i % 5) * 100, 0, static_cast<float>(i / 5) * 100});
+    }
+    world.GetCameraState().Frame(world.Map()->Bounds());
+    Frame(0, 0);
+    const game::Renderer::Stats all = *world.LastFrameStats();
+    EXPECT_EQ(all.tilesDrawn, 20u);
+    EXPECT_EQ(all.instancesDrawn, 20u);
+
+    objects[7]->SetPosition({201, 0, 101}); // within its tile
+    Frame(0, 0);
+    EXPECT_EQ(world.LastFrameStats()->tilesUploaded, 1u);
+    objects[7]->SetPosition({0, 0, 50}); // into the first crate's tile; its own goes
+    Frame(0, 0);
+    EXPECT_EQ(world.LastFrameStats()->tilesUploaded, 1u);
+    EXPECT_EQ(world.LastFrameStats()->tilesDrawn, 19u);
+    EXPECT_EQ(world.LastFrameStats()->instancesDrawn, 20u);
+
+    // Close in on one corner: the far tiles are culled.
+    world.GetCameraState().SetTarget({0, 0, 0});
+    for (int i = 0; i < 12; ++i)
+        world.GetCameraState().Zoom(1);
+    Frame(0, 0);
+    EXPECT_LT(world.LastFrameStats()->tilesDrawn, 10u);
+    EXPECT_EQ(world.LastFrameStats()->tilesUploaded, 0u);
 }
 
 } // namespace

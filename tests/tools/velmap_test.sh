@@ -52,6 +52,20 @@ contains "$work/out" '"paths": [{"nodes": [1, 2, 3, 4, 5]}]' "json paths"
 contains "$work/out" '{"number": 5, "position": [' "json waypoints"
 contains "$work/out" '"id": 40, "kind": "' "json objects"
 
+# Render: a PNG of the requested size; bad sizes and cameras are argument errors.
+expect 0 "render" "$velmap" render "$work/a.velMap" -o "$work/a.png" --size 120x90 --camera 4
+if [ "$(head -c 8 "$work/a.png" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  echo "FAIL: render did not write a PNG"; failures=$((failures + 1))
+fi
+# Width and height stand in the header at bytes 17 to 24.
+[ "$(od -An -tu1 -j16 -N8 "$work/a.png" | tr -s ' ')" = " 0 0 0 120 0 0 0 90" ] ||
+  { echo "FAIL: render wrote the wrong size"; failures=$((failures + 1)); }
+expect 2 "render without -o" "$velmap" render "$work/a.velMap"
+expect 2 "render with a bad size" "$velmap" render "$work/a.velMap" -o "$work/b.png" --size 12x
+expect 2 "render with a bad camera" "$velmap" render "$work/a.velMap" -o "$work/b.png" --camera 2
+printf '{"format": "velMap", "version": 1,\n"objects": [}' >"$work/bad.velMap"
+expect 1 "render a bad map" "$velmap" render "$work/bad.velMap" -o "$work/b.png"
+
 # A bad map: one line per error, FILE:LINE:COLUMN: message, status 1.
 printf '{"format": "velMap", "version": 1,\n"objects": [}' >"$work/bad.velMap"
 expect 1 "validate a bad map" "$velmap" validate "$work/a.velMap" "$work/bad.velMap"
