@@ -204,6 +204,16 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (median > 0)
         std::printf("%-40s %10.2f  (goal <= 20) %s\n", "pick median at 1M objects, us", median,
                     median <= 20 ? "met" : "MISSED");
+    for (const char* n : {"10000", "100000"})
+        ratio(("frame / bare instanced draw, " + std::string(n)).c_str(), std::string("BM_Frame/") + n + "/real_time",
+              std::string("BM_BareDraw/") + n + "/real_time", 1.5, true);
+    const double culled = figure("BM_FrameCulled/real_time");
+    if (culled > 0)
+        std::printf("%-40s %10.2f  (%.0f objects drawn)\n", "frame, 1M in the map, ms", culled * 1000,
+                    figure("BM_FrameCulled/real_time:instances"));
+    const double idle = figure("BM_IdleSecond");
+    if (idle > 0)
+        std::printf("%-40s %10.3f  (%.3f %% of a core)\n", "CPU of an idle second, ms", idle * 1000, idle * 100);
     const double bytes = figure("BM_Pick/1000000:bytes_per_object");
     if (bytes > 0)
         std::printf("%-40s %10.0f  (goal <= 256) %s\n", "bytes per object at 1M", bytes,

@@ -1,0 +1,192 @@
+// Frame times of the renderer next to a bare instanced draw of the same
+// triangles in the same context, the cost of culling on a huge map, and the
+// CPU an idle second costs when nothing changes.
+#include <ctime>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "game/GlPrograms.h"
+#include "game/MapGenerator.h"
+#include "game/OffscreenSurface.h"
+#include "game/World.h"
+
+using namespace vel::game;
+
+namespace
+{
+
+constexpr int Width = 800, Height = 600;
+
+struct Scene
+{
+    explicit Scene(std::uint64_t objects) : surface(Width, Height), world({&surface, Width, Height, false})
+    {
+        world.Initialize();
+        auto map = std::make_shared<MapModel>(world.Library());
+        GenerateMap(*map, objects, 0, 5);
+        world.ReplaceMap(map);
+        world.GetCameraState().Frame(map->Bounds());
+    }
+    ~Scene() { world.Shutdown(); }
+
+    // A frame that must be drawn: the camera turns a little each time.
+    void ForcedFrame()
+    {
+        Camera& camera = world.GetCameraState();
+        if (camera.IsOrthographic())
+            camera.Pan(turn, 0);
+        else
+            camera.Orbit(turn, 0);
+        turn = -turn;
+        world.RunFrame();
+    }
+
+    OffscreenSurface surface;
+    World world;
+    float turn = 0.01f;
+};
+
+Scene& SceneOf(std::int64_t objects)
+{
+    static std::map<std::int64_t, std::unique_ptr<Scene>> scenes;
+    auto& scene = scenes[objects];
+    if (!scene)
+        scene = std::make_unique<Scene>(static_cast<std::uint64_t>(objects));
+    return *scene;
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    Scene& scene = SceneOf(state.range(0));
+    scene.ForcedFrame(); // uploads everything once
+    for (auto _ : state)
+        scene.ForcedFrame();
+    state.counters["instances"] = static_cast<double>(scene.world.LastFrameStats()->instancesDrawn);
+}
+
+// The same objects as one instance buffer per mesh, drawn with no tiles,
+// no culling and no bookkeeping: the least a frame can cost.
+void BM_BareDraw(benchmark::State& state)
+{
+    Scene& scene = SceneOf(state.range(0));
+    const MapModel& map = *scene.world.Map();
+    scene.surface.MakeCurrent();
+    const unsigned program = MakeMeshProgram();
+    struct Bare
+    {
+        unsigned array = 0, buffers[3] = {};
+        int indices = 0, instances = 0;
+    };
+    std::map<const Mesh*, std::vector<float>> instances;
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+    {
+        const MapObjectRecord& r = map.Slot(s);
+        const LibraryEntry* e = map.Entry(r);
+        const glm::mat4 m = glm::translate(glm::mat4(1), r.transform.position) * glm::mat4_cast(r.transform.rotation) *
+                            glm::scale(glm::mat4(1), r.transform.scale);
+        std::vector<float>& out = instances[e->mesh.get()];
+        out.insert(out.end(), glm::value_ptr(m), glm::value_ptr(m) + 16);
+        out.insert(out.end(), {e->colour.r, e->colour.g, e->colour.b, 1});
+    }
+    std::vector<Bare> bares;
+    for (const auto& [mesh, data] : instances)
+    {
+        Bare b;
+        std::vector<float> vertices;
+        for (std::size_t i = 0; i < mesh->positions.size(); ++i)
+            vertices.insert(vertices.end(), {mesh->positions[i].x, mesh->positions[i].y, mesh->positions[i].z,
+                                             mesh->normals[i].x, mesh->normals[i].y, mesh->normals[i].z});
+        glGenVertexArrays(1, &b.array);
+        glBindVertexArray(b.array);
+        glGenBuffers(3, b.buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, b.buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * 4), vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * 4), mesh->indices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, b.buffers[2]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * 4), data.data(), GL_STATIC_DRAW);
+        for (unsigned a = 0; a < 5; ++a)
+        {
+            glEnableVertexAttribArray(2 + a);
+            glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, 80, reinterpret_cast<void*>(std::size_t{16} * a));
+            glVertexAttribDivisor(2 + a, 1);
+        }
+        b.indices = static_cast<int>(mesh->indices.size());
+        b.instances = static_cast<int>(data.size() / 20);
+        bares.push_back(b);
+    }
+    const Camera& camera = scene.world.GetCameraState();
+    const glm::mat4 viewProjection = camera.Projection() * camera.View();
+    for (auto _ : state)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.surface.DefaultFramebuffer());
+        glViewport(0, 0, Width, Height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        for (const Bare& b : bares)
+        {
+            glBindVertexArray(b.array);
+            glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, b.instances);
+        }
+        glFinish();
+    }
+    for (Bare& b : bares)
+    {
+        glDeleteVertexArrays(1, &b.array);
+        glDeleteBuffers(3, b.buffers);
+    }
+    glDeleteProgram(program);
+    scene.surface.DoneCurrent();
+}
+
+// A million objects in the map, about ten thousand of them in view from
+// the top camera.
+void BM_FrameCulled(benchmark::State& state)
+{
+    Scene& scene = SceneOf(1000000);
+    Camera& camera = scene.world.GetCameraState();
+    camera.SetMode(3);
+    camera.SetTarget({0, 0, 0});
+    Aabb view;
+    view.Add({-95, 0, -95});
+    view.Add({95, 4, 95});
+    camera.Frame(view);
+    scene.ForcedFrame();
+    for (auto _ : state)
+        scene.ForcedFrame();
+    state.counters["instances"] = static_cast<double>(scene.world.LastFrameStats()->instancesDrawn);
+    state.counters["tiles"] = static_cast<double>(scene.world.LastFrameStats()->tilesDrawn);
+    camera.SetMode(0);
+    camera.Frame(scene.world.Map()->Bounds());
+}
+
+// Sixty idle passes with nothing changed, as the editor makes in a second.
+void BM_IdleSecond(benchmark::State& state)
+{
+    Scene& scene = SceneOf(100000);
+    scene.ForcedFrame();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 60; ++i)
+            scene.world.RunFrame();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Frame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameCulled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);
