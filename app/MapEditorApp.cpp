@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 #include <clocale>
 
 #include "app/AboutDlg.h"
@@ -98,6 +101,10 @@ BOOL CMapEditorApp::DoInitInstance()
     parser.setApplicationDescription(QStringLiteral("Edits .velMap maps of the Velmor engine."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("map"), QStringLiteral("A .velMap file to open."), QStringLiteral("[map]"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a picture of the main window to FILE once it is drawn, then quit."),
+                                        QStringLiteral("FILE"));
+    parser.addOption(screenshot);
     parser.process(QCoreApplication::arguments());
 
     m_pDocument = std::make_unique<CMapEditorDoc>();
@@ -107,7 +114,24 @@ BOOL CMapEditorApp::DoInitInstance()
         return FALSE;
     m_pMainWnd->show();
     m_pIdle = std::make_unique<IdleDriver>();
+    if (parser.isSet(screenshot))
+        TakeScreenshotAndQuit(parser.value(screenshot));
     return TRUE;
+}
+
+void CMapEditorApp::TakeScreenshotAndQuit(const QString& path)
+{
+    // Long enough for the window manager, the panes and the first frames.
+    QTimer::singleShot(2500, m_pMainWnd, [this, path] {
+        const QPixmap picture = m_pMainWnd->screen()->grabWindow(0, m_pMainWnd->x(), m_pMainWnd->y(),
+                                                                 m_pMainWnd->frameGeometry().width(),
+                                                                 m_pMainWnd->frameGeometry().height());
+        if (!picture.save(path))
+            WriteLog("Error: cannot write the screenshot\n");
+        // Leave the loop without closing windows: closing would ask about
+        // unsaved changes.
+        QCoreApplication::exit(0);
+    });
 }
 
 BOOL CMapEditorApp::ProcessShellCommand(const QString& mapPath)

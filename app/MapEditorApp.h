@@ -81,6 +81,7 @@ public:
 private:
     BOOL FrameworkOnIdle(long count);
     BOOL ProcessShellCommand(const QString& mapPath);
+    void TakeScreenshotAndQuit(const QString& path);
 
     std::unique_ptr<QApplication> m_pOwnApplication;
     std::unique_ptr<CMapEditorDoc> m_pDocument;

@@ -2,9 +2,9 @@
 # every test is registered.
 
 set(VEL_TEST_ENVIRONMENT
-  "QT_QPA_PLATFORM=offscreen"
   "QTEST_FUNCTION_TIMEOUT=120000"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
 function(vel_target_defaults target)
@@ -65,7 +65,10 @@ function(vel_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir}
     BUILD_RPATH "${PROJECT_BINARY_DIR}/bin")
   vel_target_defaults(${name})
+  # Window tests run on a virtual X server, the others without any display.
+  set(platform "QT_QPA_PLATFORM=offscreen")
   if(ARG_DISPLAY)
+    set(platform "QT_QPA_PLATFORM=xcb")
     add_test(NAME ${name}
       COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>
       WORKING_DIRECTORY ${dir})
@@ -78,7 +81,7 @@ function(vel_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "${VEL_TEST_ENVIRONMENT};XDG_RUNTIME_DIR=${PROJECT_BINARY_DIR}/xdg-runtime")
+    ENVIRONMENT "${VEL_TEST_ENVIRONMENT};XDG_RUNTIME_DIR=${PROJECT_BINARY_DIR}/xdg-runtime;${platform}")
 endfunction()
 
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/xdg-runtime)

@@ -22,6 +22,9 @@ public:
     virtual int PixelHeight() const = 0;
     // Device pixels per input-coordinate unit (points given to IView).
     virtual double DevicePixelRatio() const = 0;
+    // Raised each time the surface's pixels were lost (the window was shown
+    // or uncovered): the engine then draws even when nothing else changed.
+    virtual unsigned long long ExposeCount() const { return 0; }
 
 protected:
     ~IRenderSurface() = default;

@@ -149,6 +149,8 @@ Renderer::Renderer()
 
 Renderer::~Renderer()
 {
+    if (m_contextLost)
+        return;
     for (auto& [mesh, gpu] : m_meshes)
     {
         glDeleteVertexArrays(1, &gpu->array);

@@ -50,6 +50,9 @@ public:
     };
     const Stats& LastFrame() const { return m_stats; }
 
+    // The context is gone: the destructor makes no GL calls.
+    void AbandonContext() { m_contextLost = true; }
+
 private:
     struct GpuMesh;
     struct Batch
@@ -97,6 +100,7 @@ private:
     std::uint64_t m_traceRevision = ~0ull;
     FrameState m_traceState;
     Stats m_stats;
+    bool m_contextLost = false;
 };
 
 } // namespace vel::game

@@ -43,12 +43,15 @@ World::~World()
 
 void World::ReleaseRenderer()
 {
-    // GL objects go while their context is current.
+    // GL objects go while their context is current; without it they go
+    // with the context.
     if (m_renderer && m_desc.window && m_desc.window->MakeCurrent())
     {
         m_renderer.reset();
         m_desc.window->DoneCurrent();
     }
+    if (m_renderer)
+        m_renderer->AbandonContext();
     m_renderer.reset();
 }
 
@@ -76,6 +79,7 @@ bool World::RunFrame()
     key.viewProjection = m_camera.Projection() * m_camera.View();
     key.width = surface->PixelWidth();
     key.height = surface->PixelHeight();
+    key.exposed = surface->ExposeCount();
     key.state = CurrentFrameState();
     key.mode = m_manipulator.Mode();
     key.hover = static_cast<int>(m_manipulator.Hover());

@@ -71,6 +71,7 @@ private:
         std::uint64_t serial = 0, revision = 0;
         glm::mat4 viewProjection{0};
         int width = 0, height = 0;
+        unsigned long long exposed = 0;
         FrameState state;
         int mode = 0;
         int hover = 0;

@@ -7,7 +7,8 @@ check() {
     layer=$1; shift
     allowed="$*"
     [ -d "$root/$layer" ] || return 0
-    bad=$(grep -rhoE '#include "[a-z]+/' "$root/$layer" 2>/dev/null | sed 's/#include "//; s|/||' | sort -u |
+    # app/main.cpp is where the layers are put together; it may use them all.
+    bad=$(grep -rhoE --exclude=main.cpp '#include "[a-z]+/' "$root/$layer" 2>/dev/null | sed 's/#include "//; s|/||' | sort -u |
         while read -r used; do
             case " $layer $allowed " in *" $used "*) ;; *) echo "$used" ;; esac
         done)

@@ -1,0 +1,260 @@
+#include "app/MapEditorView.h"
+
+#include <QApplication>
+#include <QExposeEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/MapViewHost.h"
+#include "app/VirtualKeyMap.h"
+#include "engine/Engine.h"
+#include "platform/VirtualKeys.h"
+
+namespace
+{
+
+CPoint ToPoint(const QPointF& p)
+{
+    return CPoint(static_cast<std::int32_t>(p.x()), static_cast<std::int32_t>(p.y()));
+}
+
+// The OpenGL window the engine draws into; it hands its input to the view.
+class MapRenderWindow : public QWindow
+{
+public:
+    explicit MapRenderWindow(CMapEditorView* view) : m_view(view)
+    {
+        setSurfaceType(QSurface::OpenGLSurface);
+        QSurfaceFormat format;
+        format.setVersion(3, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setDepthBufferSize(24);
+        setFormat(format);
+    }
+
+protected:
+    void exposeEvent(QExposeEvent*) override
+    {
+        if (isExposed())
+            m_view->NoteExposed();
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        requestActivate(); // clicking into the view gives it the keyboard
+        Button(e, 0);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override { Button(e, 1); }
+    void mouseMoveEvent(QMouseEvent* e) override { m_view->OnMouseMove(Flags(e->modifiers()), ToPoint(e->position())); }
+    void wheelEvent(QWheelEvent* e) override { m_view->OnMouseWheel(ToPoint(e->position()), e->angleDelta().y()); }
+    void keyPressEvent(QKeyEvent* e) override { Key(e, 0); }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        if (!e->isAutoRepeat())
+            Key(e, 1);
+    }
+    bool event(QEvent* e) override
+    {
+        // Plain keys belong to the view while it has the focus, whatever
+        // shortcut the panes or menus give them; Ctrl and Alt combinations
+        // stay shortcuts.
+        if (e->type() == QEvent::ShortcutOverride)
+        {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && ToVirtualKey(key->key()))
+                e->accept();
+        }
+        return QWindow::event(e);
+    }
+
+private:
+    static UINT Flags(Qt::KeyboardModifiers m)
+    {
+        return (m & Qt::ShiftModifier ? MK_SHIFT : 0) | (m & Qt::ControlModifier ? MK_CONTROL : 0);
+    }
+    void Button(QMouseEvent* e, int up)
+    {
+        const int button = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : -1;
+        if (button < 0)
+            return; // the middle button is not passed on
+        const UINT flags = Flags(e->modifiers());
+        m_view->HandleMouseButton(button, up, ToPoint(e->position()), flags & MK_SHIFT, flags & MK_CONTROL);
+    }
+    void Key(QKeyEvent* e, int up)
+    {
+        if (const UINT vk = ToVirtualKey(e->key()))
+            m_view->HandleKey(vk, up);
+    }
+
+    CMapEditorView* m_view;
+};
+
+} // namespace
+
+CMapEditorView::CMapEditorView(CMapEditorDoc* document, QWidget* parent)
+    : QWidget(parent), m_pDocument(document), m_window(new MapRenderWindow(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* container = QWidget::createWindowContainer(m_window, this);
+    container->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(container);
+    setMinimumSize(200, 150);
+    m_window->create();
+    m_context = std::make_unique<QOpenGLContext>();
+    m_context->setFormat(m_window->requestedFormat());
+    m_context->create();
+    OnCreate();
+}
+
+CMapEditorView::~CMapEditorView()
+{
+    OnDestroy();
+    m_context.reset();
+}
+
+MapViewHost* CMapEditorView::Host() const
+{
+    return dynamic_cast<MapViewHost*>(theApp.GetMainWnd());
+}
+
+void CMapEditorView::OnCreate()
+{
+    if (theApp.m_pWorldView == this)
+        return;
+    // A world made on another view moves to this one.
+    if (theApp.m_pWorld)
+    {
+        theApp.m_pWorld->Shutdown();
+        vel::ReleaseWorld(theApp.m_pWorld);
+        theApp.m_pWorld = nullptr;
+    }
+    theApp.m_pWorldView = this;
+    theApp.CreateWorldForView(this);
+}
+
+void CMapEditorView::OnDestroy()
+{
+    if (MapViewHost* host = Host())
+        host->SetMapView(nullptr);
+    if (theApp.m_pWorldView == this)
+    {
+        if (theApp.m_pWorld)
+        {
+            theApp.m_pWorld->Shutdown();
+            vel::ReleaseWorld(theApp.m_pWorld);
+            theApp.m_pWorld = nullptr;
+        }
+        theApp.m_pWorldView = nullptr;
+    }
+}
+
+void CMapEditorView::OnSize(int cx, int cy)
+{
+    vel::game::IView* view = theApp.m_pWorld ? theApp.m_pWorld->GetView() : nullptr;
+    if (view && cx > 100 && cy > 100)
+        view->Resize({this, cx, cy, false});
+}
+
+void CMapEditorView::resizeEvent(QResizeEvent*)
+{
+    OnSize(width(), height());
+}
+
+void CMapEditorView::OnActivateFrame()
+{
+    if (MapViewHost* host = Host())
+        host->SetMapView(this);
+}
+
+void CMapEditorView::HandleMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl)
+{
+    if (!m_pDocument)
+        return;
+    if (theApp.m_pWorld->GetView()->MouseButton(button, up, &point, shift, ctrl))
+        return;
+    MapViewHost* host = Host();
+    MapPaneSlots* pane = host ? host->GetActivePaneSlots() : nullptr;
+    if (pane && pane->OnMapMouseButton(button, up != 0, point))
+        return;
+    if (button == 0 && up == 0)
+        m_pDocument->SetSelection(m_pDocument->PickMapObject(point));
+}
+
+void CMapEditorView::OnMouseMove(UINT flags, const CPoint& point)
+{
+    theApp.m_pWorld->GetView()->MouseMove(&point, flags & MK_SHIFT, flags & MK_CONTROL);
+    MapViewHost* host = Host();
+    if (MapPaneSlots* pane = host ? host->GetActivePaneSlots() : nullptr)
+        pane->OnMapMouseMove(point);
+}
+
+void CMapEditorView::HandleKey(UINT virtualKey, int up)
+{
+    if (theApp.m_pWorld->GetView()->Key(virtualKey, up, 0))
+        return;
+    MapViewHost* host = Host();
+    MapPaneSlots* pane = host ? host->GetActivePaneSlots() : nullptr;
+    if (pane && pane->OnMapKey(virtualKey, up != 0))
+        return;
+    if (up == 0 && virtualKey == VK_DELETE && m_pDocument)
+    {
+        const ObjHandle<vel::edit::IMapObject> selection = m_pDocument->GetSelection();
+        if (selection)
+        {
+            m_pDocument->SetSelection({});
+            m_pDocument->DeleteMapObject(selection);
+        }
+    }
+}
+
+void CMapEditorView::OnMouseWheel(const CPoint& point, int delta)
+{
+    theApp.m_pWorld->GetView()->MouseWheel(&point, delta);
+}
+
+bool CMapEditorView::MakeCurrent()
+{
+    return m_window->isExposed() && m_context->makeCurrent(m_window);
+}
+
+void CMapEditorView::DoneCurrent()
+{
+    m_context->doneCurrent();
+}
+
+void CMapEditorView::SwapBuffers()
+{
+    m_context->swapBuffers(m_window);
+}
+
+vel::IRenderSurface::GLProc CMapEditorView::GetProcAddress(const char* name)
+{
+    return m_context->getProcAddress(name);
+}
+
+unsigned CMapEditorView::DefaultFramebuffer() const
+{
+    return m_context->defaultFramebufferObject();
+}
+
+int CMapEditorView::PixelWidth() const
+{
+    return static_cast<int>(m_window->width() * m_window->devicePixelRatio());
+}
+
+int CMapEditorView::PixelHeight() const
+{
+    return static_cast<int>(m_window->height() * m_window->devicePixelRatio());
+}
+
+double CMapEditorView::DevicePixelRatio() const
+{
+    return m_window->devicePixelRatio();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "engine/RenderSurface.h"
+#include "platform/Types.h"
+
+class CMapEditorDoc;
+class MapViewHost;
+class QOpenGLContext;
+class QWindow;
+
+// The 3D view. It owns the engine world while it exists, gives the engine
+// its size and routes every mouse and key event: first to the engine, then
+// to the active editing pane, then to its own defaults (a left click
+// selects, Delete deletes the selection). The engine draws into an OpenGL
+// window inside it, which is also the surface the view hands the engine.
+class CMapEditorView : public QWidget, public vel::IRenderSurface
+{
+public:
+    explicit CMapEditorView(CMapEditorDoc* document, QWidget* parent = nullptr);
+    ~CMapEditorView() override;
+
+    CMapEditorDoc* GetDocument() const { return m_pDocument; }
+
+    // Input, as the window delivers it; points are in the view's coordinates.
+    void HandleMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl);
+    void OnMouseMove(UINT flags, const CPoint& point);
+    void HandleKey(UINT virtualKey, int up);
+    void OnMouseWheel(const CPoint& point, int delta);
+    // Sizes of 100 points or less in either direction do not reach the engine.
+    void OnSize(int cx, int cy);
+    // The main window was activated or deactivated (the frame calls this).
+    void OnActivateFrame();
+
+    QWindow* RenderWindow() const { return m_window; }
+
+    // vel::IRenderSurface
+    bool MakeCurrent() override;
+    void DoneCurrent() override;
+    void SwapBuffers() override;
+    GLProc GetProcAddress(const char* name) override;
+    unsigned DefaultFramebuffer() const override;
+    int PixelWidth() const override;
+    int PixelHeight() const override;
+    double DevicePixelRatio() const override;
+    unsigned long long ExposeCount() const override { return m_exposeCount; }
+
+    void NoteExposed() { ++m_exposeCount; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnCreate();
+    void OnDestroy();
+    MapViewHost* Host() const;
+
+    CMapEditorDoc* m_pDocument;
+    QWindow* m_window;
+    std::unique_ptr<QOpenGLContext> m_context;
+    unsigned long long m_exposeCount = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Types.h"
+
+class CMapEditorView;
+
+// The input slots of the active editing pane, as the 3D view calls them.
+// Button 0 is left, 1 right; true means the pane consumed the event.
+class MapPaneSlots
+{
+public:
+    virtual void SetEditActive(bool active) = 0;
+    virtual bool OnMapMouseButton(int button, bool up, const CPoint& point) = 0;
+    virtual bool OnMapMouseMove(const CPoint& point) = 0;
+    virtual bool OnMapKey(UINT virtualKey, bool up) = 0;
+
+protected:
+    ~MapPaneSlots() = default;
+};
+
+// What the 3D view needs of the main window that holds it.
+class MapViewHost
+{
+public:
+    // The active editing pane, or null.
+    virtual MapPaneSlots* GetActivePaneSlots() = 0;
+    virtual void SetMapView(CMapEditorView* view) = 0;
+
+protected:
+    ~MapViewHost() = default;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Types.h"
+
+// Command ids of the editor's menus and toolbars.
+namespace cmd
+{
+inline constexpr UINT FileNew = 57600;
+inline constexpr UINT FileOpen = 57601;
+inline constexpr UINT FileClose = 57602;
+inline constexpr UINT FileSave = 57603;
+inline constexpr UINT FileSaveAs = 57604;
+inline constexpr UINT FilePrint = 57607;
+inline constexpr UINT EditCopy = 57634;
+inline constexpr UINT EditCut = 57635;
+inline constexpr UINT EditPaste = 57637;
+inline constexpr UINT AppAbout = 57664;
+inline constexpr UINT AppExit = 57665;
+inline constexpr UINT ViewStatusBar = 59393;
+inline constexpr UINT ViewCustomize = 126;
+
+// The edit toolbar's tools, and the range the frame handles.
+inline constexpr UINT ToolNone = 32771;
+inline constexpr UINT ToolMove = 32772;
+inline constexpr UINT ToolRotate = 32773;
+inline constexpr UINT ToolScale = 32774;
+inline constexpr UINT ToolCube = 32775;
+inline constexpr UINT ToolMagnet = 32776;
+inline constexpr UINT ToolRandomAngle = 32777;
+inline constexpr UINT ToolRandomSize = 32778;
+inline constexpr UINT ToolPerspective = 32779;
+inline constexpr UINT ToolIsometric = 32781;
+inline constexpr UINT ToolTop = 32800;
+inline constexpr UINT ToolFirst = 32771;
+inline constexpr UINT ToolLast = 32800;
+} // namespace cmd

@@ -1,0 +1,477 @@
+#include "frame/MainFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+
+#include "app/DocumentManager.h"
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/MapEditorView.h"
+#include "engine/Engine.h"
+#include "frame/CommandIds.h"
+#include "frame/CustomToolBar.h"
+#include "frame/CustomizeDialog.h"
+#include "frame/ViewPane.h"
+
+namespace
+{
+
+const std::vector<UINT> StandardButtons = {cmd::FileNew, cmd::FileOpen, cmd::FileSave, 0,  cmd::EditCut,
+                                           cmd::EditCopy, cmd::EditPaste, 0, cmd::FilePrint, cmd::AppAbout};
+const std::vector<UINT> EditButtons = {cmd::ToolNone,        cmd::ToolMove,       cmd::ToolRotate,     cmd::ToolScale, 0,
+                                       cmd::ToolCube,        cmd::ToolMagnet,     cmd::ToolRandomAngle,
+                                       cmd::ToolRandomSize,  0,                   cmd::ToolPerspective,
+                                       cmd::ToolIsometric,   cmd::ToolTop};
+const char* const SettingsGroup = "MainFrame";
+
+vel::edit::IEdit* Edit()
+{
+    return theApp.m_pWorld->GetEdit();
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(const PaneFactory& createPanes)
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    resize(1280, 860);
+    OnCreate(createPanes);
+    QPointer<CMainFrame> self(this);
+    theApp.AddIdleHandler([self] {
+        if (self)
+            self->UpdateCommandStates();
+    });
+    // A pane, or a control inside it, that takes the focus becomes active.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w; w = w->parentWidget())
+        {
+            if (auto* pane = dynamic_cast<CViewPane*>(w))
+            {
+                pane->OnSetFocus();
+                return;
+            }
+        }
+    });
+    RestoreLayout();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::AddCommand(UINT id, const QString& text, const QString& icon, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(text, this);
+    action->setData(id);
+    if (!icon.isEmpty())
+        action->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".svg")));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    addAction(action);
+    m_commands[id] = action;
+    if (id >= cmd::ToolFirst && id <= cmd::ToolLast)
+    {
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, id] { OnToolCommand(id); });
+    }
+    return action;
+}
+
+void CMainFrame::OnCreate(const PaneFactory& createPanes)
+{
+    DocumentManager* docs = theApp.GetDocManager();
+    const std::pair<UINT, QAction*> fileCommands[] = {{cmd::FileNew, docs->NewAction()},
+                                                      {cmd::FileOpen, docs->OpenAction()},
+                                                      {cmd::FileSave, docs->SaveAction()},
+                                                      {cmd::FileSaveAs, docs->SaveAsAction()}};
+    const char* const fileIcons[] = {"file-new", "file-open", "file-save", nullptr};
+    for (std::size_t i = 0; i < std::size(fileCommands); ++i)
+    {
+        QAction* a = fileCommands[i].second;
+        if (fileIcons[i])
+            a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(fileIcons[i]))));
+        addAction(a);
+        m_commands[fileCommands[i].first] = a;
+    }
+    // Nothing to cut, copy, paste or print in a map yet.
+    for (QAction* a : {AddCommand(cmd::EditCut, tr("Cu&t"), "edit-cut", QKeySequence::Cut),
+                       AddCommand(cmd::EditCopy, tr("&Copy"), "edit-copy", QKeySequence::Copy),
+                       AddCommand(cmd::EditPaste, tr("&Paste"), "edit-paste", QKeySequence::Paste),
+                       AddCommand(cmd::FilePrint, tr("&Print..."), "file-print")})
+        a->setEnabled(false);
+    connect(AddCommand(cmd::AppAbout, tr("&About MapEditor..."), "help-about"), &QAction::triggered, this,
+            [] { theApp.OnAppAbout(); });
+    connect(AddCommand(cmd::AppExit, tr("E&xit"), QString(), QKeySequence::Quit), &QAction::triggered, this,
+            &QWidget::close);
+    connect(AddCommand(cmd::ViewCustomize, tr("Customize...")), &QAction::triggered, this,
+            [this] { OnViewCustomize(); });
+    AddCommand(cmd::ToolNone, tr("No edit mode"), "tool-none");
+    AddCommand(cmd::ToolMove, tr("Move"), "tool-move");
+    AddCommand(cmd::ToolRotate, tr("Rotate"), "tool-rotate");
+    AddCommand(cmd::ToolScale, tr("Scale"), "tool-scale");
+    AddCommand(cmd::ToolCube, tr("Bounding cubes"), "tool-cube");
+    AddCommand(cmd::ToolMagnet, tr("Magnet"), "tool-magnet");
+    AddCommand(cmd::ToolRandomAngle, tr("Random angle"), "tool-random-angle");
+    AddCommand(cmd::ToolRandomSize, tr("Random size"), "tool-random-size");
+    AddCommand(cmd::ToolPerspective, tr("Perspective camera"), "tool-perspective");
+    AddCommand(cmd::ToolIsometric, tr("Isometric camera"), "tool-iso");
+    AddCommand(cmd::ToolTop, tr("Top camera"), "tool-top");
+
+    m_wndMenuBar = menuBar();
+    m_wndToolBar = CreateToolBar(tr("Standard"), QStringLiteral("toolbar-standard"), StandardButtons);
+    m_wndStatusBar = statusBar();
+    const char* const indicators[] = {"CAP", "NUM", "SCRL"};
+    for (int i = 0; i < 3; ++i)
+    {
+        m_indicators[i] = new QLabel(QString::fromLatin1(indicators[i]), m_wndStatusBar);
+        m_indicators[i]->setObjectName(QString::fromLatin1(indicators[i]));
+        m_indicators[i]->setEnabled(false);
+        m_wndStatusBar->addPermanentWidget(m_indicators[i]);
+    }
+    m_wndStatusBar->showMessage(tr("Ready"));
+    CreateDockingPanes(createPanes);
+    m_wndEditToolBar = CreateToolBar(tr("Edit map"), QStringLiteral("toolbar-edit"), EditButtons);
+    CreateMenus();
+}
+
+CustomToolBar* CMainFrame::CreateToolBar(const QString& caption, const QString& objectName,
+                                         const std::vector<UINT>& ids)
+{
+    auto* bar = new CustomToolBar(caption, objectName, [this](UINT id) { return Command(id); },
+                                  [this] { OnViewCustomize(); }, this);
+    bar->SetCommands(ids);
+    addToolBar(Qt::TopToolBarArea, bar);
+    return bar;
+}
+
+bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
+{
+    const PaneSet panes = createPanes(this);
+    m_wndClassView = panes.classView;
+    m_wndFileView = panes.fileView;
+    m_wndTraceView = panes.traceView;
+    m_wndOutput = panes.output;
+    m_wndProperties = panes.properties;
+    m_pPlacement = panes.placement ? panes.placement : &m_ownPlacement;
+    if (!m_wndClassView || !m_wndFileView || !m_wndTraceView || !m_wndOutput || !m_wndProperties)
+        return false;
+    m_editPanes = {m_wndClassView, m_wndFileView, m_wndTraceView};
+    const std::pair<QDockWidget*, const char*> names[] = {{m_wndClassView, "pane-class-view"},
+                                                          {m_wndFileView, "pane-file-view"},
+                                                          {m_wndTraceView, "pane-trace-view"},
+                                                          {m_wndOutput, "pane-output"},
+                                                          {m_wndProperties, "pane-properties"}};
+    for (const auto& [pane, name] : names)
+    {
+        pane->setObjectName(QString::fromLatin1(name));
+        pane->setParent(this);
+    }
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndFileView);
+    tabifyDockWidget(m_wndFileView, m_wndClassView);
+    tabifyDockWidget(m_wndClassView, m_wndTraceView);
+    m_wndTraceView->raise();
+    addDockWidget(Qt::BottomDockWidgetArea, m_wndOutput);
+    addDockWidget(Qt::RightDockWidgetArea, m_wndProperties);
+    resizeDocks({m_wndFileView, m_wndProperties}, {260, 260}, Qt::Horizontal);
+    resizeDocks({m_wndOutput}, {150}, Qt::Vertical);
+    SetDockingPaneIcons();
+    return true;
+}
+
+void CMainFrame::SetDockingPaneIcons()
+{
+    // The trace view has none.
+    const std::pair<QDockWidget*, const char*> icons[] = {{m_wndFileView, "pane-file-view"},
+                                                          {m_wndClassView, "pane-class-view"},
+                                                          {m_wndOutput, "pane-output"},
+                                                          {m_wndProperties, "pane-properties"}};
+    for (const auto& [pane, icon] : icons)
+        pane->setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon))));
+    // Tabs of docked panes are made afresh as panes move; give them the
+    // panes' icons each time.
+    for (QDockWidget* pane : Panes())
+    {
+        connect(pane, &QDockWidget::dockLocationChanged, this, [this] { QTimer::singleShot(0, this, [this] { SetPaneTabIcons(); }); });
+        connect(pane, &QDockWidget::topLevelChanged, this, [this] { QTimer::singleShot(0, this, [this] { SetPaneTabIcons(); }); });
+    }
+    SetPaneTabIcons();
+}
+
+void CMainFrame::SetPaneTabIcons()
+{
+    for (QTabBar* tabs : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        for (int i = 0; i < tabs->count(); ++i)
+        {
+            for (QDockWidget* pane : Panes())
+            {
+                if (pane->windowTitle() == tabs->tabText(i))
+                    tabs->setTabIcon(i, pane->testAttribute(Qt::WA_SetWindowIcon) ? pane->windowIcon() : QIcon());
+            }
+        }
+    }
+}
+
+void CMainFrame::CreateMenus()
+{
+    DocumentManager* docs = theApp.GetDocManager();
+    QMenu* file = m_wndMenuBar->addMenu(tr("&File"));
+    for (UINT id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FileSaveAs})
+        file->addAction(Command(id));
+    file->addSeparator();
+    docs->AttachRecentFilesMenu(file->addMenu(tr("Recent &Files")));
+    file->addSeparator();
+    file->addAction(Command(cmd::AppExit));
+
+    QMenu* edit = m_wndMenuBar->addMenu(tr("&Edit"));
+    for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste})
+        edit->addAction(Command(id));
+
+    QMenu* view = m_wndMenuBar->addMenu(tr("&View"));
+    m_barsMenu = view->addMenu(tr("&Toolbars and Docking Windows"));
+    connect(m_barsMenu, &QMenu::aboutToShow, this, [this] {
+        m_barsMenu->clear();
+        for (CustomToolBar* bar : ToolBars())
+            m_barsMenu->addAction(bar->toggleViewAction());
+        m_barsMenu->addSeparator();
+        for (QDockWidget* pane : Panes())
+            m_barsMenu->addAction(pane->toggleViewAction());
+    });
+    QAction* status = view->addAction(tr("&Status Bar"));
+    status->setData(cmd::ViewStatusBar);
+    status->setCheckable(true);
+    status->setChecked(true);
+    connect(status, &QAction::toggled, m_wndStatusBar, &QWidget::setVisible);
+    view->addSeparator();
+    view->addAction(Command(cmd::ViewCustomize));
+
+    QMenu* help = m_wndMenuBar->addMenu(tr("&Help"));
+    help->addAction(Command(cmd::AppAbout));
+}
+
+QAction* CMainFrame::Command(UINT id) const
+{
+    const auto it = m_commands.find(id);
+    return it == m_commands.end() ? nullptr : it->second;
+}
+
+std::vector<UINT> CMainFrame::CommandIds() const
+{
+    std::vector<UINT> ids;
+    for (const auto& [id, action] : m_commands)
+        ids.push_back(id);
+    return ids;
+}
+
+std::vector<CustomToolBar*> CMainFrame::ToolBars() const
+{
+    std::vector<CustomToolBar*> bars = {m_wndToolBar, m_wndEditToolBar};
+    bars.insert(bars.end(), m_userToolBars.begin(), m_userToolBars.end());
+    return bars;
+}
+
+bool CMainFrame::IsUserToolBar(const CustomToolBar* toolbar) const
+{
+    return std::find(m_userToolBars.begin(), m_userToolBars.end(), toolbar) != m_userToolBars.end();
+}
+
+std::vector<QDockWidget*> CMainFrame::Panes() const
+{
+    return {m_wndClassView, m_wndFileView, m_wndTraceView, m_wndOutput, m_wndProperties};
+}
+
+void CMainFrame::SetActivePane(CViewPane* pane)
+{
+    if (pane == m_pActivePane)
+        return;
+    m_pActivePane = pane;
+    for (CViewPane* p : m_editPanes)
+        p->SetEditActive(p == pane);
+}
+
+MapPaneSlots* CMainFrame::GetActivePaneSlots()
+{
+    return m_pActivePane;
+}
+
+void CMainFrame::SetMapView(CMapEditorView* view)
+{
+    if (view == m_pMapView)
+        return;
+    m_pMapView = view;
+    CMapEditorDoc* doc = view ? view->GetDocument() : nullptr;
+    for (CViewPane* pane : {m_wndClassView, m_wndFileView, m_wndTraceView})
+        pane->SetDocument(doc);
+}
+
+void CMainFrame::OnToolCommand(UINT id)
+{
+    if (!m_pMapView || !m_pMapView->GetDocument())
+        return;
+    CMapEditorDoc* doc = m_pMapView->GetDocument();
+    auto setMode = [&](int mode) {
+        doc->SetEditMode(mode);
+        m_wndClassView->EndEditActive();
+    };
+    switch (id)
+    {
+    case cmd::ToolNone: setMode(0); break;
+    case cmd::ToolMove: setMode(2); break;
+    case cmd::ToolRotate: setMode(3); break;
+    case cmd::ToolScale: setMode(4); break;
+    case cmd::ToolCube: Edit()->GetMap()->SetCubeOption(!Edit()->GetMap()->GetCubeOption()); break;
+    case cmd::ToolMagnet:
+        Edit()->GetManipulator()->SetMagnetOption(!Edit()->GetManipulator()->GetMagnetOption());
+        break;
+    case cmd::ToolRandomAngle: m_pPlacement->m_bRandomAngle = !m_pPlacement->m_bRandomAngle; break;
+    case cmd::ToolRandomSize: m_pPlacement->m_bRandomSize = !m_pPlacement->m_bRandomSize; break;
+    case cmd::ToolPerspective: theApp.m_pWorld->GetCamera()->SetCameraMode(0); break;
+    case cmd::ToolIsometric: theApp.m_pWorld->GetCamera()->SetCameraMode(4); break;
+    case cmd::ToolTop: theApp.m_pWorld->GetCamera()->SetCameraMode(3); break;
+    default: break;
+    }
+    // The action's own toggle must not outlive the model's answer.
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnUpdateToolCommand(CCmdUI* cmdUI)
+{
+    if (!m_pMapView || !m_pMapView->GetDocument())
+        return;
+    CMapEditorDoc* doc = m_pMapView->GetDocument();
+    vel::game::ICamera* camera = theApp.m_pWorld->GetCamera();
+    switch (cmdUI->m_nID)
+    {
+    case cmd::ToolNone: cmdUI->SetCheck(doc->GetEditMode() == 0); break;
+    case cmd::ToolMove: cmdUI->SetCheck(doc->GetEditMode() == 2); break;
+    case cmd::ToolRotate: cmdUI->SetCheck(doc->GetEditMode() == 3); break;
+    case cmd::ToolScale: cmdUI->SetCheck(doc->GetEditMode() == 4); break;
+    case cmd::ToolCube: cmdUI->SetCheck(Edit()->GetMap()->GetCubeOption()); break;
+    case cmd::ToolMagnet: cmdUI->SetCheck(Edit()->GetManipulator()->GetMagnetOption()); break;
+    case cmd::ToolRandomAngle: cmdUI->SetCheck(m_pPlacement->m_bRandomAngle); break;
+    case cmd::ToolRandomSize: cmdUI->SetCheck(m_pPlacement->m_bRandomSize); break;
+    case cmd::ToolPerspective: cmdUI->SetCheck(camera->GetCameraMode() == 0); break;
+    case cmd::ToolIsometric: cmdUI->SetCheck(camera->GetCameraMode() == 4); break;
+    case cmd::ToolTop: cmdUI->SetCheck(camera->GetCameraMode() == 3); break;
+    default: cmdUI->SetCheck(0); break;
+    }
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    for (const auto& [id, action] : m_commands)
+    {
+        if (id < cmd::ToolFirst || id > cmd::ToolLast)
+            continue;
+        CCmdUI ui{id, action};
+        OnUpdateToolCommand(&ui);
+    }
+}
+
+void CMainFrame::OnViewCustomize()
+{
+    auto* dialog = new CustomizeDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+CustomToolBar* CMainFrame::OnToolbarCreateNew(const QString& name)
+{
+    QString objectName;
+    do
+        objectName = QStringLiteral("toolbar-user-%1").arg(m_nextUserToolBar++);
+    while (findChild<QToolBar*>(objectName));
+    CustomToolBar* bar = CreateToolBar(name, objectName, {});
+    m_userToolBars.push_back(bar);
+    return bar;
+}
+
+void CMainFrame::DeleteUserToolbar(CustomToolBar* toolbar)
+{
+    if (!IsUserToolBar(toolbar))
+        return;
+    std::erase(m_userToolBars, toolbar);
+    removeToolBar(toolbar);
+    toolbar->deleteLater();
+}
+
+void CMainFrame::SaveLayout() const
+{
+    QSettings settings;
+    settings.beginGroup(SettingsGroup);
+    settings.setValue("geometry", saveGeometry());
+    settings.setValue("state", saveState());
+    QStringList users;
+    for (CustomToolBar* bar : m_userToolBars)
+        users << bar->objectName() + QLatin1Char('|') + bar->windowTitle();
+    settings.setValue("userToolbars", users);
+    settings.remove("toolbarCommands");
+    for (CustomToolBar* bar : ToolBars())
+    {
+        QStringList ids;
+        for (UINT id : bar->Commands())
+            ids << QString::number(id);
+        settings.setValue("toolbarCommands/" + bar->objectName(), ids);
+    }
+    settings.remove("shortcuts");
+    for (const auto& [id, action] : m_commands)
+        settings.setValue("shortcuts/" + QString::number(id), action->shortcut().toString(QKeySequence::PortableText));
+}
+
+void CMainFrame::RestoreLayout()
+{
+    QSettings settings;
+    settings.beginGroup(SettingsGroup);
+    for (const QString& entry : settings.value("userToolbars").toStringList())
+    {
+        const QString objectName = entry.section(QLatin1Char('|'), 0, 0);
+        const QString caption = entry.section(QLatin1Char('|'), 1);
+        CustomToolBar* bar = CreateToolBar(caption, objectName, {});
+        m_userToolBars.push_back(bar);
+    }
+    for (CustomToolBar* bar : ToolBars())
+    {
+        const QString key = "toolbarCommands/" + bar->objectName();
+        if (!settings.contains(key))
+            continue;
+        std::vector<UINT> ids;
+        for (const QString& id : settings.value(key).toStringList())
+            ids.push_back(id.toUInt());
+        bar->SetCommands(ids);
+    }
+    for (const auto& [id, action] : m_commands)
+    {
+        const QString key = "shortcuts/" + QString::number(id);
+        if (settings.contains(key))
+            action->setShortcut(QKeySequence(settings.value(key).toString(), QKeySequence::PortableText));
+    }
+    restoreGeometry(settings.value("geometry").toByteArray());
+    restoreState(settings.value("state").toByteArray());
+    SetPaneTabIcons();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    MapEditorWindow::closeEvent(event);
+    if (event->isAccepted())
+        SaveLayout();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // Activated or deactivated alike: the view becomes the frame's map view.
+    if (event->type() == QEvent::ActivationChange)
+    {
+        if (auto* view = dynamic_cast<CMapEditorView*>(centralWidget()))
+            view->OnActivateFrame();
+    }
+    MapEditorWindow::changeEvent(event);
+}

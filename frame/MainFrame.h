@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "app/MapEditorWindow.h"
+#include "app/MapViewHost.h"
+#include "frame/CmdUI.h"
+#include "frame/PlacementFlags.h"
+
+class CMapEditorView;
+class CViewPane;
+class CustomToolBar;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+
+// The main window: menus, the standard and edit toolbars, the status bar,
+// the five docking panes around the 3D view, and the edit tools.
+class CMainFrame : public MapEditorWindow, public MapViewHost
+{
+public:
+    // The panes that the frame docks; made by whoever builds the editor.
+    struct PaneSet
+    {
+        CViewPane* classView = nullptr;
+        CViewPane* fileView = nullptr;
+        CViewPane* traceView = nullptr;
+        QDockWidget* output = nullptr;
+        QDockWidget* properties = nullptr;
+        PlacementFlags* placement = nullptr; // the class view's switches
+    };
+    using PaneFactory = std::function<PaneSet(CMainFrame*)>;
+
+    explicit CMainFrame(const PaneFactory& createPanes);
+    ~CMainFrame() override;
+
+    // The active editing pane.
+    void SetActivePane(CViewPane* pane);
+    CViewPane* GetActivePane() const { return m_pActivePane; }
+
+    // MapViewHost
+    MapPaneSlots* GetActivePaneSlots() override;
+    void SetMapView(CMapEditorView* view) override;
+    CMapEditorView* GetMapView() const { return m_pMapView; }
+
+    void OnToolCommand(UINT id);
+    void OnUpdateToolCommand(CCmdUI* cmdUI);
+    // Runs every command's update handler (the application's idle step).
+    void UpdateCommandStates();
+    void OnViewCustomize();
+    // Makes a user toolbar with a "Customize..." button.
+    CustomToolBar* OnToolbarCreateNew(const QString& name);
+    void DeleteUserToolbar(CustomToolBar* toolbar);
+
+    QAction* Command(UINT id) const;
+    std::vector<UINT> CommandIds() const;
+    std::vector<CustomToolBar*> ToolBars() const;
+    bool IsUserToolBar(const CustomToolBar* toolbar) const;
+    std::vector<QDockWidget*> Panes() const;
+
+    // Layout, toolbars, shortcuts: kept in the settings.
+    void SaveLayout() const;
+    void RestoreLayout();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QAction* AddCommand(UINT id, const QString& text, const QString& icon = QString(),
+                        const QKeySequence& shortcut = QKeySequence());
+    void OnCreate(const PaneFactory& createPanes);
+    void CreateMenus();
+    CustomToolBar* CreateToolBar(const QString& caption, const QString& objectName, const std::vector<UINT>& ids);
+    bool CreateDockingPanes(const PaneFactory& createPanes);
+    void SetDockingPaneIcons();
+    void SetPaneTabIcons();
+
+    // In the order the frame builds and destroys them.
+    CMapEditorView* m_pMapView = nullptr;
+    std::vector<CViewPane*> m_editPanes;
+    CViewPane* m_pActivePane = nullptr;
+    QMenuBar* m_wndMenuBar = nullptr;
+    CustomToolBar* m_wndToolBar = nullptr;
+    QStatusBar* m_wndStatusBar = nullptr;
+    CViewPane* m_wndFileView = nullptr;
+    CViewPane* m_wndClassView = nullptr;
+    QDockWidget* m_wndOutput = nullptr;
+    QDockWidget* m_wndProperties = nullptr;
+    CustomToolBar* m_wndEditToolBar = nullptr;
+    CViewPane* m_wndTraceView = nullptr;
+
+    PlacementFlags* m_pPlacement = nullptr;
+    PlacementFlags m_ownPlacement; // when no class view brings its own
+    std::map<UINT, QAction*> m_commands;
+    std::vector<CustomToolBar*> m_userToolBars;
+    QMenu* m_barsMenu = nullptr;
+    QLabel* m_indicators[3] = {};
+    int m_nextUserToolBar = 1;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDockWidget>
+
+#include "app/MapViewHost.h"
+
+class CMapEditorDoc;
+class CViewTree;
+
+// Base of the three editing panes (object library, map objects, traces):
+// the one of them that last had the keyboard focus is the active editing
+// pane and gets the 3D view's input that the engine did not take.
+class CViewPane : public QDockWidget, public MapPaneSlots
+{
+public:
+    CViewPane(const QString& caption, QWidget* parent = nullptr);
+
+    void SetEditActive(bool active) override { m_bEditActive = active; }
+    bool OnMapMouseButton(int, bool, const CPoint&) override { return false; }
+    bool OnMapMouseMove(const CPoint&) override { return false; }
+    bool OnMapKey(UINT, bool) override { return false; }
+
+    // Gives up being the active pane, taking the keyboard focus with it.
+    void EndEditActive();
+
+    // The pane or a control in it got the keyboard focus.
+    void OnSetFocus();
+    // A key went down in one of the pane's trees, after the tree handled it.
+    virtual void OnTreeKeyDown(CViewTree* tree, UINT virtualKey);
+    // Binds the pane to a document (null: unbinds it).
+    virtual void SetDocument(CMapEditorDoc* document);
+
+    bool m_bEditActive = false;
+};

@@ -1,0 +1,31 @@
+#include "frame/ViewTree.h"
+
+#include <QKeyEvent>
+
+#include "app/VirtualKeyMap.h"
+#include "frame/ViewPane.h"
+
+CViewTree::CViewTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+}
+
+CViewPane* CViewTree::Pane() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    {
+        if (auto* pane = dynamic_cast<CViewPane*>(w))
+            return pane;
+    }
+    return nullptr;
+}
+
+void CViewTree::keyPressEvent(QKeyEvent* event)
+{
+    QTreeWidget::keyPressEvent(event);
+    if (CViewPane* pane = Pane())
+    {
+        if (const UINT vk = ToVirtualKey(event->key()))
+            pane->OnTreeKeyDown(this, vk);
+    }
+}

@@ -1,0 +1,341 @@
+// The main frame, the active-pane protocol and the 3D view, with the real
+// engine drawing into a real window (Xvfb).
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/MapEditorView.h"
+#include "app/MessageService.h"
+#include "engine/Engine.h"
+#include "frame/CommandIds.h"
+#include "frame/CustomToolBar.h"
+#include "frame/MainFrame.h"
+#include "frame/OutputWnd.h"
+#include "frame/PropertiesWnd.h"
+#include "frame/ViewPane.h"
+#include "panes/EditorPanes.h"
+#include "platform/VirtualKeys.h"
+#include "tests/support/KeepGlDriverLoaded.h"
+#include "tests/support/LibraryLookup.h"
+
+namespace
+{
+
+struct QuietMessages : MessageService
+{
+    int Box(const QString& text, unsigned) override
+    {
+        boxes << text;
+        return IDNO;
+    }
+    QStringList boxes;
+};
+
+QuietMessages messages;
+QStringList calls; // what the recording panes heard, in order
+
+// An editing pane that writes down every SetEditActive call.
+class RecordingPane : public CViewPane, public PlacementFlags
+{
+public:
+    RecordingPane(const QString& caption, const QString& name, QWidget* parent) : CViewPane(caption, parent), m_name(name)
+    {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(name + "-edit");
+        setWidget(edit);
+    }
+    void SetEditActive(bool active) override
+    {
+        CViewPane::SetEditActive(active);
+        calls << QStringLiteral("%1:%2").arg(m_name).arg(active ? 1 : 0);
+    }
+    QString m_name;
+};
+
+CMainFrame::PaneSet RecordingPanes(CMainFrame* frame)
+{
+    CMainFrame::PaneSet panes;
+    auto* classView = new RecordingPane("Class View", "class", frame);
+    panes.classView = classView;
+    panes.placement = classView;
+    panes.fileView = new RecordingPane("File View", "file", frame);
+    panes.traceView = new RecordingPane("Trace View", "trace", frame);
+    panes.output = new COutputWnd(frame);
+    panes.properties = new CPropertiesWnd(frame);
+    return panes;
+}
+
+CMainFrame* Frame()
+{
+    return dynamic_cast<CMainFrame*>(theApp.GetMainWnd());
+}
+
+CMapEditorView* View()
+{
+    return Frame()->GetMapView();
+}
+
+vel::edit::IMap& Map()
+{
+    return *theApp.m_pWorld->GetEdit()->GetMap();
+}
+
+// Runs the frame's idle work: command states and a frame of the engine.
+void Idle()
+{
+    theApp.OnIdle(0);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class FrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        calls.clear();
+        messages.boxes.clear();
+    }
+
+    // First: the layout as a first start makes it.
+    void panesAreDockedTabbedAndMarked()
+    {
+        CMainFrame* frame = Frame();
+        QDockWidget* fileView = frame->findChild<QDockWidget*>("pane-file-view");
+        QDockWidget* traceView = frame->findChild<QDockWidget*>("pane-trace-view");
+        const QList<QDockWidget*> tabs = frame->tabifiedDockWidgets(fileView);
+        QCOMPARE(tabs.size(), 2);
+        QVERIFY(tabs.contains(traceView));
+        QCOMPARE(frame->dockWidgetArea(fileView), Qt::LeftDockWidgetArea);
+        QCOMPARE(frame->dockWidgetArea(frame->findChild<QDockWidget*>("pane-output")), Qt::BottomDockWidgetArea);
+        QCOMPARE(frame->dockWidgetArea(frame->findChild<QDockWidget*>("pane-properties")), Qt::RightDockWidgetArea);
+        QVERIFY(!traceView->testAttribute(Qt::WA_SetWindowIcon));
+        for (const char* name : {"pane-class-view", "pane-file-view", "pane-output", "pane-properties"})
+            QVERIFY2(frame->findChild<QDockWidget*>(name)->testAttribute(Qt::WA_SetWindowIcon), name);
+        // The tabs of the left group: the trace view in front, only it without an icon.
+        QTabBar* tabBar = nullptr;
+        for (QTabBar* bar : frame->findChildren<QTabBar*>())
+            if (bar->count() == 3)
+                tabBar = bar;
+        QVERIFY(tabBar);
+        QCOMPARE(tabBar->tabText(tabBar->currentIndex()), QStringLiteral("Trace View"));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(tabBar->tabIcon(i).isNull(), tabBar->tabText(i) == "Trace View");
+        QCOMPARE(frame->findChild<QToolBar*>("toolbar-edit")->windowTitle(), QStringLiteral("Edit map"));
+        QCOMPARE(frame->findChild<QToolBar*>("toolbar-standard")->windowTitle(), QStringLiteral("Standard"));
+        for (const char* indicator : {"CAP", "NUM", "SCRL"})
+            QVERIFY(frame->statusBar()->findChild<QLabel*>(indicator));
+    }
+
+    void activePaneChangesCallEveryPaneInListOrder()
+    {
+        CMainFrame* frame = Frame();
+        auto* classView = dynamic_cast<CViewPane*>(frame->findChild<QDockWidget*>("pane-class-view"));
+        auto* fileView = dynamic_cast<CViewPane*>(frame->findChild<QDockWidget*>("pane-file-view"));
+        auto* traceView = dynamic_cast<CViewPane*>(frame->findChild<QDockWidget*>("pane-trace-view"));
+        frame->SetActivePane(classView);
+        calls.clear();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        // Focus into the file view's control makes it active.
+        fileView->raise();
+        QTRY_VERIFY(fileView->widget()->isVisible());
+        fileView->widget()->setFocus();
+        QTRY_COMPARE(calls, (QStringList{"class:0", "file:1", "trace:0"}));
+        QCOMPARE(frame->GetActivePane(), fileView);
+        calls.clear();
+        frame->SetActivePane(fileView);
+        QCOMPARE(calls, QStringList{}); // the active pane again: nobody is called
+        frame->SetActivePane(traceView);
+        calls.clear();
+        frame->SetActivePane(classView);
+        QCOMPARE(calls, (QStringList{"class:1", "file:0", "trace:0"}));
+        classView->EndEditActive();
+        QCOMPARE(frame->GetActivePane(), nullptr);
+        calls.clear();
+        fileView->EndEditActive(); // not active: nothing changes
+        QCOMPARE(calls, QStringList{});
+    }
+
+    void modeButtonsFormARadioGroupAndEndThePlacementPane()
+    {
+        CMainFrame* frame = Frame();
+        Idle();
+        auto checked = [&] {
+            QList<UINT> on;
+            for (UINT id : {cmd::ToolNone, cmd::ToolMove, cmd::ToolRotate, cmd::ToolScale})
+                if (frame->Command(id)->isChecked())
+                    on << id;
+            return on;
+        };
+        QCOMPARE(checked(), QList<UINT>{cmd::ToolNone});
+        auto* classView = dynamic_cast<CViewPane*>(frame->findChild<QDockWidget*>("pane-class-view"));
+        frame->SetActivePane(classView);
+        frame->Command(cmd::ToolMove)->trigger();
+        QCOMPARE(frame->GetActivePane(), nullptr);
+        QCOMPARE(theApp.m_pWorld->GetEdit()->GetManipulator()->GetMode(), 2);
+        QCOMPARE(checked(), QList<UINT>{cmd::ToolMove});
+        // Mode 1 (placement): no mode button is checked.
+        theApp.m_pWorld->GetEdit()->GetManipulator()->SetMode(1);
+        Idle();
+        QCOMPARE(checked(), QList<UINT>{});
+        frame->Command(cmd::ToolNone)->trigger();
+    }
+
+    void switchesFollowTheModelNotTheButton()
+    {
+        CMainFrame* frame = Frame();
+        auto* flags = dynamic_cast<PlacementFlags*>(frame->findChild<QDockWidget*>("pane-class-view"));
+        QAction* randomAngle = frame->Command(cmd::ToolRandomAngle);
+        randomAngle->trigger();
+        QVERIFY(flags->m_bRandomAngle);
+        QVERIFY(randomAngle->isChecked());
+        randomAngle->trigger();
+        QVERIFY(!flags->m_bRandomAngle);
+        QVERIFY(!randomAngle->isChecked());
+
+        QAction* cube = frame->Command(cmd::ToolCube);
+        cube->trigger();
+        QVERIFY(Map().GetCubeOption());
+        QVERIFY(cube->isChecked());
+        Map().SetCubeOption(false); // changed behind the button's back
+        Idle();
+        QVERIFY(!cube->isChecked());
+        vel::edit::IManipulator& manipulator = *theApp.m_pWorld->GetEdit()->GetManipulator();
+        frame->Command(cmd::ToolMagnet)->trigger();
+        QVERIFY(manipulator.GetMagnetOption());
+        manipulator.SetMagnetOption(false);
+        Idle();
+        QVERIFY(!frame->Command(cmd::ToolMagnet)->isChecked());
+
+        frame->Command(cmd::ToolIsometric)->trigger();
+        QCOMPARE(theApp.m_pWorld->GetCamera()->GetCameraMode(), 4);
+        QVERIFY(frame->Command(cmd::ToolIsometric)->isChecked());
+        QVERIFY(!frame->Command(cmd::ToolPerspective)->isChecked());
+        frame->Command(cmd::ToolPerspective)->trigger();
+    }
+
+    void aUserToolbarHasItsCustomizeButton()
+    {
+        CustomToolBar* bar = Frame()->OnToolbarCreateNew("Mine");
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->CustomizeButton()));
+        QVERIFY(button && button->menu());
+        QCOMPARE(button->menu()->actions().value(0)->text(), QStringLiteral("Customize..."));
+        Frame()->DeleteUserToolbar(bar);
+    }
+
+    void clicksSelectWhatIsDrawnAndDeleteRemovesIt()
+    {
+        Map().NewMap();
+        ObjHandle<vel::edit::IMapObject> house =
+            Map().CreateObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Buildings/House"));
+        QWindow* window = View()->RenderWindow();
+        const POINT centre{window->width() / 2, window->height() / 2};
+        QVERIFY(vel::IsSameObject(Map().PickObject(&centre), house));
+        CMapEditorDoc* doc = View()->GetDocument();
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(centre.x, centre.y));
+        QTRY_VERIFY(vel::IsSameObject(doc->GetSelection(), house));
+        // Right clicks and releases never select.
+        QTest::mouseClick(window, Qt::RightButton, {}, QPoint(5, 5));
+        QVERIFY(vel::IsSameObject(doc->GetSelection(), house));
+
+        View()->HandleKey(VK_DELETE, 1); // releasing Delete deletes nothing
+        QVERIFY(doc->GetSelection());
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!doc->GetSelection());
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(centre.x, centre.y));
+        QTRY_VERIFY(doc->GetSelection());
+        window->requestActivate();
+        QTest::keyClick(window, Qt::Key_Delete);
+        QTRY_VERIFY(!doc->GetSelection());
+        QVERIFY(!Map().PickObject(&centre));
+    }
+
+    void onlySizesAboveOneHundredReachTheEngine()
+    {
+        Map().NewMap();
+        ObjHandle<vel::edit::IMapObject> house =
+            Map().CreateObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Buildings/House"));
+        const POINT small{50, 50};
+        View()->OnSize(100, 101);
+        View()->OnSize(101, 100);
+        // Still the window's size: (50, 50) is far from the house.
+        QVERIFY(!Map().PickObject(&small));
+        View()->OnSize(101, 101);
+        QVERIFY(vel::IsSameObject(Map().PickObject(&small), house));
+        View()->OnSize(View()->width(), View()->height());
+    }
+
+    void layoutAndUserToolbarsSurviveARestart()
+    {
+        CMainFrame* frame = Frame();
+        CustomToolBar* mine = frame->OnToolbarCreateNew("Mine");
+        mine->AddCommand(cmd::ToolMagnet);
+        mine->AddCommand(cmd::FileSave);
+        QDockWidget* properties = frame->findChild<QDockWidget*>("pane-properties");
+        frame->addDockWidget(Qt::LeftDockWidgetArea, properties);
+        frame->Command(cmd::ToolCube)->setShortcut(QKeySequence("Ctrl+B"));
+        frame->SaveLayout();
+
+        CMainFrame again(RecordingPanes);
+        QCoreApplication::processEvents();
+        const auto bars = again.ToolBars();
+        QCOMPARE(bars.size(), std::size_t{3});
+        QCOMPARE(bars[2]->windowTitle(), QStringLiteral("Mine"));
+        QCOMPARE(bars[2]->Commands(), (std::vector<UINT>{cmd::ToolMagnet, cmd::FileSave}));
+        QCOMPARE(again.dockWidgetArea(again.findChild<QDockWidget*>("pane-properties")), Qt::LeftDockWidgetArea);
+        QCOMPARE(again.Command(cmd::ToolCube)->shortcut(), QKeySequence("Ctrl+B"));
+        frame->addDockWidget(Qt::RightDockWidgetArea, properties);
+        frame->DeleteUserToolbar(mine);
+    }
+
+    // Last: the view goes, and with it the world.
+    void destroyingTheViewReleasesTheWorld()
+    {
+        CMainFrame* frame = Frame();
+        delete frame->centralWidget();
+        QCOMPARE(frame->GetMapView(), nullptr);
+        QCOMPARE(theApp.m_pWorld, nullptr);
+        QCOMPARE(theApp.m_pWorldView, nullptr);
+        // The tools are inert without a view.
+        frame->Command(cmd::ToolMove)->trigger();
+        frame->UpdateCommandStates();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    KeepGlDriverLoaded();
+    SetMessageService(&messages);
+    QTemporaryDir dir;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+    theApp.m_createFrame = [] { return CreateEditorFrame(RecordingPanes); };
+    char name[] = "frame_tests";
+    char* appArgv[] = {name, nullptr};
+    int appArgc = 1;
+    if (!theApp.InitInstance(appArgc, appArgv))
+        return 3;
+    if (!QTest::qWaitForWindowExposed(theApp.GetMainWnd()))
+        return 4;
+    FrameTest test;
+    const int result = QTest::qExec(&test, argc, argv);
+    theApp.ExitInstance();
+    return result;
+}
+
+#include "FrameTest.moc"
