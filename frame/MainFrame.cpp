@@ -180,7 +180,7 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
     m_wndTraceView->raise();
     addDockWidget(Qt::BottomDockWidgetArea, m_wndOutput);
     addDockWidget(Qt::RightDockWidgetArea, m_wndProperties);
-    resizeDocks({m_wndFileView, m_wndProperties}, {260, 260}, Qt::Horizontal);
+    resizeDocks({m_wndFileView, m_wndProperties}, {300, 260}, Qt::Horizontal);
     resizeDocks({m_wndOutput}, {150}, Qt::Vertical);
     SetDockingPaneIcons();
     return true;

@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
 #include "frame/CustomToolBar.h"
+#include "frame/CustomizeDialog.h"
 #include "frame/MainFrame.h"
 #include "frame/OutputWnd.h"
 #include "frame/PropertiesWnd.h"
@@ -278,6 +279,36 @@ private slots:
         View()->OnSize(101, 101);
         QVERIFY(vel::IsSameObject(Map().PickObject(&small), house));
         View()->OnSize(View()->width(), View()->height());
+    }
+
+    void theCustomizeDialogChangesToolbarsAndShortcuts()
+    {
+        CMainFrame* frame = Frame();
+        frame->OnViewCustomize();
+        auto* dialog = frame->findChild<CustomizeDialog*>("CustomizeDialog");
+        QVERIFY(dialog && dialog->isVisible() && !dialog->isModal());
+        CustomToolBar* bar = dialog->NewToolBar("Tools");
+        QCOMPARE(frame->ToolBars().back(), bar);
+        dialog->AddToToolBar(bar, cmd::ToolCube);
+        QCOMPARE(bar->Commands(), std::vector<UINT>{cmd::ToolCube});
+        dialog->RenameToolBar(bar, "My tools");
+        QCOMPARE(bar->windowTitle(), QStringLiteral("My tools"));
+        // The built-in bars keep their names and cannot be deleted.
+        CustomToolBar* standard = frame->ToolBars().front();
+        dialog->RenameToolBar(standard, "Other");
+        dialog->DeleteToolBar(standard);
+        QCOMPARE(standard->windowTitle(), QStringLiteral("Standard"));
+        QCOMPARE(frame->ToolBars().size(), std::size_t{3});
+        // A shortcut moves from the command that had it.
+        dialog->AssignShortcut(cmd::ToolMagnet, QKeySequence::Save);
+        QCOMPARE(frame->Command(cmd::ToolMagnet)->shortcut(), QKeySequence(QKeySequence::Save));
+        QVERIFY(frame->Command(cmd::FileSave)->shortcut().isEmpty());
+        dialog->AssignShortcut(cmd::FileSave, QKeySequence::Save);
+        QVERIFY(frame->Command(cmd::ToolMagnet)->shortcut().isEmpty());
+        dialog->DeleteToolBar(bar);
+        QCOMPARE(frame->ToolBars().size(), std::size_t{2});
+        dialog->close();
+        QTRY_VERIFY(!frame->findChild<CustomizeDialog*>("CustomizeDialog"));
     }
 
     void layoutAndUserToolbarsSurviveARestart()
