@@ -12,6 +12,7 @@
 #include "app/DocumentManager.h"
 #include "app/GuardedApplication.h"
 #include "app/IdleDriver.h"
+#include "app/LibraryFolders.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorWindow.h"
 #include "app/MessageService.h"
@@ -105,8 +106,14 @@ BOOL CMapEditorApp::DoInitInstance()
                                         QStringLiteral("Save a picture of the main window to FILE once it is drawn, then quit."),
                                         QStringLiteral("FILE"));
     parser.addOption(screenshot);
+    const QCommandLineOption libraryFolder(QStringLiteral("library-folder"),
+                                           QStringLiteral("Add a folder of model files to the object library (kept for later starts)."),
+                                           QStringLiteral("DIR"));
+    parser.addOption(libraryFolder);
     parser.process(QCoreApplication::arguments());
 
+    m_startFolders = parser.values(libraryFolder);
+    m_pLibraryFolders = std::make_unique<LibraryFolders>();
     m_pDocument = std::make_unique<CMapEditorDoc>();
     m_pDocManager = std::make_unique<DocumentManager>(*m_pDocument);
     const QStringList maps = parser.positionalArguments();
@@ -149,6 +156,8 @@ BOOL CMapEditorApp::ProcessShellCommand(const QString& mapPath)
     if (!m_pMainWnd || !m_pWorld)
         return FALSE;
     m_pDocManager->SetMainWindow(m_pMainWnd);
+    for (const QString& folder : m_startFolders)
+        m_pLibraryFolders->AddFolder(folder);
     // A map named on the command line that cannot be opened has been
     // reported; the editor then starts with an empty map instead.
     if (!mapPath.isEmpty() && m_pDocManager->OpenDocumentFile(mapPath))
@@ -208,6 +217,7 @@ int CMapEditorApp::ExitInstance()
     }
     m_pDocManager.reset();
     m_pDocument.reset();
+    m_pLibraryFolders.reset();
     WriteLog("Exit\n");
     // Qt's objects go before the application object that they need.
     for (auto& [name, menu] : m_contextMenus)
@@ -259,6 +269,8 @@ void CMapEditorApp::CreateWorldForView(QWidget* view)
         return;
     m_pWorld = vel::CreateWorld(desc, false);
     m_pWorld->Initialize();
+    if (m_pLibraryFolders)
+        m_pLibraryFolders->ApplyTo(m_pWorld);
     if (m_pIdle)
         m_pIdle->Wake();
 }

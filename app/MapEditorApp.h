@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@ class QWidget;
 class CMapEditorDoc;
 class DocumentManager;
 class IdleDriver;
+class LibraryFolders;
 
 namespace vel::game
 {
@@ -71,6 +73,7 @@ public:
 
     CMapEditorDoc* GetDocument() const { return m_pDocument.get(); }
     DocumentManager* GetDocManager() const { return m_pDocManager.get(); }
+    LibraryFolders* GetLibraryFolders() const { return m_pLibraryFolders.get(); }
     QMainWindow* GetMainWnd() const { return m_pMainWnd; }
 
     QWidget* m_pWorldView = nullptr;
@@ -87,6 +90,8 @@ private:
     std::unique_ptr<CMapEditorDoc> m_pDocument;
     std::unique_ptr<DocumentManager> m_pDocManager;
     std::unique_ptr<IdleDriver> m_pIdle;
+    std::unique_ptr<LibraryFolders> m_pLibraryFolders;
+    QStringList m_startFolders; // --library-folder on the command line
     QMainWindow* m_pMainWnd = nullptr;
     std::map<QString, QMenu*> m_contextMenus;
     std::vector<std::function<void()>> m_idleHandlers;

@@ -18,6 +18,8 @@ inline constexpr UINT AppAbout = 57664;
 inline constexpr UINT AppExit = 57665;
 inline constexpr UINT ViewStatusBar = 59393;
 inline constexpr UINT ViewCustomize = 126;
+inline constexpr UINT LibraryAddFolder = 32810;
+inline constexpr UINT LibraryResetFolders = 32811;
 
 // The edit toolbar's tools, and the range the frame handles.
 inline constexpr UINT ToolNone = 32771;

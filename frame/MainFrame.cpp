@@ -16,6 +16,8 @@
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
+#include "app/MessageService.h"
+#include "app/LibraryFolders.h"
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
 #include "frame/CustomToolBar.h"
@@ -113,6 +115,13 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
             &QWidget::close);
     connect(AddCommand(cmd::ViewCustomize, tr("Customize...")), &QAction::triggered, this,
             [this] { OnViewCustomize(); });
+    connect(AddCommand(cmd::LibraryAddFolder, tr("Add &Library Folder...")), &QAction::triggered, this, [] {
+        const QString folder = Messages().FolderName(tr("Add Library Folder"));
+        if (!folder.isEmpty())
+            theApp.GetLibraryFolders()->AddFolder(folder);
+    });
+    connect(AddCommand(cmd::LibraryResetFolders, tr("&Reset Library Folders")), &QAction::triggered, this,
+            [] { theApp.GetLibraryFolders()->ClearFolders(); });
     AddCommand(cmd::ToolNone, tr("No edit mode"), "tool-none");
     AddCommand(cmd::ToolMove, tr("Move"), "tool-move");
     AddCommand(cmd::ToolRotate, tr("Rotate"), "tool-rotate");
@@ -226,6 +235,10 @@ void CMainFrame::CreateMenus()
     QMenu* file = m_wndMenuBar->addMenu(tr("&File"));
     for (UINT id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FileSaveAs})
         file->addAction(Command(id));
+    file->addSeparator();
+    file->addSeparator();
+    file->addAction(Command(cmd::LibraryAddFolder));
+    file->addAction(Command(cmd::LibraryResetFolders));
     file->addSeparator();
     docs->AttachRecentFilesMenu(file->addMenu(tr("Recent &Files")));
     file->addSeparator();

@@ -20,6 +20,16 @@ CViewPane* CViewTree::Pane() const
     return nullptr;
 }
 
+void* CViewTree::ItemData(const QTreeWidgetItem* item)
+{
+    return item ? reinterpret_cast<void*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+void CViewTree::SetItemData(QTreeWidgetItem* item, void* data)
+{
+    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+}
+
 void CViewTree::keyPressEvent(QKeyEvent* event)
 {
     QTreeWidget::keyPressEvent(event);

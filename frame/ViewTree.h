@@ -13,6 +13,10 @@ public:
     // The pane that holds the tree, if any.
     CViewPane* Pane() const;
 
+    // Each item may carry a pointer to data its pane owns (null when none).
+    static void* ItemData(const QTreeWidgetItem* item);
+    static void SetItemData(QTreeWidgetItem* item, void* data);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };

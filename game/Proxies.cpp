@@ -2,6 +2,9 @@
 
 #include "game/Controls.h"
 
+#include <map>
+#include <utility>
+
 namespace vel::game
 {
 
@@ -138,13 +141,28 @@ private:
     ObjectId m_id;
 };
 
+class LibraryObjectProxy;
+
+// The live proxy of each library entry. A kind is one object for as long as
+// anyone holds it, so callers may compare library objects by pointer; each
+// proxy keeps its catalogue alive and leaves this list when it dies.
+std::map<std::pair<const LibraryData*, int>, LibraryObjectProxy*>& LiveLibraryObjects()
+{
+    static std::map<std::pair<const LibraryData*, int>, LibraryObjectProxy*> live;
+    return live;
+}
+
 class LibraryObjectProxy final : public edit::ILibraryObject
 {
 public:
     LibraryObjectProxy(std::shared_ptr<const LibraryData> library, const LibraryGroupData* group, std::size_t index)
         : m_library(std::move(library)), m_group(group), m_index(index)
     {
+        LiveLibraryObjects()[Key()] = this;
     }
+    ~LibraryObjectProxy() override { LiveLibraryObjects().erase(Key()); }
+
+    std::pair<const LibraryData*, int> Key() const { return {m_library.get(), m_group->objects[m_index]}; }
     ObjHandle<IIdentity> GetIdentity() override
     {
         // Keys are stable, so a kind stays the same kind when folders change.
@@ -347,6 +365,9 @@ ObjHandle<edit::ILibraryGroup> MakeLibraryGroupHandle(const std::shared_ptr<cons
 ObjHandle<edit::ILibraryObject> MakeLibraryObjectHandle(const std::shared_ptr<const LibraryData>& library,
                                                         const LibraryGroupData* group, std::size_t index)
 {
+    const auto live = LiveLibraryObjects().find({library.get(), group->objects[index]});
+    if (live != LiveLibraryObjects().end())
+        return ObjHandle<edit::ILibraryObject>(live->second, live->second);
     return SelfOwned<LibraryObjectProxy>(library, group, index);
 }
 

@@ -1,6 +1,351 @@
 #include "panes/ClassView.h"
 
-CClassView::CClassView(QWidget* parent) : CViewPane(tr("Class View"), parent)
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/MapEditorApp.h"
+#include "app/LibraryFolders.h"
+#include "app/MapEditorDoc.h"
+#include "app/QtStrings.h"
+#include "engine/Engine.h"
+#include "frame/ViewTree.h"
+#include "platform/Rand.h"
+#include "platform/VirtualKeys.h"
+
+using vel::edit::ILibraryGroup;
+using vel::edit::ILibraryObject;
+using vel::edit::IMapObject;
+
+namespace
 {
-    setWidget(new QWidget(this));
+
+vel::edit::ILibrary* Library()
+{
+    return theApp.m_pWorld->GetEdit()->GetLibrary();
+}
+
+vel::edit::IManipulator* Manipulator()
+{
+    return theApp.m_pWorld->GetEdit()->GetManipulator();
+}
+
+// The sort commands in the order of the "Sorting" menu, with their pictures.
+struct SortChoice
+{
+    UINT id;
+    const char* text;
+    const char* icon;
+};
+const SortChoice SortChoices[] = {{146, "&Sort Alphabeticaly", "sort-alphabetical"},
+                                    {147, "Sort by &Type", "sort-type"},
+                                    {148, "Sort by Acc&ess", "sort-access"},
+                                    {145, "Group by t&ype", "sort-group"}};
+
+QIcon SortIcon(UINT id)
+{
+    for (const SortChoice& c : SortChoices)
+        if (c.id == id)
+            return QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(c.icon)));
+    return {};
+}
+
+// One draw of the 15-bit generator scaled to [-1, 1], both ends included.
+float RandomUnit()
+{
+    const int r = plat::Rand();
+    return static_cast<float>(2.0 * r / 32767.0 - 1.0);
+}
+
+template <class T>
+ObjHandle<T> Narrow(const ObjHandle<zep::Object>& handle)
+{
+    return ObjHandle<T>(dynamic_cast<T*>(handle.Get()), handle.GetOwner());
+}
+
+// Same object: the same pointer, and either none or one the engine calls the same.
+bool SameKind(const ObjHandle<ILibraryObject>& wanted, const ObjHandle<ILibraryObject>& current)
+{
+    if (wanted.Get() != current.Get())
+        return false;
+    return !wanted || wanted->GetIdentity()->IsSame(current->GetIdentity());
+}
+
+} // namespace
+
+void CClassView::MapDocEvent::OnMapClosing()
+{
+    m_pView->EndPlacement();
+}
+
+CClassView::CClassView(QWidget* parent) : CViewPane(tr("Class View"), parent), m_pDocEvent(new MapDocEvent(this))
+{
+    OnCreate();
+}
+
+CClassView::~CClassView()
+{
+    EndPlacement();
+    ClearTree();
+    if (m_pDoc)
+        m_pDoc->RemoveObserver(m_pDocEvent);
+    delete m_pDocEvent;
+}
+
+void CClassView::OnCreate()
+{
+    auto* content = new QWidget(this);
+    m_wndToolBar = new QToolBar(content);
+    m_wndToolBar->setObjectName(QStringLiteral("toolbar-171"));
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    m_wndToolBar->setMovable(false);
+
+    // Command 144's place: the sorting drop-down, showing the chosen command's picture.
+    m_sortButton = new QToolButton(m_wndToolBar);
+    m_sortButton->setPopupMode(QToolButton::InstantPopup);
+    m_sortButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto* sorting = new QMenu(tr("Sorting"), m_sortButton);
+    for (const SortChoice& c : SortChoices)
+    {
+        QAction* action = sorting->addAction(SortIcon(c.id), tr(c.text));
+        action->setData(c.id);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, id = c.id] { OnSortCommand(id); });
+    }
+    connect(sorting, &QMenu::aboutToShow, this, [this, sorting] {
+        for (QAction* a : sorting->actions())
+        {
+            CCmdUI ui{a->data().toUInt(), a};
+            OnUpdateSortCommand(&ui);
+        }
+    });
+    m_sortButton->setMenu(sorting);
+    m_sortButton->setIcon(SortIcon(m_nSort));
+    m_wndToolBar->addWidget(m_sortButton);
+    QAction* show = m_wndToolBar->addAction(QIcon(QStringLiteral(":/icons/pane-new-folder.svg")), tr("Class View"));
+    show->setData(143);
+    connect(show, &QAction::triggered, this, [this] {
+        this->show();
+        raise();
+        m_wndLibrary->setFocus();
+    });
+
+    m_wndLibrary = new CViewTree(content);
+    m_wndLibrary->setObjectName(QStringLiteral("tree-311"));
+    m_wndLibrary->setRootIsDecorated(true);
+    m_wndLibrary->viewport()->installEventFilter(this);
+    m_wndLibrary->setContextMenuPolicy(Qt::DefaultContextMenu);
+    m_wndLibrary->installEventFilter(this);
+    connect(m_wndLibrary, &QTreeWidget::currentItemChanged, this, [this] { OnLibrarySelChanged(); });
+
+    // A one-pixel frame in the shadow colour around the tree.
+    auto* frame = new QFrame(content);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    frame->setForegroundRole(QPalette::Mid);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    frameLayout->addWidget(m_wndLibrary);
+    m_wndLibrary->setFrameShape(QFrame::NoFrame);
+
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_wndToolBar);
+    layout->addWidget(frame);
+    setWidget(content);
+    setFocusProxy(m_wndLibrary);
+    LoadPaneImages();
+    // Library folders added or removed: the tree shows the new library.
+    if (LibraryFolders* folders = theApp.GetLibraryFolders())
+    {
+        connect(folders, &LibraryFolders::LibraryChanged, this, [this] {
+            if (!m_pDoc)
+                return;
+            EndPlacement();
+            FillLibraryTree();
+        });
+    }
+}
+
+void CClassView::LoadPaneImages()
+{
+    m_images.assign(3, QIcon());
+    m_images[ObjectImage] = QIcon(QStringLiteral(":/icons/tree-object.svg"));
+    m_images[FolderImage] = QIcon(QStringLiteral(":/icons/tree-folder.svg"));
+}
+
+bool CClassView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A right click selects the item under the cursor and shows no menu.
+    if (event->type() == QEvent::ContextMenu && watched == m_wndLibrary->viewport())
+    {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() == QContextMenuEvent::Mouse)
+        {
+            if (QTreeWidgetItem* item = m_wndLibrary->itemAt(menu->pos()))
+                m_wndLibrary->setCurrentItem(item);
+        }
+        m_wndLibrary->setFocus();
+        return true;
+    }
+    return CViewPane::eventFilter(watched, event);
+}
+
+void CClassView::SetDocument(CMapEditorDoc* doc)
+{
+    if (doc == m_pDoc)
+        return;
+    if (m_pDoc)
+    {
+        // A placement lives in the old map: it goes before the pane lets go.
+        EndPlacement();
+        ClearTree();
+        m_pDoc->RemoveObserver(m_pDocEvent);
+    }
+    m_pDoc = doc;
+    if (m_pDoc)
+    {
+        m_pDoc->AddObserver(m_pDocEvent);
+        FillLibraryTree();
+    }
+}
+
+void CClassView::FillLibraryTree()
+{
+    ClearTree();
+    if (Library()->GetGroupCount() == 0)
+        return;
+    for (unsigned index = 0; index < Library()->GetGroupCount(); ++index)
+        AddLibraryGroup(Library()->GetGroup(static_cast<int>(index)), nullptr);
+}
+
+QTreeWidgetItem* CClassView::InsertItem(QTreeWidgetItem* parent, const std::string& name, Image image,
+                                        const ObjHandlePair& data)
+{
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_wndLibrary);
+    item->setText(0, ToCString(name));
+    item->setIcon(0, m_images[image]);
+    CViewTree::SetItemData(item, new ObjHandlePair(data));
+    return item;
+}
+
+void CClassView::AddLibraryGroup(const ObjHandle<ILibraryGroup>& group, QTreeWidgetItem* parent)
+{
+    QTreeWidgetItem* item = InsertItem(parent, group->GetName(), FolderImage, ObjHandlePair(group, ObjHandle<zep::Object>()));
+    for (ObjHandle<ILibraryObject> object = group->GetFirstObject(); object; group->GetNextObject(object))
+        InsertItem(item, object->GetName(), ObjectImage, ObjHandlePair(ObjHandle<zep::Object>(), object));
+    for (ObjHandle<ILibraryGroup> subgroup = group->GetFirstSubgroup(); subgroup; group->GetNextSubgroup(subgroup))
+        AddLibraryGroup(subgroup, item);
+}
+
+void CClassView::ClearTree()
+{
+    if (!m_pDoc || !m_wndLibrary)
+        return;
+    for (int i = 0; i < m_wndLibrary->topLevelItemCount(); ++i)
+        FreeItemData(m_wndLibrary->topLevelItem(i));
+    // Nothing is selected once the items go: no placement may start from it.
+    const QSignalBlocker quiet(m_wndLibrary);
+    m_wndLibrary->clear();
+}
+
+void CClassView::FreeItemData(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        FreeItemData(item->child(i));
+    delete static_cast<ObjHandlePair*>(CViewTree::ItemData(item));
+    CViewTree::SetItemData(item, nullptr);
+}
+
+ObjHandle<ILibraryObject> CClassView::SelectedLibraryObject() const
+{
+    const auto* data = static_cast<const ObjHandlePair*>(CViewTree::ItemData(m_wndLibrary->currentItem()));
+    return data ? Narrow<ILibraryObject>(data->second) : ObjHandle<ILibraryObject>();
+}
+
+void CClassView::OnLibrarySelChanged()
+{
+    BeginPlacement({0, 0, 0});
+}
+
+void CClassView::BeginPlacement(const plat::Vector3& position)
+{
+    const ObjHandle<ILibraryObject> current = m_placing ? m_placing->GetLibraryObject() : ObjHandle<ILibraryObject>();
+    const ObjHandle<ILibraryObject> wanted = SelectedLibraryObject();
+    if (SameKind(wanted, current))
+        return;
+    EndPlacement();
+    if (!wanted || !m_pDoc)
+        return;
+    Manipulator()->SetMode(1);
+    m_placing = m_pDoc->CreateMapObject(wanted);
+    m_placing->SetPosition(position);
+    if (m_bRandomSize)
+    {
+        const float k = RandomUnit() * 0.3f + 1;
+        m_placing->SetScale({k, k, k});
+    }
+    if (m_bRandomAngle)
+    {
+        const float roll = RandomUnit() * 0.2617994f;
+        const float pitch = RandomUnit() * 0.2617994f;
+        const float yaw = RandomUnit() * 0.2617994f;
+        m_placing->SetRotation(plat::QuaternionRotationYawPitchRoll(yaw, pitch, roll));
+    }
+    m_pDoc->SetSelection(m_placing);
+}
+
+void CClassView::EndPlacement()
+{
+    if (!m_placing || !m_pDoc)
+        return;
+    if (m_pDoc->GetSelection().Get() == m_placing.Get())
+        m_pDoc->SetSelection({});
+    if (Manipulator()->GetMode() == 1)
+        Manipulator()->SetMode(0);
+    m_pDoc->DeleteMapObject(m_placing);
+    m_placing = ObjHandle<IMapObject>();
+}
+
+void CClassView::SetEditActive(bool active)
+{
+    CViewPane::SetEditActive(active);
+    if (active)
+        BeginPlacement({0, 0, 0});
+    else
+        EndPlacement();
+}
+
+bool CClassView::OnMapMouseButton(int button, bool up, const CPoint&)
+{
+    if (!m_placing || button != 0 || up)
+        return false;
+    // The object stays where the engine put it; the next one starts there.
+    const plat::Vector3 position = m_placing->GetPosition();
+    m_placing = ObjHandle<IMapObject>();
+    BeginPlacement(position);
+    return true;
+}
+
+bool CClassView::OnMapKey(UINT virtualKey, bool up)
+{
+    return virtualKey == VK_DELETE && !up && m_placing;
+}
+
+void CClassView::OnSortCommand(UINT id)
+{
+    if (id == m_nSort)
+        return;
+    m_nSort = id;
+    m_sortButton->setIcon(SortIcon(id));
+    m_wndToolBar->update();
+}
+
+void CClassView::OnUpdateSortCommand(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(cmdUI->m_nID == m_nSort);
 }

@@ -1,11 +1,86 @@
 #pragma once
 
+#include <QIcon>
+#include <vector>
+
+#include "app/MapDocObserver.h"
+#include "engine/Library.h"
+#include "frame/CmdUI.h"
 #include "frame/PlacementFlags.h"
 #include "frame/ViewPane.h"
+#include "platform/VectorMath.h"
 
-// The "Class View" pane: the object library.
+class CMapEditorDoc;
+class CViewTree;
+class QToolBar;
+class QToolButton;
+class QTreeWidgetItem;
+
+// The "Class View" pane: the engine's object library as a tree, and the
+// tool that places objects of the selected kind into the map.
 class CClassView : public CViewPane, public PlacementFlags
 {
 public:
+    // Ends a placement before the map it lives in is dropped.
+    class MapDocEvent : public MapDocObserver
+    {
+    public:
+        explicit MapDocEvent(CClassView* view) : m_pView(view) {}
+        void OnMapClosing() override;
+
+        CClassView* m_pView;
+    };
+
+    // The images of the tree: objects and groups.
+    enum Image
+    {
+        ObjectImage = 1,
+        FolderImage = 2,
+    };
+
     explicit CClassView(QWidget* parent = nullptr);
+    ~CClassView() override;
+
+    void SetDocument(CMapEditorDoc* doc) override;
+    void FillLibraryTree();
+    void AddLibraryGroup(const ObjHandle<vel::edit::ILibraryGroup>& group, QTreeWidgetItem* parent);
+    void ClearTree();
+    void FreeItemData(QTreeWidgetItem* item);
+
+    // Placement.
+    void BeginPlacement(const plat::Vector3& position);
+    void EndPlacement();
+    void SetEditActive(bool active) override;
+    bool OnMapMouseButton(int button, bool up, const CPoint& point) override;
+    bool OnMapKey(UINT virtualKey, bool up) override;
+
+    // The sorting drop-down: it only changes its picture and check marks.
+    void OnSortCommand(UINT id);
+    void OnUpdateSortCommand(CCmdUI* cmdUI);
+
+    // The kind of object to place: the selected object item's library object.
+    ObjHandle<vel::edit::ILibraryObject> SelectedLibraryObject() const;
+    CViewTree* Tree() const { return m_wndLibrary; }
+    const ObjHandle<vel::edit::IMapObject>& Placing() const { return m_placing; }
+    UINT SortCommand() const { return m_nSort; }
+    QToolButton* SortButton() const { return m_sortButton; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnCreate();
+    void LoadPaneImages();
+    void OnLibrarySelChanged();
+    QTreeWidgetItem* InsertItem(QTreeWidgetItem* parent, const std::string& name, Image image,
+                                const ObjHandlePair& data);
+
+    CMapEditorDoc* m_pDoc = nullptr;
+    MapDocEvent* m_pDocEvent;
+    ObjHandle<vel::edit::IMapObject> m_placing;
+    QToolBar* m_wndToolBar = nullptr;
+    CViewTree* m_wndLibrary = nullptr;
+    std::vector<QIcon> m_images;
+    UINT m_nSort = 145;
+    QToolButton* m_sortButton = nullptr;
 };

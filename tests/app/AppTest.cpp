@@ -19,24 +19,12 @@
 #include "foundation/Error.h"
 #include "foundation/Strings.h"
 #include "tests/support/LibraryLookup.h"
+#include "tests/support/RecordingMessages.h"
 
 namespace
 {
 
-struct ScriptedMessages : MessageService
-{
-    int Box(const QString& text, unsigned) override
-    {
-        boxes << text;
-        return answer;
-    }
-    QString SaveFileName(const QString&, const QString&, const QString&) override { return saveAs; }
-    QStringList boxes;
-    int answer = IDOK;
-    QString saveAs;
-};
-
-ScriptedMessages messages;
+RecordingMessages messages;
 
 QStringList LogLines(const QString& folder)
 {

@@ -27,23 +27,13 @@
 #include "frame/ViewPane.h"
 #include "panes/EditorPanes.h"
 #include "platform/VirtualKeys.h"
-#include "tests/support/KeepGlDriverLoaded.h"
+#include "tests/support/EditorHarness.h"
 #include "tests/support/LibraryLookup.h"
 
 namespace
 {
 
-struct QuietMessages : MessageService
-{
-    int Box(const QString& text, unsigned) override
-    {
-        boxes << text;
-        return IDNO;
-    }
-    QStringList boxes;
-};
-
-QuietMessages messages;
+RecordingMessages messages;
 QStringList calls; // what the recording panes heard, in order
 
 // An editing pane that writes down every SetEditActive call.
@@ -75,11 +65,6 @@ CMainFrame::PaneSet RecordingPanes(CMainFrame* frame)
     panes.output = new COutputWnd(frame);
     panes.properties = new CPropertiesWnd(frame);
     return panes;
-}
-
-CMainFrame* Frame()
-{
-    return dynamic_cast<CMainFrame*>(theApp.GetMainWnd());
 }
 
 CMapEditorView* View()
@@ -350,23 +335,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    KeepGlDriverLoaded();
-    SetMessageService(&messages);
-    QTemporaryDir dir;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
-    theApp.m_createFrame = [] { return CreateEditorFrame(RecordingPanes); };
-    char name[] = "frame_tests";
-    char* appArgv[] = {name, nullptr};
-    int appArgc = 1;
-    if (!theApp.InitInstance(appArgc, appArgv))
-        return 3;
-    if (!QTest::qWaitForWindowExposed(theApp.GetMainWnd()))
-        return 4;
     FrameTest test;
-    const int result = QTest::qExec(&test, argc, argv);
-    theApp.ExitInstance();
-    return result;
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(RecordingPanes); }, messages);
 }
 
 #include "FrameTest.moc"

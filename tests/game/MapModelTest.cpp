@@ -170,6 +170,15 @@ TEST_F(WorldFixture, GizmoConsumesOnlyPressesOnItsHandlesAndEscapeRestores)
     EXPECT_FALSE(view.MouseButton(0, 1, &to, false, false));
 }
 
+TEST_F(WorldFixture, AKindIsOneObjectWhileAnyoneHoldsIt)
+{
+    ObjHandle<ILibraryObject> crate = Kind("Props/Crate");
+    EXPECT_EQ(Kind("Props/Crate").Get(), crate.Get());
+    ObjHandle<IMapObject> placed = Map().CreateObject(crate);
+    EXPECT_EQ(placed->GetLibraryObject().Get(), crate.Get());
+    EXPECT_NE(Kind("Props/Barrel").Get(), crate.Get());
+}
+
 TEST_F(WorldFixture, PickReturnsTheNearestObjectUnderThePoint)
 {
     // Seen from above: a crate standing on top of a tower hides the tower.

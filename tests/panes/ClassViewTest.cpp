@@ -1,0 +1,336 @@
+// The object library pane and object placement, in the real editor.
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/LibraryFolders.h"
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/MapEditorView.h"
+#include "app/MessageService.h"
+#include "engine/Engine.h"
+#include "frame/CommandIds.h"
+#include "frame/MainFrame.h"
+#include "frame/ViewTree.h"
+#include "panes/ClassView.h"
+#include "panes/EditorPanes.h"
+#include "platform/Rand.h"
+#include "platform/VirtualKeys.h"
+#include "tests/support/EditorHarness.h"
+
+using namespace vel::edit;
+
+namespace
+{
+
+RecordingMessages messages;
+
+CClassView* Pane()
+{
+    return FramePane<CClassView>("pane-class-view");
+}
+
+CMapEditorDoc* Doc()
+{
+    return theApp.GetDocument();
+}
+
+IMap& Map()
+{
+    return *theApp.m_pWorld->GetEdit()->GetMap();
+}
+
+int Mode()
+{
+    return theApp.m_pWorld->GetEdit()->GetManipulator()->GetMode();
+}
+
+int CountObjects()
+{
+    int n = 0;
+    for (int g = 0; g < Map().GetGroupCount(); ++g)
+        for (auto o = Map().GetFirstObject(g); o; Map().GetNextObject(g, o))
+            ++n;
+    return n;
+}
+
+// The tree item with this path of labels ("Buildings/Ruins/Column").
+QTreeWidgetItem* Item(const QString& path)
+{
+    QTreeWidgetItem* item = nullptr;
+    for (const QString& label : path.split('/'))
+    {
+        QTreeWidgetItem* found = nullptr;
+        const int n = item ? item->childCount() : Pane()->Tree()->topLevelItemCount();
+        for (int i = 0; i < n && !found; ++i)
+        {
+            QTreeWidgetItem* c = item ? item->child(i) : Pane()->Tree()->topLevelItem(i);
+            if (c->text(0) == label)
+                found = c;
+        }
+        if (!found)
+            return nullptr;
+        item = found;
+    }
+    return item;
+}
+
+QStringList Labels(QTreeWidgetItem* parent)
+{
+    QStringList labels;
+    for (int i = 0; i < parent->childCount(); ++i)
+        labels << parent->child(i)->text(0);
+    return labels;
+}
+
+// rand() answers from a list, so the random size and angles are known.
+std::vector<int> draws;
+std::size_t drawn = 0;
+int ScriptedRand()
+{
+    return draws.at(drawn++);
+}
+
+} // namespace
+
+class ClassViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        messages.boxes.clear();
+        Frame()->SetActivePane(nullptr);
+        Pane()->m_bRandomAngle = Pane()->m_bRandomSize = false;
+        const QSignalBlocker quiet(Pane()->Tree());
+        Pane()->Tree()->setCurrentItem(nullptr);
+        Doc()->OnNewDocument();
+    }
+
+    void theTreeMirrorsTheLibraryObjectsBeforeSubgroups()
+    {
+        CViewTree* tree = Pane()->Tree();
+        QStringList roots;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            roots << tree->topLevelItem(i)->text(0);
+        QCOMPARE(roots, (QStringList{"Buildings", "Nature", "Props", "Markers"}));
+        QCOMPARE(Labels(Item("Buildings")), (QStringList{"House", "Tower", "Wall", "Ramp", "Ruins"}));
+        QCOMPARE(Labels(Item("Buildings/Ruins")), (QStringList{"Broken Wall", "Column"}));
+        auto* group = static_cast<ObjHandlePair*>(CViewTree::ItemData(Item("Buildings")));
+        auto* object = static_cast<ObjHandlePair*>(CViewTree::ItemData(Item("Buildings/House")));
+        QVERIFY(group->first && !group->second);
+        QVERIFY(!object->first && object->second);
+    }
+
+    void bindingFillsRebindingTheSameDoesNothingUnbindingEmpties()
+    {
+        CViewTree* tree = Pane()->Tree();
+        QTreeWidgetItem* first = tree->topLevelItem(0);
+        Pane()->SetDocument(Doc());
+        QCOMPARE(tree->topLevelItem(0), first);
+        Pane()->SetDocument(nullptr);
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        Pane()->hide();
+        Pane()->SetDocument(Doc());
+        QCOMPARE(tree->topLevelItemCount(), 4);
+        Pane()->show();
+    }
+
+    void aRightClickSelectsTheItemAndShowsNoMenu()
+    {
+        CViewTree* tree = Pane()->Tree();
+        Pane()->show();
+        Pane()->raise();
+        tree->expandAll();
+        QTreeWidgetItem* crate = Item("Props/Crate");
+        tree->scrollToItem(crate);
+        const QRect rect = tree->visualItemRect(crate);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, rect.center(), tree->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(tree->viewport(), &click);
+        QCOMPARE(tree->currentItem(), crate);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+    }
+
+    void sortCommandsChangeOnlyThePictureAndCheckMarks()
+    {
+        QCOMPARE(Pane()->SortCommand(), 145u);
+        const QImage before = Pane()->SortButton()->icon().pixmap(16).toImage();
+        Pane()->OnSortCommand(146);
+        QCOMPARE(Pane()->SortCommand(), 146u);
+        QVERIFY(Pane()->SortButton()->icon().pixmap(16).toImage() != before);
+        QAction probe;
+        for (UINT id : {145u, 146u, 147u, 148u})
+        {
+            CCmdUI ui{id, &probe};
+            Pane()->OnUpdateSortCommand(&ui);
+            QCOMPARE(probe.isChecked(), id == 146u);
+        }
+        QCOMPARE(Item("Buildings")->text(0), QStringLiteral("Buildings")); // the tree is untouched
+        Pane()->OnSortCommand(145);
+    }
+
+    void selectingKindsStartsReplacesAndEndsThePlacement()
+    {
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        QCOMPARE(CountObjects(), 1);
+        QCOMPARE(Mode(), 1);
+        ObjHandle<IMapObject> placing = Pane()->Placing();
+        QVERIFY(placing);
+        QCOMPARE(placing->GetPosition(), (plat::Vector3{0, 0, 0}));
+        QVERIFY(vel::IsSameObject(Doc()->GetSelection(), placing));
+
+        // The same kind again: nothing new.
+        Pane()->BeginPlacement({5, 0, 5});
+        QCOMPARE(Pane()->Placing().Get(), placing.Get());
+        QCOMPARE(placing->GetPosition(), (plat::Vector3{0, 0, 0}));
+        Frame()->SetActivePane(nullptr);
+        QCOMPARE(CountObjects(), 0);
+        Frame()->SetActivePane(Pane());
+        QCOMPARE(CountObjects(), 1);
+
+        Pane()->Tree()->setCurrentItem(Item("Props/Barrel"));
+        QCOMPARE(CountObjects(), 1);
+        QCOMPARE(Pane()->Placing()->GetName(), std::string("Barrel 1"));
+        Pane()->Tree()->setCurrentItem(Item("Props"));
+        QCOMPARE(CountObjects(), 0);
+        QCOMPARE(Mode(), 0);
+        QVERIFY(!Doc()->GetSelection());
+    }
+
+    void clicksCommitAndTheNextObjectStartsWhereTheLastStopped()
+    {
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        for (int k = 1; k <= 3; ++k)
+        {
+            Pane()->Placing()->SetPosition({static_cast<float>(k), 0, 2});
+            QVERIFY(Pane()->OnMapMouseButton(0, false, CPoint(10, 10)));
+            QCOMPARE(Pane()->Placing()->GetPosition(), (plat::Vector3{static_cast<float>(k), 0, 2}));
+        }
+        QVERIFY(!Pane()->OnMapMouseButton(0, true, CPoint(10, 10)));
+        QVERIFY(!Pane()->OnMapMouseButton(1, false, CPoint(10, 10)));
+        QCOMPARE(CountObjects(), 4);
+        Pane()->EndPlacement();
+        QCOMPARE(CountObjects(), 3);
+    }
+
+    void randomSizeAndAngleComeFromTheFifteenBitGenerator()
+    {
+        const plat::RandSource previous = plat::SetRandSource(&ScriptedRand);
+        Frame()->SetActivePane(Pane());
+        Pane()->m_bRandomSize = true;
+        draws = {0, 32767};
+        drawn = 0;
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        QCOMPARE(Pane()->Placing()->GetScale(), (plat::Vector3{0.7f, 0.7f, 0.7f}));
+        Pane()->OnMapMouseButton(0, false, CPoint());
+        QCOMPARE(Pane()->Placing()->GetScale(), (plat::Vector3{1.3f, 1.3f, 1.3f}));
+
+        // Both switches: the size first, then roll, pitch and yaw.
+        Pane()->m_bRandomAngle = true;
+        draws = {16384, 0, 16384, 32767};
+        drawn = 0;
+        Pane()->OnMapMouseButton(0, false, CPoint());
+        QCOMPARE(drawn, std::size_t{4});
+        const float roll = -0.2617994f, pitch = static_cast<float>(2.0 * 16384 / 32767.0 - 1.0) * 0.2617994f,
+                    yaw = 0.2617994f;
+        QCOMPARE(Pane()->Placing()->GetRotation(), plat::QuaternionRotationYawPitchRoll(yaw, pitch, roll));
+        plat::SetRandSource(previous);
+    }
+
+    void deleteIsSwallowedWhilePlacing()
+    {
+        QVERIFY(!Pane()->OnMapKey(VK_DELETE, false));
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        QVERIFY(Pane()->OnMapKey(VK_DELETE, false));
+        QVERIFY(!Pane()->OnMapKey(VK_DELETE, true));
+        QVERIFY(!Pane()->OnMapKey('A', false));
+        // Through the 3D view: the placement object stays.
+        Frame()->GetMapView()->HandleKey(VK_DELETE, 0);
+        QCOMPARE(CountObjects(), 1);
+    }
+
+    void aModeToolEndsThePlacementAndKeepsItsMode()
+    {
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        Frame()->Command(cmd::ToolMove)->trigger();
+        QCOMPARE(CountObjects(), 0);
+        QCOMPARE(Mode(), 2);
+        QCOMPARE(Frame()->GetActivePane(), nullptr);
+        Frame()->Command(cmd::ToolNone)->trigger();
+    }
+
+    void endingAPlacementLeavesAnotherSelectionAlone()
+    {
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        Pane()->OnMapMouseButton(0, false, CPoint());
+        ObjHandle<IMapObject> committed = Doc()->GetSelection(); // the new placement object
+        Map().GetFirstObject(0);
+        ObjHandle<IMapObject> first = Map().GetFirstObject(Pane()->Placing()->GetLibraryObject()->GetMapGroup());
+        Doc()->SetSelection(first);
+        Pane()->EndPlacement();
+        QVERIFY(vel::IsSameObject(Doc()->GetSelection(), first));
+        QCOMPARE(CountObjects(), 1);
+    }
+
+    void aNewMapEndsThePlacementFirst()
+    {
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        Doc()->OnNewDocument();
+        QVERIFY(!Pane()->Placing());
+        QCOMPARE(CountObjects(), 0);
+    }
+
+    void libraryFoldersExtendTheTreeOrAreRefused()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("models/Rocks");
+        QFile obj(dir.filePath("models/Rocks/Menhir.obj"));
+        QVERIFY(obj.open(QIODevice::WriteOnly));
+        obj.write("v 0 0 0\nv 1 0 0\nv 0 2 0\nv 0 0 1\nf 1 2 3\nf 1 3 4\nf 1 4 2\nf 2 4 3\n");
+        obj.close();
+        QDir(dir.path()).mkpath("empty/Nothing");
+        QFile text(dir.filePath("empty/Nothing/readme.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.close();
+
+        LibraryFolders& folders = *theApp.GetLibraryFolders();
+        QVERIFY(!folders.AddFolder(dir.filePath("missing")));
+        QCOMPARE(messages.boxes.size(), 1);
+        QVERIFY(messages.boxes[0].contains("does not exist"));
+        QVERIFY(!folders.AddFolder(dir.filePath("empty")));
+        QCOMPARE(messages.boxes.size(), 2);
+        QVERIFY(messages.boxes[1].contains("no model files"));
+        QCOMPARE(Pane()->Tree()->topLevelItemCount(), 4);
+        QVERIFY(folders.Folders().isEmpty());
+
+        QVERIFY(folders.AddFolder(dir.filePath("models")));
+        QCOMPARE(folders.Folders(), QStringList{QDir(dir.filePath("models")).absolutePath()});
+        QVERIFY(Item("Rocks/Menhir"));
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Rocks/Menhir"));
+        QCOMPARE(Pane()->Placing()->GetName(), std::string("Menhir 1"));
+        folders.ClearFolders();
+        QVERIFY(!Item("Rocks"));
+        QVERIFY(!Pane()->Placing());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    ClassViewTest test;
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+}
+
+#include "ClassViewTest.moc"

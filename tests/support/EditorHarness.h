@@ -1,0 +1,56 @@
+#pragma once
+
+// Runs a QtTest object inside the real editor: the application started as
+// main starts it, settings in a folder of their own, boxes answered.
+#include <QDockWidget>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <vector>
+
+#include "app/MapEditorApp.h"
+#include "app/MessageService.h"
+#include "tests/support/RecordingMessages.h"
+#include "frame/MainFrame.h"
+#include "tests/support/KeepGlDriverLoaded.h"
+
+inline CMainFrame* Frame()
+{
+    return dynamic_cast<CMainFrame*>(theApp.GetMainWnd());
+}
+
+// The frame's pane with this object name, as its own type.
+template <class T>
+T* FramePane(const char* name)
+{
+    return dynamic_cast<T*>(Frame()->findChild<QDockWidget*>(name));
+}
+
+inline int RunEditorTests(QObject& test, int argc, char** argv, const std::function<QMainWindow*()>& createFrame,
+                          MessageService& messages, QStringList appArguments = {})
+{
+    KeepGlDriverLoaded();
+    SetMessageService(&messages);
+    QTemporaryDir dir;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+    theApp.m_createFrame = createFrame;
+    appArguments.prepend(QStringLiteral("editor_tests"));
+    std::vector<QByteArray> bytes;
+    for (const QString& a : appArguments)
+        bytes.push_back(a.toUtf8());
+    std::vector<char*> appArgv;
+    for (QByteArray& b : bytes)
+        appArgv.push_back(b.data());
+    appArgv.push_back(nullptr);
+    int appArgc = static_cast<int>(bytes.size());
+    if (!theApp.InitInstance(appArgc, appArgv.data()))
+        return 3;
+    if (!QTest::qWaitForWindowExposed(theApp.GetMainWnd()))
+        return 4;
+    const int result = QTest::qExec(&test, argc, argv);
+    theApp.ExitInstance();
+    return result;
+}
