@@ -62,10 +62,10 @@ case "${1:-}" in
     ;;
   bench)
     install_packages
-    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_BENCH=ON \
-      -DVEL_BUILD_EDITOR=OFF -DVEL_BUILD_TESTS=OFF
-    cmake --build build/bench -j "$jobs" --target map_bench
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_BENCH=ON -DVEL_BUILD_TESTS=OFF
+    cmake --build build/bench -j "$jobs" --target map_bench file_view_bench
     shift
+    QT_QPA_PLATFORM=offscreen build/bench/bin/file_view_bench
     exec build/bench/bin/map_bench "$@"
     ;;
   *)

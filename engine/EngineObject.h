@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/ObjHandle.h"
 
 namespace vel
@@ -20,6 +22,9 @@ class IIdentity : public IEngineObject
 {
 public:
     virtual bool IsSame(const ObjHandle<IIdentity>& other) = 0;
+    // Equal for identities that report IsSame (different ones may share a
+    // value), so that callers can index many objects by identity.
+    virtual std::uint64_t GetHashKey() = 0;
 };
 
 // True when both handles hold the same engine object (equal pointers, or

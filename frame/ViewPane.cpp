@@ -1,13 +1,41 @@
 #include "frame/ViewPane.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QVBoxLayout>
 
 #include "app/MapEditorApp.h"
 #include "frame/MainFrame.h"
+#include "frame/ViewTree.h"
 
 CViewPane::CViewPane(const QString& caption, QWidget* parent) : QDockWidget(caption, parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void CViewPane::SetContent(QWidget* toolBar, CViewTree* tree)
+{
+    auto* content = new QWidget(this);
+    auto* frame = new QFrame(content);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    frame->setForegroundRole(QPalette::Mid);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    tree->setParent(frame);
+    tree->setFrameShape(QFrame::NoFrame);
+    frameLayout->addWidget(tree);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (toolBar)
+    {
+        toolBar->setParent(content);
+        layout->addWidget(toolBar);
+    }
+    layout->addWidget(frame);
+    setWidget(content);
+    setFocusProxy(tree);
 }
 
 void CViewPane::EndEditActive()

@@ -6,6 +6,7 @@
 
 class CMapEditorDoc;
 class CViewTree;
+class QWidget;
 
 // Base of the three editing panes (object library, map objects, traces):
 // the one of them that last had the keyboard focus is the active editing
@@ -31,4 +32,9 @@ public:
     virtual void SetDocument(CMapEditorDoc* document);
 
     bool m_bEditActive = false;
+
+protected:
+    // The panes' common layout: the toolbar across the top, the tree below
+    // inside a one-pixel frame in the shadow colour; the tree takes the focus.
+    void SetContent(QWidget* toolBar, CViewTree* tree);
 };

@@ -1,5 +1,6 @@
 #include "frame/ViewTree.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 #include "app/VirtualKeyMap.h"
@@ -28,6 +29,16 @@ void* CViewTree::ItemData(const QTreeWidgetItem* item)
 void CViewTree::SetItemData(QTreeWidgetItem* item, void* data)
 {
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+}
+
+void CViewTree::SelectForContextMenu(const QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse)
+    {
+        if (QTreeWidgetItem* item = itemAt(event->pos()))
+            setCurrentItem(item);
+    }
+    setFocus();
 }
 
 void CViewTree::keyPressEvent(QKeyEvent* event)

@@ -33,6 +33,14 @@ class Identity final : public IIdentity
 public:
     explicit Identity(IdentityKey key) : m_key(std::move(key)) {}
     ObjHandle<IIdentity> GetIdentity() override { return {this, this}; }
+    std::uint64_t GetHashKey() override
+    {
+        std::uint64_t h = std::hash<std::string>()(m_key.key);
+        for (std::uint64_t part : {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(m_key.scope)),
+                                   static_cast<std::uint64_t>(m_key.kind), static_cast<std::uint64_t>(m_key.id)})
+            h = (h ^ part) * 0x100000001B3ull;
+        return h;
+    }
     bool IsSame(const ObjHandle<IIdentity>& other) override
     {
         const auto* o = dynamic_cast<const Identity*>(other.Get());

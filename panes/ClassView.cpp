@@ -1,11 +1,9 @@
 #include "panes/ClassView.h"
 
 #include <QContextMenuEvent>
-#include <QFrame>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "app/MapEditorApp.h"
 #include "app/LibraryFolders.h"
@@ -97,8 +95,7 @@ CClassView::~CClassView()
 
 void CClassView::OnCreate()
 {
-    auto* content = new QWidget(this);
-    m_wndToolBar = new QToolBar(content);
+    m_wndToolBar = new QToolBar(this);
     m_wndToolBar->setObjectName(QStringLiteral("toolbar-171"));
     m_wndToolBar->setIconSize(QSize(16, 16));
     m_wndToolBar->setMovable(false);
@@ -133,7 +130,7 @@ void CClassView::OnCreate()
         m_wndLibrary->setFocus();
     });
 
-    m_wndLibrary = new CViewTree(content);
+    m_wndLibrary = new CViewTree(this);
     m_wndLibrary->setObjectName(QStringLiteral("tree-311"));
     m_wndLibrary->setRootIsDecorated(true);
     m_wndLibrary->viewport()->installEventFilter(this);
@@ -141,23 +138,7 @@ void CClassView::OnCreate()
     m_wndLibrary->installEventFilter(this);
     connect(m_wndLibrary, &QTreeWidget::currentItemChanged, this, [this] { OnLibrarySelChanged(); });
 
-    // A one-pixel frame in the shadow colour around the tree.
-    auto* frame = new QFrame(content);
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setLineWidth(1);
-    frame->setForegroundRole(QPalette::Mid);
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(1, 1, 1, 1);
-    frameLayout->addWidget(m_wndLibrary);
-    m_wndLibrary->setFrameShape(QFrame::NoFrame);
-
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_wndToolBar);
-    layout->addWidget(frame);
-    setWidget(content);
-    setFocusProxy(m_wndLibrary);
+    SetContent(m_wndToolBar, m_wndLibrary);
     LoadPaneImages();
     // Library folders added or removed: the tree shows the new library.
     if (LibraryFolders* folders = theApp.GetLibraryFolders())
@@ -183,13 +164,7 @@ bool CClassView::eventFilter(QObject* watched, QEvent* event)
     // A right click selects the item under the cursor and shows no menu.
     if (event->type() == QEvent::ContextMenu && watched == m_wndLibrary->viewport())
     {
-        auto* menu = static_cast<QContextMenuEvent*>(event);
-        if (menu->reason() == QContextMenuEvent::Mouse)
-        {
-            if (QTreeWidgetItem* item = m_wndLibrary->itemAt(menu->pos()))
-                m_wndLibrary->setCurrentItem(item);
-        }
-        m_wndLibrary->setFocus();
+        m_wndLibrary->SelectForContextMenu(static_cast<QContextMenuEvent*>(event));
         return true;
     }
     return CViewPane::eventFilter(watched, event);

@@ -21,6 +21,7 @@ struct Identity : vel::IIdentity
 {
     explicit Identity(int id) : id(id) {}
     ObjHandle<vel::IIdentity> GetIdentity() override { return {this, this}; }
+    std::uint64_t GetHashKey() override { return 0; }
     bool IsSame(const ObjHandle<vel::IIdentity>& other) override
     {
         auto* o = dynamic_cast<Identity*>(other.Get());

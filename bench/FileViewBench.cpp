@@ -1,0 +1,106 @@
+// Figures of the map object list on a big map: filling it, following a
+// selection made elsewhere, and one object added or deleted.
+//   file_view_bench [OBJECTS]   (run with QT_QPA_PLATFORM=offscreen)
+#include <QApplication>
+#include <QDir>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/MessageService.h"
+#include "engine/Engine.h"
+#include "frame/ViewTree.h"
+#include "panes/FileView.h"
+
+using Clock = std::chrono::steady_clock;
+using vel::edit::IMapObject;
+
+namespace
+{
+
+double Millis(Clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+void Print(const char* what, std::vector<double> samples)
+{
+    const double first = samples.front();
+    std::sort(samples.begin(), samples.end());
+    std::printf("%-44s median %7.3f ms  95%% %7.3f ms  max %7.3f ms  first %7.3f ms  (%zu runs)\n", what,
+                samples[samples.size() / 2], samples[samples.size() * 95 / 100], samples.back(), first,
+                samples.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const unsigned long long objects = argc > 1 ? std::stoull(argv[1]) : 100000;
+    const QString path = QDir::temp().filePath("velmor-file-view-bench.velMap");
+    const std::string generate = "velmap generate --objects " + std::to_string(objects) + " " + path.toStdString();
+    if (std::system((QCoreApplication::applicationDirPath().toStdString() + "/" + generate).c_str()) != 0)
+        return 1;
+
+    theApp.m_pWorld = vel::CreateWorld({nullptr, 800, 600, false}, false);
+    theApp.m_pWorld->Initialize();
+    CMapEditorDoc doc;
+    CFileView pane;
+    pane.SetDocument(&doc);
+    pane.show();
+
+    auto start = Clock::now();
+    doc.OnOpenDocument(path);
+    std::printf("%-44s %8.1f ms\n", ("open a map of " + std::to_string(objects) + " objects, list filled").c_str(),
+                Millis(start));
+
+    vel::edit::IMap& map = *theApp.m_pWorld->GetEdit()->GetMap();
+    std::vector<ObjHandle<IMapObject>> all;
+    for (int g = 0; g < map.GetGroupCount(); ++g)
+        for (auto o = map.GetFirstObject(g); o; map.GetNextObject(g, o))
+            all.push_back(o);
+
+    std::mt19937 random(3);
+    std::vector<double> select, add, remove;
+    for (int i = 0; i < 200; ++i)
+    {
+        const ObjHandle<IMapObject> object = all[random() % all.size()];
+        start = Clock::now();
+        doc.SetSelection(object); // the list follows inside this call
+        select.push_back(Millis(start));
+        if (std::getenv("VEL_BENCH_TRACE") && select.back() > 2)
+            std::printf("slow selection %d: %.3f ms, group %d\n", i, select.back(), object->GetLibraryObject()->GetMapGroup());
+        const auto* data = static_cast<CFileView::MapItemData*>(CViewTree::ItemData(pane.Tree()->currentItem()));
+        if (!data || !vel::IsSameObject(data->handle, object))
+            return 2;
+    }
+    Print("selection made elsewhere reaches the list", select);
+    doc.SetSelection({});
+
+    const ObjHandle<vel::edit::ILibraryObject> kind = all.front()->GetLibraryObject();
+    for (int i = 0; i < 50; ++i)
+    {
+        start = Clock::now();
+        const ObjHandle<IMapObject> placed = doc.CreateMapObject(kind);
+        add.push_back(Millis(start));
+        start = Clock::now();
+        doc.DeleteMapObject(placed);
+        remove.push_back(Millis(start));
+    }
+    Print("one object added (listed)", add);
+    Print("one object deleted (unlisted)", remove);
+
+    pane.SetDocument(nullptr);
+    theApp.m_pWorld->Shutdown();
+    vel::ReleaseWorld(theApp.m_pWorld);
+    theApp.m_pWorld = nullptr;
+    QFile::remove(path);
+    return 0;
+}

@@ -1,0 +1,233 @@
+// The map object list pane, in the real editor.
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/MapEditorView.h"
+#include "engine/Engine.h"
+#include "frame/ViewTree.h"
+#include "panes/ClassView.h"
+#include "panes/EditorPanes.h"
+#include "panes/FileView.h"
+#include "platform/VirtualKeys.h"
+#include "tests/support/EditorHarness.h"
+#include "tests/support/LibraryLookup.h"
+
+using namespace vel::edit;
+
+namespace
+{
+
+RecordingMessages messages;
+
+CFileView* Pane()
+{
+    return FramePane<CFileView>("pane-file-view");
+}
+
+CMapEditorDoc* Doc()
+{
+    return theApp.GetDocument();
+}
+
+IMap& Map()
+{
+    return *theApp.m_pWorld->GetEdit()->GetMap();
+}
+
+ObjHandle<IMapObject> Create(const std::string& key)
+{
+    return Doc()->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), key));
+}
+
+QStringList Labels(QTreeWidgetItem* parent)
+{
+    QStringList labels;
+    const int n = parent ? parent->childCount() : Pane()->Tree()->topLevelItemCount();
+    for (int i = 0; i < n; ++i)
+        labels << (parent ? parent->child(i) : Pane()->Tree()->topLevelItem(i))->text(0);
+    return labels;
+}
+
+QTreeWidgetItem* Folder(const QString& name)
+{
+    for (int i = 0; i < Pane()->Tree()->topLevelItemCount(); ++i)
+        if (Pane()->Tree()->topLevelItem(i)->text(0) == name)
+            return Pane()->Tree()->topLevelItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+class FileViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        messages.boxes.clear();
+        Frame()->SetActivePane(nullptr);
+        Doc()->OnNewDocument();
+    }
+
+    void anUnboundPaneShowsTheSampleTree()
+    {
+        CFileView sample;
+        CViewTree* tree = sample.Tree();
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("FakeApp files"));
+        QVERIFY(root->font(0).bold());
+        QVERIFY(root->isExpanded());
+        QCOMPARE(root->childCount(), 3);
+        QCOMPARE(root->child(0)->text(0), QStringLiteral("FakeApp Source Files"));
+        QCOMPARE(root->child(0)->child(5)->text(0), QStringLiteral("StdAfx.cpp"));
+        QCOMPARE(root->child(1)->child(3)->text(0), QStringLiteral("Resource.h"));
+        QCOMPARE(root->child(2)->child(3)->text(0), QStringLiteral("FakeToolbar.bmp"));
+        QVERIFY(root->child(0)->isExpanded() && root->child(1)->isExpanded() && !root->child(2)->isExpanded());
+        QVERIFY(!CViewTree::ItemData(root->child(0)->child(0)));
+        tree->setCurrentItem(root->child(0)->child(0)); // no document: nothing happens
+        sample.SetDocument(Doc());
+        QVERIFY(!Labels(nullptr).contains("FakeApp files"));
+        sample.SetDocument(nullptr);
+    }
+
+    void foldersPerGroupAndObjectsInOrder()
+    {
+        QCOMPARE(Labels(nullptr), (QStringList{"Buildings", "Nature", "Props", "Markers", "Other"}));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(Pane()->Tree()->topLevelItem(i)->childCount(), 0);
+        Create("Props/Crate");
+        Create("Props/Barrel");
+        Create("Buildings/House");
+        Create("Props/Crate");
+        QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Barrel 1", "Crate 2"}));
+        Doc()->OnSaveDocument(QDir::temp().filePath("fileview-test.velMap"));
+        Doc()->OnOpenDocument(QDir::temp().filePath("fileview-test.velMap"));
+        QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Barrel 1", "Crate 2"}));
+        QCOMPARE(Labels(Folder("Buildings")), QStringList{"House 1"});
+        QFile::remove(QDir::temp().filePath("fileview-test.velMap"));
+    }
+
+    void anObjectWithoutAFolderGoesToTheRootAndDeletionRemovesOnlyItsItem()
+    {
+        QTreeWidgetItem* props = Folder("Props");
+        Pane()->FreeItemData(props);
+        delete props;
+        ObjHandle<IMapObject> crate = Create("Props/Crate");
+        QCOMPARE(Labels(nullptr).last(), QStringLiteral("Crate 1"));
+        ObjHandle<IMapObject> house = Create("Buildings/House");
+        ObjHandle<IMapObject> tower = Create("Buildings/Tower");
+        Doc()->DeleteMapObject(house);
+        QCOMPARE(Labels(Folder("Buildings")), QStringList{"Tower 1"});
+        Doc()->DeleteMapObject(tower);
+        QVERIFY(Folder("Buildings")); // an empty folder stays
+        QCOMPARE(Labels(Folder("Buildings")), QStringList{});
+    }
+
+    void selectionIsKeptInStepBothWays()
+    {
+        ObjHandle<IMapObject> crate = Create("Props/Crate");
+        ObjHandle<IMapObject> barrel = Create("Props/Barrel");
+        CViewTree* tree = Pane()->Tree();
+        Doc()->SetSelection(barrel);
+        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Barrel 1"));
+        Doc()->SetSelection({});
+        QCOMPARE(tree->currentItem(), nullptr);
+
+        tree->setCurrentItem(Folder("Props")->child(0));
+        QVERIFY(vel::IsSameObject(Doc()->GetSelection(), crate));
+        tree->setCurrentItem(Folder("Props"));
+        QVERIFY(!Doc()->GetSelection());
+        // A selected folder stays when the document selects nothing.
+        Doc()->SetSelection({});
+        QCOMPARE(tree->currentItem(), Folder("Props"));
+    }
+
+    void deleteOnAnObjectItemEmptiesTheSelectionThenDeletes()
+    {
+        ObjHandle<IMapObject> crate = Create("Props/Crate");
+        CViewTree* tree = Pane()->Tree();
+        Pane()->show();
+        Pane()->raise();
+        tree->setCurrentItem(Folder("Props"));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
+        tree->setCurrentItem(Folder("Props")->child(0));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(Labels(Folder("Props")), QStringList{});
+        QVERIFY(!Doc()->GetSelection());
+        int left = 0;
+        for (int g = 0; g < Map().GetGroupCount(); ++g)
+            for (auto o = Map().GetFirstObject(g); o; Map().GetNextObject(g, o))
+                ++left;
+        QCOMPARE(left, 0);
+    }
+
+    void aRightClickSelectsThenOpensTheExplorerMenu()
+    {
+        Create("Props/Crate");
+        CViewTree* tree = Pane()->Tree();
+        tree->expandAll();
+        QTreeWidgetItem* item = Folder("Props")->child(0);
+        const QRect rect = tree->visualItemRect(item);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, rect.center(), tree->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(tree->viewport(), &click);
+        QCOMPARE(tree->currentItem(), item);
+        QVERIFY(Doc()->GetSelection());
+        QMenu* explorer = theApp.GetContextMenu("Explorer");
+        QTRY_VERIFY(explorer->isVisible());
+        explorer->close();
+        for (QAction* a : explorer->actions())
+        {
+            if (!a->isSeparator())
+                a->trigger();
+        }
+        QCOMPARE(messages.boxes, QStringList{"Properties...."});
+        Pane()->ToolBar()->actions().first()->trigger();
+        QCOMPARE(messages.boxes.size(), 2);
+    }
+
+    void placementObjectsComeAndGoInTheList()
+    {
+        auto* library = FramePane<CClassView>("pane-class-view");
+        Frame()->SetActivePane(library);
+        QTreeWidgetItem* props = nullptr;
+        for (int i = 0; i < library->Tree()->topLevelItemCount(); ++i)
+            if (library->Tree()->topLevelItem(i)->text(0) == "Props")
+                props = library->Tree()->topLevelItem(i);
+        library->Tree()->setCurrentItem(props->child(0));
+        QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
+        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Crate 1"));
+        library->OnMapMouseButton(0, false, CPoint());
+        QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Crate 2"}));
+        Frame()->SetActivePane(Pane());
+        QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
+        library->Tree()->setCurrentItem(nullptr);
+    }
+
+    void destroyingABoundPaneLeavesNoSelection()
+    {
+        ObjHandle<IMapObject> crate = Create("Props/Crate");
+        auto* pane = new CFileView;
+        pane->SetDocument(Doc());
+        Doc()->SetSelection(crate);
+        QVERIFY(pane->Tree()->currentItem());
+        delete pane;
+        QVERIFY(!Doc()->GetSelection());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    FileViewTest test;
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+}
+
+#include "FileViewTest.moc"
