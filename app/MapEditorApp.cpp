@@ -275,6 +275,18 @@ void CMapEditorApp::CreateWorldForView(QWidget* view)
         m_pIdle->Wake();
 }
 
+void RunGuarded(const std::function<void()>& command)
+{
+    try
+    {
+        command();
+    }
+    catch (...)
+    {
+        theApp.ReportException(std::current_exception());
+    }
+}
+
 void CMapEditorApp::ReportException(std::exception_ptr error)
 {
     QString text;

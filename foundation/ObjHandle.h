@@ -114,7 +114,17 @@ struct ObjHandlePair
     ObjHandle<Object> second;
 };
 
+// A new handle on the same object and owner, seen as a `T`; empty when the
+// object is not one.
+template <class T, class U>
+ObjHandle<T> HandleCast(const ObjHandle<U>& handle)
+{
+    T* object = dynamic_cast<T*>(handle.Get());
+    return object ? ObjHandle<T>(object, handle.GetOwner()) : ObjHandle<T>();
+}
+
 } // namespace zep
 
+using zep::HandleCast;
 using zep::ObjHandle;
 using zep::ObjHandlePair;

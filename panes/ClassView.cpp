@@ -58,12 +58,6 @@ float RandomUnit()
     return static_cast<float>(2.0 * r / 32767.0 - 1.0);
 }
 
-template <class T>
-ObjHandle<T> Narrow(const ObjHandle<zep::Object>& handle)
-{
-    return ObjHandle<T>(dynamic_cast<T*>(handle.Get()), handle.GetOwner());
-}
-
 // Same object: the same pointer, and either none or one the engine calls the same.
 bool SameKind(const ObjHandle<ILibraryObject>& wanted, const ObjHandle<ILibraryObject>& current)
 {
@@ -239,7 +233,7 @@ void CClassView::FreeItemData(QTreeWidgetItem* item)
 ObjHandle<ILibraryObject> CClassView::SelectedLibraryObject() const
 {
     const auto* data = static_cast<const ObjHandlePair*>(CViewTree::ItemData(m_wndLibrary->currentItem()));
-    return data ? Narrow<ILibraryObject>(data->second) : ObjHandle<ILibraryObject>();
+    return data ? HandleCast<ILibraryObject>(data->second) : ObjHandle<ILibraryObject>();
 }
 
 void CClassView::OnLibrarySelChanged()

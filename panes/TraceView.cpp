@@ -1,6 +1,385 @@
 #include "panes/TraceView.h"
 
-CTraceView::CTraceView(QWidget* parent) : CViewPane(tr("Trace View"), parent)
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "engine/Engine.h"
+#include "foundation/Error.h"
+#include "frame/ViewTree.h"
+#include "panes/TraceSplitView.h"
+
+using vel::edit::IPath;
+using vel::edit::IPathNode;
+using vel::edit::ITraceItem;
+using vel::edit::IWayPoint;
+
+namespace
 {
-    setWidget(new QWidget(this));
+
+vel::edit::ITrace* Trace()
+{
+    return theApp.m_pWorld->GetEdit()->GetMap()->GetTrace();
+}
+
+const ObjHandlePair* PairOf(const QTreeWidgetItem* item)
+{
+    return static_cast<const ObjHandlePair*>(CViewTree::ItemData(item));
+}
+
+} // namespace
+
+void CTraceView::PathControlEvent::OnWayPointAdded(const ObjHandle<IWayPoint>& wayPoint)
+{
+    if (!m_pView->m_pDoc || !m_pView->m_wndPaths)
+        return;
+    m_pView->AddWayPointItem(wayPoint);
+    m_pView->SelectWayPoint(m_pView->FindWayPointItem(wayPoint));
+}
+
+void CTraceView::PathControlEvent::OnPathsChanged()
+{
+    if (m_pView->m_pDoc && m_pView->m_wndPaths)
+        m_pView->FillPaths();
+}
+
+void CTraceView::MapDocEvent::OnMapOpened()
+{
+    m_pView->FillTrees();
+}
+
+void CTraceView::MapDocEvent::OnMapClosing()
+{
+    m_pView->ClearTrees();
+}
+
+CTraceView::CTraceView(QWidget* parent) : CViewPane(tr("Trace View"), parent), m_pDocEvent(new MapDocEvent(this))
+{
+    OnCreate();
+}
+
+CTraceView::~CTraceView()
+{
+    // The trace selection goes first: the engine then drops its control and
+    // with it every PathControlEvent that points at this pane.
+    if (m_pDoc)
+    {
+        Detach();
+        m_pDoc = nullptr;
+    }
+    delete m_pDocEvent;
+}
+
+void CTraceView::OnCreate()
+{
+    auto* content = new QWidget(this);
+    m_wndToolBar = new QToolBar(content);
+    m_wndToolBar->setObjectName(QStringLiteral("toolbar-312"));
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    m_wndToolBar->setMovable(false);
+    QAction* add = m_wndToolBar->addAction(QIcon(QStringLiteral(":/icons/trace-new.svg")), tr("New item"));
+    add->setData(32782);
+    connect(add, &QAction::triggered, this, [this] { RunGuarded([this] { OnNewTraceItem(); }); });
+    QAction* remove = m_wndToolBar->addAction(QIcon(QStringLiteral(":/icons/trace-delete.svg")), tr("Delete item"));
+    remove->setData(32783);
+    // "It's used by path" is reported like any error that leaves a command.
+    connect(remove, &QAction::triggered, this, [this] { RunGuarded([this] { OnDeleteTraceItem(); }); });
+
+    m_pFrame = new CFlatFrameWnd(content);
+    m_wndSplitter = m_pFrame->Splitter();
+    auto* upper = new CTraceSplitView(m_pFrame);
+    auto* lower = new CTraceSplitView(m_pFrame);
+    m_wndSplitter->addWidget(upper);
+    m_wndSplitter->addWidget(lower);
+    m_pFrame->SetActiveView(upper);
+
+    m_images = {QIcon(), QIcon(QStringLiteral(":/icons/tree-object.svg")), QIcon(QStringLiteral(":/icons/tree-folder.svg"))};
+    m_wndWayPoints = new CViewTree(upper);
+    m_wndWayPoints->setObjectName(QStringLiteral("tree-313"));
+    upper->SetChild(m_wndWayPoints);
+    m_wndPaths = new CViewTree(lower);
+    m_wndPaths->setObjectName(QStringLiteral("tree-314"));
+    lower->SetChild(m_wndPaths);
+    connect(m_wndWayPoints, &QTreeWidget::currentItemChanged, this, [this] { OnWayPointSelChanged(); });
+    connect(m_wndPaths, &QTreeWidget::currentItemChanged, this, [this] { OnPathSelChanged(); });
+
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_wndToolBar);
+    layout->addWidget(m_pFrame);
+    setWidget(content);
+    setFocusProxy(m_wndWayPoints);
+}
+
+void CTraceView::SetDocument(CMapEditorDoc* doc)
+{
+    if (doc == m_pDoc)
+        return;
+    if (m_pDoc)
+        Detach();
+    m_pDoc = doc;
+    if (m_pDoc)
+    {
+        m_pDoc->AddObserver(m_pDocEvent);
+        FillTrees();
+    }
+}
+
+void CTraceView::Detach()
+{
+    SelectWayPoint(nullptr);
+    ClearTrees();
+    m_pDoc->RemoveObserver(m_pDocEvent);
+}
+
+void CTraceView::FillTrees()
+{
+    FillWayPoints();
+    FillPaths();
+}
+
+void CTraceView::FillWayPoints()
+{
+    if (m_wndWayPoints)
+    {
+        for (int i = 0; i < m_wndWayPoints->topLevelItemCount(); ++i)
+            FreeWayPointData(m_wndWayPoints->topLevelItem(i));
+        m_wndWayPoints->clear();
+    }
+    for (ObjHandle<IWayPoint> w = Trace()->GetFirstWayPoint(); w; Trace()->GetNextWayPoint(w))
+        AddWayPointItem(w);
+}
+
+void CTraceView::AddWayPointItem(const ObjHandle<IWayPoint>& wayPoint)
+{
+    auto* item = new QTreeWidgetItem(m_wndWayPoints);
+    item->setText(0, QString::asprintf("wp %d", wayPoint->GetNumber()));
+    item->setIcon(0, m_images[NodeImage]);
+    CViewTree::SetItemData(item, new ObjHandle<IWayPoint>(wayPoint));
+}
+
+void CTraceView::FillPaths()
+{
+    if (m_wndPaths)
+    {
+        for (int i = 0; i < m_wndPaths->topLevelItemCount(); ++i)
+            FreePathData(m_wndPaths->topLevelItem(i));
+        m_wndPaths->clear();
+    }
+    for (ObjHandle<IPath> p = Trace()->GetFirstPath(); p; Trace()->GetNextPath(p))
+        AddPathItem(p);
+}
+
+void CTraceView::AddPathItem(const ObjHandle<IPath>& path)
+{
+    auto* item = new QTreeWidgetItem(m_wndPaths);
+    item->setText(0, QString::asprintf("path %d", 0));
+    item->setIcon(0, m_images[PathImage]);
+    CViewTree::SetItemData(item, new ObjHandlePair(path, ObjHandle<zep::Object>()));
+    for (ObjHandle<IPathNode> node = path->GetFirstNode(); node; path->GetNextNode(node))
+        AddNodeItem(node, item);
+}
+
+void CTraceView::AddNodeItem(const ObjHandle<IPathNode>& node, QTreeWidgetItem* pathItem)
+{
+    auto* item = new QTreeWidgetItem(pathItem);
+    item->setText(0, QString::asprintf("node %d", 0));
+    item->setIcon(0, m_images[NodeImage]);
+    CViewTree::SetItemData(item, new ObjHandlePair(ObjHandle<zep::Object>(), node));
+}
+
+void CTraceView::FreeWayPointData(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        FreeWayPointData(item->child(i));
+    delete static_cast<ObjHandle<IWayPoint>*>(CViewTree::ItemData(item));
+    CViewTree::SetItemData(item, nullptr);
+}
+
+void CTraceView::FreePathData(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        FreePathData(item->child(i));
+    delete static_cast<ObjHandlePair*>(CViewTree::ItemData(item));
+    CViewTree::SetItemData(item, nullptr);
+}
+
+void CTraceView::ClearTrees()
+{
+    // Data goes before items: selection changes raised while the items go
+    // find no data and act as for nothing selected.
+    if (m_wndPaths)
+    {
+        for (int i = 0; i < m_wndPaths->topLevelItemCount(); ++i)
+            FreePathData(m_wndPaths->topLevelItem(i));
+        m_wndPaths->clear();
+    }
+    if (m_wndWayPoints)
+    {
+        for (int i = 0; i < m_wndWayPoints->topLevelItemCount(); ++i)
+            FreeWayPointData(m_wndWayPoints->topLevelItem(i));
+        m_wndWayPoints->clear();
+    }
+}
+
+void CTraceView::RemoveWayPointItem(QTreeWidgetItem* item)
+{
+    FreeWayPointData(item);
+    if (m_wndWayPoints->topLevelItemCount() == 1)
+        m_wndWayPoints->setCurrentItem(nullptr);
+    delete item;
+}
+
+void CTraceView::RemovePathItem(QTreeWidgetItem* item)
+{
+    FreePathData(item);
+    int count = 0;
+    for (int i = 0; i < m_wndPaths->topLevelItemCount(); ++i)
+        count += 1 + m_wndPaths->topLevelItem(i)->childCount();
+    if (count == 1)
+        m_wndPaths->setCurrentItem(nullptr);
+    delete item;
+}
+
+ObjHandle<IWayPoint> CTraceView::WayPointOf(const QTreeWidgetItem* item)
+{
+    const auto* data = static_cast<const ObjHandle<IWayPoint>*>(CViewTree::ItemData(item));
+    return data ? *data : ObjHandle<IWayPoint>();
+}
+
+QTreeWidgetItem* CTraceView::FindWayPointItem(const ObjHandle<ITraceItem>& wayPoint) const
+{
+    if (!wayPoint)
+        return nullptr;
+    for (int i = 0; i < m_wndWayPoints->topLevelItemCount(); ++i)
+    {
+        QTreeWidgetItem* item = m_wndWayPoints->topLevelItem(i);
+        const ObjHandle<IWayPoint> held = WayPointOf(item);
+        if (held && held->GetIdentity()->IsSame(wayPoint->GetIdentity()))
+            return item;
+    }
+    return nullptr;
+}
+
+void CTraceView::SelectWayPoint(QTreeWidgetItem* item)
+{
+    // Selecting raises the tree's change notice, which comes back here
+    // with the same item before this call goes on.
+    m_wndWayPoints->setCurrentItem(item);
+    const ObjHandle<IWayPoint> wayPoint = WayPointOf(item);
+    auto* event = new PathControlEvent(this);
+    ObjHandle<vel::edit::ITrace::ControlEvent> eventHandle(event, event);
+    m_pDoc->SetTraceSelection(wayPoint, eventHandle);
+}
+
+void CTraceView::OnWayPointSelChanged()
+{
+    if (m_pDoc && m_wndWayPoints)
+        SelectWayPoint(m_wndWayPoints->currentItem());
+}
+
+void CTraceView::OnPathSelChanged()
+{
+    if (!m_pDoc || !m_wndPaths)
+        return;
+    SelectEditPath(m_wndPaths->currentItem());
+    SelectEditNode(m_wndPaths->currentItem());
+}
+
+void CTraceView::SelectEditPath(QTreeWidgetItem* item)
+{
+    m_wndPaths->setCurrentItem(item);
+    const ObjHandlePair* data = PairOf(item);
+    Trace()->SetEditPath(data ? HandleCast<IPath>(data->first) : ObjHandle<IPath>());
+}
+
+void CTraceView::SelectEditNode(QTreeWidgetItem* item)
+{
+    m_wndPaths->setCurrentItem(item);
+    const ObjHandlePair* data = PairOf(item);
+    Trace()->SetEditNode(data ? HandleCast<IPathNode>(data->second) : ObjHandle<IPathNode>());
+}
+
+bool CTraceView::IsActiveTree(const CViewTree* tree) const
+{
+    return m_pFrame && tree->parentWidget() == m_pFrame->GetActiveView();
+}
+
+void CTraceView::OnNewTraceItem()
+{
+    if (IsActiveTree(m_wndWayPoints))
+        NewWayPoint();
+    if (IsActiveTree(m_wndPaths))
+        NewPath();
+}
+
+void CTraceView::OnDeleteTraceItem()
+{
+    if (IsActiveTree(m_wndWayPoints))
+        DeleteSelectedWayPoint();
+    if (IsActiveTree(m_wndPaths))
+        DeleteSelectedPathItem();
+}
+
+void CTraceView::NewWayPoint()
+{
+    const ObjHandle<IWayPoint> wayPoint = Trace()->AddWayPoint();
+    wayPoint->SetParameter(7.0f);
+    AddWayPointItem(wayPoint);
+}
+
+void CTraceView::NewPath()
+{
+    AddPathItem(Trace()->AddPath());
+}
+
+void CTraceView::DeleteSelectedWayPoint()
+{
+    QTreeWidgetItem* item = m_wndWayPoints->currentItem();
+    if (!item)
+        return;
+    const ObjHandle<IWayPoint> wayPoint = WayPointOf(item);
+    if (wayPoint && wayPoint->IsUsedByPath())
+        throw zep::Error("It's used by path");
+    RemoveWayPointItem(item);
+    if (wayPoint)
+        Trace()->DeleteWayPoint(wayPoint);
+}
+
+void CTraceView::DeleteSelectedPathItem()
+{
+    QTreeWidgetItem* item = m_wndPaths->currentItem();
+    if (!item)
+        return;
+    const ObjHandlePair* data = PairOf(item);
+    const ObjHandle<IPath> path = data ? HandleCast<IPath>(data->first) : ObjHandle<IPath>();
+    const ObjHandle<IPathNode> node = data ? HandleCast<IPathNode>(data->second) : ObjHandle<IPathNode>();
+    RemovePathItem(item);
+    if (path)
+        Trace()->DeletePath(path);
+    if (node)
+        node->GetPath()->RemoveNode(node);
+}
+
+void CTraceView::SetEditActive(bool active)
+{
+    CViewPane::SetEditActive(active);
+    if (!m_pDoc || !m_wndWayPoints)
+        return;
+    Trace()->SetTraceEditing(active);
+    SelectWayPoint(active ? m_wndWayPoints->currentItem() : nullptr);
+}
+
+bool CTraceView::OnMapMouseButton(int button, bool up, const CPoint& point)
+{
+    if (!m_pDoc || !m_wndWayPoints || button != 0 || up)
+        return false;
+    const ObjHandle<ITraceItem> handle = Trace()->PickTraceItem(&point);
+    SelectWayPoint(FindWayPointItem(handle));
+    SelectEditPath(nullptr);
+    SelectEditNode(nullptr);
+    return static_cast<bool>(handle);
 }

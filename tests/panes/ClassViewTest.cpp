@@ -35,16 +35,6 @@ CClassView* Pane()
     return FramePane<CClassView>("pane-class-view");
 }
 
-CMapEditorDoc* Doc()
-{
-    return theApp.GetDocument();
-}
-
-IMap& Map()
-{
-    return *theApp.m_pWorld->GetEdit()->GetMap();
-}
-
 int Mode()
 {
     return theApp.m_pWorld->GetEdit()->GetManipulator()->GetMode();
@@ -53,8 +43,8 @@ int Mode()
 int CountObjects()
 {
     int n = 0;
-    for (int g = 0; g < Map().GetGroupCount(); ++g)
-        for (auto o = Map().GetFirstObject(g); o; Map().GetNextObject(g, o))
+    for (int g = 0; g < EditorMap().GetGroupCount(); ++g)
+        for (auto o = EditorMap().GetFirstObject(g); o; EditorMap().GetNextObject(g, o))
             ++n;
     return n;
 }
@@ -105,12 +95,10 @@ class ClassViewTest : public QObject
 private slots:
     void init()
     {
-        messages.boxes.clear();
-        Frame()->SetActivePane(nullptr);
+        ResetEditor(messages);
         Pane()->m_bRandomAngle = Pane()->m_bRandomSize = false;
         const QSignalBlocker quiet(Pane()->Tree());
         Pane()->Tree()->setCurrentItem(nullptr);
-        Doc()->OnNewDocument();
     }
 
     void theTreeMirrorsTheLibraryObjectsBeforeSubgroups()
@@ -275,8 +263,8 @@ private slots:
         Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
         Pane()->OnMapMouseButton(0, false, CPoint());
         ObjHandle<IMapObject> committed = Doc()->GetSelection(); // the new placement object
-        Map().GetFirstObject(0);
-        ObjHandle<IMapObject> first = Map().GetFirstObject(Pane()->Placing()->GetLibraryObject()->GetMapGroup());
+        EditorMap().GetFirstObject(0);
+        ObjHandle<IMapObject> first = EditorMap().GetFirstObject(Pane()->Placing()->GetLibraryObject()->GetMapGroup());
         Doc()->SetSelection(first);
         Pane()->EndPlacement();
         QVERIFY(vel::IsSameObject(Doc()->GetSelection(), first));

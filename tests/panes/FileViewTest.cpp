@@ -30,16 +30,6 @@ CFileView* Pane()
     return FramePane<CFileView>("pane-file-view");
 }
 
-CMapEditorDoc* Doc()
-{
-    return theApp.GetDocument();
-}
-
-IMap& Map()
-{
-    return *theApp.m_pWorld->GetEdit()->GetMap();
-}
-
 ObjHandle<IMapObject> Create(const std::string& key)
 {
     return Doc()->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), key));
@@ -71,9 +61,7 @@ class FileViewTest : public QObject
 private slots:
     void init()
     {
-        messages.boxes.clear();
-        Frame()->SetActivePane(nullptr);
-        Doc()->OnNewDocument();
+        ResetEditor(messages);
     }
 
     void anUnboundPaneShowsTheSampleTree()
@@ -164,8 +152,8 @@ private slots:
         QCOMPARE(Labels(Folder("Props")), QStringList{});
         QVERIFY(!Doc()->GetSelection());
         int left = 0;
-        for (int g = 0; g < Map().GetGroupCount(); ++g)
-            for (auto o = Map().GetFirstObject(g); o; Map().GetNextObject(g, o))
+        for (int g = 0; g < EditorMap().GetGroupCount(); ++g)
+            for (auto o = EditorMap().GetFirstObject(g); o; EditorMap().GetNextObject(g, o))
                 ++left;
         QCOMPARE(left, 0);
     }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "engine/Engine.h"
 #include "app/MessageService.h"
 #include "tests/support/RecordingMessages.h"
 #include "frame/MainFrame.h"
@@ -19,6 +21,24 @@
 inline CMainFrame* Frame()
 {
     return dynamic_cast<CMainFrame*>(theApp.GetMainWnd());
+}
+
+inline CMapEditorDoc* Doc()
+{
+    return theApp.GetDocument();
+}
+
+inline vel::edit::IMap& EditorMap()
+{
+    return *theApp.m_pWorld->GetEdit()->GetMap();
+}
+
+// Each test starts on a new empty map with no active pane and no boxes seen.
+inline void ResetEditor(RecordingMessages& messages)
+{
+    messages.boxes.clear();
+    Frame()->SetActivePane(nullptr);
+    Doc()->OnNewDocument();
 }
 
 // The frame's pane with this object name, as its own type.
