@@ -1,7 +1,9 @@
 #include "app/MessageService.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
 namespace
@@ -74,4 +76,16 @@ QString MessageService::SaveFileName(const QString& caption, const QString& sugg
 QString MessageService::FolderName(const QString& caption)
 {
     return QFileDialog::getExistingDirectory(DialogParent(), caption);
+}
+
+QFont MessageService::ChooseFont(const QFont& initial, bool* ok)
+{
+    return QFontDialog::getFont(ok, initial, DialogParent());
+}
+
+QColor MessageService::ChooseColour(const QColor& initial, bool* ok)
+{
+    const QColor colour = QColorDialog::getColor(initial, DialogParent());
+    *ok = colour.isValid();
+    return colour.isValid() ? colour : initial;
 }

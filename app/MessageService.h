@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 
 #include "platform/MessageBox.h"
@@ -18,6 +20,9 @@ public:
     virtual QString OpenFileName(const QString& caption, const QString& filter);
     virtual QString SaveFileName(const QString& caption, const QString& suggested, const QString& filter);
     virtual QString FolderName(const QString& caption);
+    // The chosen font or colour; `ok` false when the user cancels.
+    virtual QFont ChooseFont(const QFont& initial, bool* ok);
+    virtual QColor ChooseColour(const QColor& initial, bool* ok);
 };
 
 MessageService& Messages();

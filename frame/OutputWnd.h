@@ -1,10 +1,47 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QListWidget>
 
-// The "Output" pane.
+class QTabWidget;
+
+// One page of the output pane. Its context menu offers Copy, Clear and
+// Hide; Copy and Clear only say what they would do.
+class COutputList : public QListWidget
+{
+public:
+    explicit COutputList(QWidget* parent = nullptr);
+
+    void OnEditCopy();
+    void OnEditClear();
+    void OnViewOutput();
+    QMenu* ContextMenu() const { return m_menu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QMenu* m_menu;
+};
+
+// The "Output" pane: tabs "Build", "Debug" and "Find" at the bottom edge,
+// each a list with three sample lines.
 class COutputWnd : public QDockWidget
 {
 public:
     explicit COutputWnd(QWidget* parent = nullptr);
+
+    void FillBuildList();
+    void FillDebugList();
+    void FillFindList();
+
+    QTabWidget* Tabs() const { return m_wndTabs; }
+    COutputList* BuildList() const { return m_wndBuildList; }
+
+private:
+    QFont m_fntOutput;
+    QTabWidget* m_wndTabs;
+    COutputList* m_wndBuildList;
+    COutputList* m_wndDebugList;
+    COutputList* m_wndFindList;
 };

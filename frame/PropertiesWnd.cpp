@@ -1,6 +1,154 @@
 #include "frame/PropertiesWnd.h"
 
-CPropertiesWnd::CPropertiesWnd(QWidget* parent) : QDockWidget(tr("Properties"), parent)
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "frame/PropertyGrid.h"
+
+using Kind = GridProperty::Kind;
+
+CPropertiesWnd::CPropertiesWnd(QWidget* parent)
+    : QDockWidget(tr("Properties"), parent), m_wndObjectCombo(new QComboBox), m_wndToolBar(new QToolBar),
+      m_wndPropertyList(new CPropertyGrid)
 {
-    setWidget(new QWidget(this));
+    auto* content = new QWidget(this);
+    m_wndObjectCombo->setParent(content);
+    m_wndObjectCombo->addItems({QStringLiteral("Properties Window"), QStringLiteral("Application")});
+    m_wndObjectCombo->model()->sort(0); // a sorted list
+    m_wndObjectCombo->setCurrentIndex(0);
+    m_wndObjectCombo->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+
+    m_wndToolBar->setParent(content);
+    m_wndToolBar->setObjectName(QStringLiteral("toolbar-183"));
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    m_wndToolBar->setMovable(false);
+    struct Button
+    {
+        UINT id;
+        const char* icon;
+    };
+    for (const Button& b : {Button{154, "props-expand"}, Button{151, "props-sort"}, Button{152, "props-sheet"},
+                            Button{153, "props-events"}})
+    {
+        QAction* action = m_wndToolBar->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(b.icon))), QString());
+        action->setData(b.id);
+        if (b.id == 154)
+            connect(action, &QAction::triggered, this, [this] { OnExpandAll(); });
+        if (b.id == 151)
+        {
+            action->setCheckable(true);
+            connect(action, &QAction::triggered, this, [this, action] {
+                OnSortProperties();
+                CCmdUI ui{151, action};
+                OnUpdateSortProperties(&ui);
+            });
+        }
+    }
+
+    m_wndPropertyList->setParent(content);
+    FillPropertyList();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_wndObjectCombo);
+    layout->addWidget(m_wndToolBar);
+    layout->addWidget(m_wndPropertyList, 1);
+    setWidget(content);
+    // Focus goes to the grid; this pane is not an editing pane.
+    setFocusProxy(m_wndPropertyList);
+}
+
+void CPropertiesWnd::FillPropertyList()
+{
+    UpdatePropertyListFont();
+    CPropertyGrid& grid = *m_wndPropertyList;
+    grid.EnableHeaderCtrl(false);
+    grid.EnableDescriptionArea(true);
+    grid.SetVSDotNetLook(true);
+    grid.MarkModifiedProperties(true);
+
+    auto appearance = GridProperty::Group(tr("Appearance"));
+    appearance->AddSubItem(GridProperty::Make(Kind::Bool, tr("3D Look"), false,
+                                              tr("Specifies the window's font will be non-bold and controls will have a 3D border")));
+    GridProperty* border = appearance->AddSubItem(GridProperty::Make(
+        Kind::Text, tr("Border"), tr("Dialog Frame"), tr("One of: None, Thin, Resizable, or Dialog Frame")));
+    for (const QString& option : {tr("None"), tr("Thin"), tr("Resizable"), tr("Dialog Frame")})
+        border->AddOption(option);
+    border->AllowEdit(false);
+    appearance->AddSubItem(GridProperty::Make(Kind::Text, tr("Caption"), tr("About"),
+                                              tr("Specifies the text that will be displayed in the window's title bar")));
+    grid.AddProperty(std::move(appearance));
+
+    auto size = GridProperty::Group(tr("Window Size"), true);
+    GridProperty* height = size->AddSubItem(GridProperty::Make(Kind::Integer, tr("Height"), 250, tr("Specifies the window's height")));
+    height->EnableSpinControl(true, 0, 1000);
+    GridProperty* width = size->AddSubItem(GridProperty::Make(Kind::Integer, tr("Width"), 150, tr("Specifies the window's width")));
+    width->EnableSpinControl(true, 0, 0);
+    grid.AddProperty(std::move(size));
+
+    auto font = GridProperty::Group(tr("Font"));
+    QFont arial = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    arial.setFamily(QStringLiteral("Arial"));
+    font->AddSubItem(GridProperty::Make(Kind::Font, tr("Font"), arial, tr("Specifies the default font for the window")));
+    font->AddSubItem(GridProperty::Make(Kind::Bool, tr("Use System Font"), true,
+                                        tr("Specifies that the window uses MS Shell Dlg font")));
+    grid.AddProperty(std::move(font));
+
+    auto misc = GridProperty::Group(tr("Misc"));
+    misc->AddSubItem(GridProperty::Make(Kind::Text, tr("(Name)"), tr("Application")))->Enable(false);
+    GridProperty* colour = misc->AddSubItem(
+        GridProperty::Make(Kind::Colour, tr("Window Color"), QColor(210, 192, 254), tr("Specifies the default window color")));
+    colour->SetDefaultColour(QApplication::palette().color(QPalette::Button));
+    GridProperty* icon = misc->AddSubItem(GridProperty::Make(Kind::File, tr("Icon"), QString(), tr("Specifies the window icon")));
+    icon->SetFileFilter(QStringLiteral("Icon Files(*.ico)|*.ico|All Files(*.*)|*.*||"), QStringLiteral("ico"));
+    misc->AddSubItem(GridProperty::Make(Kind::Folder, tr("Folder"), QStringLiteral("c:\\")));
+    grid.AddProperty(std::move(misc));
+
+    auto hierarchy = GridProperty::Group(tr("Hierarchy"));
+    GridProperty* first = hierarchy->AddSubItem(GridProperty::Group(tr("First sub-level")));
+    GridProperty* second = first->AddSubItem(GridProperty::Group(tr("Second sub-level")));
+    for (int i = 1; i <= 3; ++i)
+        second->AddSubItem(GridProperty::Make(Kind::Text, tr("Item %1").arg(i), tr("Value %1").arg(i),
+                                              tr("This is a description")));
+    hierarchy->Expand(false);
+    grid.AddProperty(std::move(hierarchy));
+}
+
+void CPropertiesWnd::UpdatePropertyListFont()
+{
+    // The regular interface font at the size and style of the menu font.
+    QFont font = QApplication::font();
+    const QFont menu = QApplication::font("QMenu");
+    font.setPointSizeF(menu.pointSizeF() > 0 ? menu.pointSizeF() : font.pointSizeF());
+    font.setWeight(menu.weight());
+    font.setItalic(menu.italic());
+    m_fntPropertyList = font;
+    m_wndPropertyList->setFont(m_fntPropertyList);
+}
+
+void CPropertiesWnd::OnExpandAll()
+{
+    m_wndPropertyList->ExpandAll();
+}
+
+void CPropertiesWnd::OnSortProperties()
+{
+    m_wndPropertyList->SetAlphabeticMode(!m_wndPropertyList->IsAlphabeticMode());
+}
+
+void CPropertiesWnd::OnUpdateSortProperties(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_wndPropertyList->IsAlphabeticMode());
+}
+
+bool CPropertiesWnd::event(QEvent* event)
+{
+    // The system's fonts changed: follow the menu font.
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::ThemeChange)
+        UpdatePropertyListFont();
+    return QDockWidget::event(event);
 }

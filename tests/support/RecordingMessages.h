@@ -13,7 +13,20 @@ struct RecordingMessages : MessageService
         return answer;
     }
     QString SaveFileName(const QString&, const QString&, const QString&) override { return saveAs; }
+    QString OpenFileName(const QString&, const QString& filter) override
+    {
+        lastFilter = filter;
+        return openFile;
+    }
+    QColor ChooseColour(const QColor& initial, bool* ok) override
+    {
+        *ok = chosenColour.isValid();
+        return *ok ? chosenColour : initial;
+    }
     QStringList boxes;
     int answer = IDNO;
     QString saveAs;
+    QString openFile;
+    QString lastFilter;
+    QColor chosenColour;
 };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "frame/GridProperty.h"
+
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// A property grid: names on the left, values on the right, grouped in
+// categories that collapse, with an editor for each kind of value and a
+// description area below. Changed values are shown in bold.
+class CPropertyGrid : public QWidget
+{
+public:
+    explicit CPropertyGrid(QWidget* parent = nullptr);
+    ~CPropertyGrid() override;
+
+    // Adds a top-level group (or property) with everything in it.
+    GridProperty* AddProperty(std::unique_ptr<GridProperty> property);
+
+    void EnableHeaderCtrl(bool enable, const QString& name = tr("Property"), const QString& value = tr("Value"));
+    void EnableDescriptionArea(bool enable);
+    void SetVSDotNetLook(bool on);
+    void MarkModifiedProperties(bool mark);
+    // Alphabetical: every property by name, without categories.
+    void SetAlphabeticMode(bool alphabetic);
+    bool IsAlphabeticMode() const { return m_alphabetic; }
+    void ExpandAll(bool expand = true);
+
+    // Changes a value as the user would; false when the row refuses it.
+    bool SetPropertyValue(GridProperty* property, const QVariant& value);
+    // The first property or group with this name, depth first.
+    GridProperty* FindProperty(const QString& name) const;
+    QTreeWidgetItem* ItemOf(const GridProperty* property) const;
+    GridProperty* PropertyOf(const QTreeWidgetItem* item) const;
+    QTreeWidget* Tree() const { return m_tree; }
+    QLabel* DescriptionArea() const { return m_description; }
+    // The text and boldness a property's row shows now.
+    void RefreshItem(const GridProperty* property);
+
+    void setFont(const QFont& font);
+
+private:
+    void Rebuild();
+    QTreeWidgetItem* Insert(GridProperty* property, QTreeWidgetItem* parent);
+    void ShowDescription(const GridProperty* property);
+
+    std::vector<std::unique_ptr<GridProperty>> m_properties;
+    QTreeWidget* m_tree;
+    QLabel* m_description;
+    bool m_alphabetic = false;
+    bool m_markModified = false;
+};
