@@ -68,6 +68,7 @@ public:
     }
     bool CanRotateAndScale() override { return false; }
     MapModel* Map() override { return m_map.get(); }
+    ObjHandle<edit::ITrace::ControlEvent> TraceEvents() override { return m_events; }
 
 private:
     std::shared_ptr<MapModel> m_map;

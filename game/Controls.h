@@ -24,6 +24,8 @@ public:
     virtual MapModel* Map() = 0;
     // The map object it moves, or 0 for other targets.
     virtual ObjectId TargetObject() { return 0; }
+    // Where trace-editing clicks report, while this control is attached.
+    virtual ObjHandle<edit::ITrace::ControlEvent> TraceEvents() { return {}; }
 };
 
 ObjHandle<edit::IMapObject> MakeMapObjectHandle(const std::shared_ptr<MapModel>& map, ObjectId id);

@@ -97,8 +97,6 @@ void MapFacade::DeleteWayPoint(const ObjHandle<edit::IWayPoint>& wayPoint)
 ObjHandle<edit::IControl> MapFacade::CreateControl(const ObjHandle<edit::ITraceItem>& item,
                                                    const ObjHandle<edit::ITrace::ControlEvent>& events)
 {
-    // Trace-editing clicks report to the latest trace control's events.
-    m_traceEvents = events;
     const int number = WayPointNumber(item.Get());
     if (!number || !Map().FindWayPoint(number))
         return {};
@@ -202,10 +200,16 @@ void MapFacade::GetNextPath(ObjHandle<edit::IPath>& cursor)
     cursor = ObjHandle<edit::IPath>();
 }
 
+ObjHandle<edit::ITrace::ControlEvent> MapFacade::TraceEvents() const
+{
+    Control* control = m_world.GetManipulatorState().Attached();
+    return control ? control->TraceEvents() : ObjHandle<edit::ITrace::ControlEvent>();
+}
+
 bool MapFacade::AddWayPointAt(const glm::vec3& ground)
 {
     const int number = Map().AddWayPoint(ground, 7.0f);
-    ObjHandle<edit::ITrace::ControlEvent> events = m_traceEvents;
+    ObjHandle<edit::ITrace::ControlEvent> events = TraceEvents();
     if (events)
         events->OnWayPointAdded(MakeWayPointHandle(m_world.Map(), number));
     if (m_editPath && Map().FindPath(m_editPath))
@@ -222,7 +226,7 @@ bool MapFacade::AppendNodeFor(int wayPoint)
     if (!m_editPath || !Map().FindPath(m_editPath))
         return false;
     m_editNode = Map().InsertNode(m_editPath, wayPoint, m_editNode ? m_editNode : NoSlot);
-    ObjHandle<edit::ITrace::ControlEvent> events = m_traceEvents;
+    ObjHandle<edit::ITrace::ControlEvent> events = TraceEvents();
     if (events)
         events->OnPathsChanged();
     return true;

@@ -59,6 +59,9 @@ public:
 
 private:
     MapModel& Map() const { return *m_world.Map(); }
+    // The events of the attached trace control: trace-editing clicks report
+    // there, and only while that control lives.
+    ObjHandle<edit::ITrace::ControlEvent> TraceEvents() const;
     int WayPointNumber(const edit::ITraceItem* item) const;
 
     World& m_world;
@@ -66,7 +69,6 @@ private:
     bool m_traceEditing = false;
     std::uint32_t m_editPath = 0;
     std::uint32_t m_editNode = 0;
-    ObjHandle<edit::ITrace::ControlEvent> m_traceEvents;
 };
 
 // The world's ILibrary.

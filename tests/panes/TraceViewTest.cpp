@@ -253,7 +253,10 @@ private slots:
         QCOMPARE(Pane()->WayPointTree()->currentItem(), nullptr);
         QVERIFY(!Doc()->GetTraceSelection());
 
-        // Ctrl + click: the engine adds a waypoint, the tree lists and selects it.
+        // Ctrl + click with a waypoint selected: the engine adds a waypoint and
+        // reports it through the selected waypoint's control; the tree lists
+        // and selects it.
+        Pane()->WayPointTree()->setCurrentItem(Pane()->WayPointTree()->topLevelItem(0));
         Frame()->GetMapView()->HandleMouseButton(0, 0, CPoint(window->width() / 2, window->height() - 20), false, true);
         QCOMPARE(Pane()->WayPointTree()->topLevelItemCount(), 2);
         QCOMPARE(Pane()->WayPointTree()->currentItem(), Pane()->WayPointTree()->topLevelItem(1));
