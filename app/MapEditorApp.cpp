@@ -1,6 +1,7 @@
 #include "app/MapEditorApp.h"
 
 #include <QCommandLineParser>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -106,6 +107,10 @@ BOOL CMapEditorApp::DoInitInstance()
                                         QStringLiteral("Save a picture of the main window to FILE once it is drawn, then quit."),
                                         QStringLiteral("FILE"));
     parser.addOption(screenshot);
+    const QCommandLineOption showPane(QStringLiteral("show-pane"),
+                                      QStringLiteral("Bring the pane NAME to the front first (class-view, file-view, trace-view, ...)."),
+                                      QStringLiteral("NAME"));
+    parser.addOption(showPane);
     const QCommandLineOption libraryFolder(QStringLiteral("library-folder"),
                                            QStringLiteral("Add a folder of model files to the object library (kept for later starts)."),
                                            QStringLiteral("DIR"));
@@ -121,6 +126,14 @@ BOOL CMapEditorApp::DoInitInstance()
         return FALSE;
     m_pMainWnd->show();
     m_pIdle = std::make_unique<IdleDriver>();
+    if (parser.isSet(showPane))
+    {
+        if (auto* pane = m_pMainWnd->findChild<QDockWidget*>(QStringLiteral("pane-") + parser.value(showPane)))
+        {
+            pane->show();
+            pane->raise();
+        }
+    }
     if (parser.isSet(screenshot))
         TakeScreenshotAndQuit(parser.value(screenshot));
     return TRUE;
