@@ -141,14 +141,20 @@ void CTraceView::FillTrees()
     FillPaths();
 }
 
+void CTraceView::EmptyTree(CViewTree* tree, void (CTraceView::*freeData)(QTreeWidgetItem*))
+{
+    // Data goes before items: selection changes raised while the items go
+    // find no data and act as for nothing selected.
+    if (!tree)
+        return;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        (this->*freeData)(tree->topLevelItem(i));
+    tree->clear();
+}
+
 void CTraceView::FillWayPoints()
 {
-    if (m_wndWayPoints)
-    {
-        for (int i = 0; i < m_wndWayPoints->topLevelItemCount(); ++i)
-            FreeWayPointData(m_wndWayPoints->topLevelItem(i));
-        m_wndWayPoints->clear();
-    }
+    EmptyTree(m_wndWayPoints, &CTraceView::FreeWayPointData);
     for (ObjHandle<IWayPoint> w = Trace()->GetFirstWayPoint(); w; Trace()->GetNextWayPoint(w))
         AddWayPointItem(w);
 }
@@ -163,12 +169,7 @@ void CTraceView::AddWayPointItem(const ObjHandle<IWayPoint>& wayPoint)
 
 void CTraceView::FillPaths()
 {
-    if (m_wndPaths)
-    {
-        for (int i = 0; i < m_wndPaths->topLevelItemCount(); ++i)
-            FreePathData(m_wndPaths->topLevelItem(i));
-        m_wndPaths->clear();
-    }
+    EmptyTree(m_wndPaths, &CTraceView::FreePathData);
     for (ObjHandle<IPath> p = Trace()->GetFirstPath(); p; Trace()->GetNextPath(p))
         AddPathItem(p);
 }
@@ -209,20 +210,8 @@ void CTraceView::FreePathData(QTreeWidgetItem* item)
 
 void CTraceView::ClearTrees()
 {
-    // Data goes before items: selection changes raised while the items go
-    // find no data and act as for nothing selected.
-    if (m_wndPaths)
-    {
-        for (int i = 0; i < m_wndPaths->topLevelItemCount(); ++i)
-            FreePathData(m_wndPaths->topLevelItem(i));
-        m_wndPaths->clear();
-    }
-    if (m_wndWayPoints)
-    {
-        for (int i = 0; i < m_wndWayPoints->topLevelItemCount(); ++i)
-            FreeWayPointData(m_wndWayPoints->topLevelItem(i));
-        m_wndWayPoints->clear();
-    }
+    EmptyTree(m_wndPaths, &CTraceView::FreePathData);
+    EmptyTree(m_wndWayPoints, &CTraceView::FreeWayPointData);
 }
 
 void CTraceView::RemoveWayPointItem(QTreeWidgetItem* item)

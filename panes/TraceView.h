@@ -87,6 +87,7 @@ private:
     void OnWayPointSelChanged();
     void OnPathSelChanged();
     void Detach();
+    void EmptyTree(CViewTree* tree, void (CTraceView::*freeData)(QTreeWidgetItem*));
     void NewWayPoint();
     void NewPath();
     void DeleteSelectedWayPoint();
