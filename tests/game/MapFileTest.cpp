@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -178,6 +179,30 @@ TEST_F(MapFileOnDisk, BigMapsAreWrittenInPiecesThatAddUpToTheText)
     EXPECT_GT(text.size(), 1u << 20);
     EXPECT_EQ(Read(file), text);
     EXPECT_EQ(WriteMapText(*LoadMapFile(file.string(), BuiltinLibrary())), text);
+}
+
+TEST_F(MapFileOnDisk, AFullFileSystemLeavesTheOldFile)
+{
+    // A 64 KiB file system of its own; only root may make one.
+    const fs::path small = dir / "small";
+    fs::create_directories(small);
+    const std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + small.string() + "' 2>/dev/null";
+    if (std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    // Unmounted however the test ends, before the folder is removed.
+    struct Unmount
+    {
+        fs::path at;
+        ~Unmount() { [[maybe_unused]] const int ignored = std::system(("umount '" + at.string() + "'").c_str()); }
+    } unmount{small};
+    const fs::path file = small / "level.velMap";
+    auto old = ReadMapText(SmallMap, "small", BuiltinLibrary());
+    SaveMapFile(*old, file.string());
+    MapModel big(BuiltinLibrary());
+    GenerateMap(big, 2000, 0, 1); // far more than 64 KiB of text
+    EXPECT_THROW(SaveMapFile(big, file.string()), zep::Error);
+    EXPECT_EQ(Read(file), SmallMap);
+    EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator()), 1) << "no temporary left";
 }
 
 TEST_F(MapFileOnDisk, FailedSaveLeavesTheOldFile)
