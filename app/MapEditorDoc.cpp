@@ -83,6 +83,16 @@ void CMapEditorDoc::MapContrEvent::OnObjectCreated(const ObjHandle<IMapObject>& 
     }
 }
 
+void CMapEditorDoc::MapContrEvent::OnCloneDiscarding(const ObjHandle<IMapObject>& clone,
+                                                    const ObjHandle<IMapObject>& original)
+{
+    // The engine's control drags the original again: it is the selection,
+    // and the copy leaves every pane before the engine deletes it.
+    m_pDoc->ForEachObserver([&](MapDocObserver* o) { o->OnMapObjDeleting(clone); });
+    m_pDoc->m_selection = original;
+    m_pDoc->ForEachObserver([&](MapDocObserver* o) { o->OnSelectionChanged(original); });
+}
+
 BOOL CMapEditorDoc::OnNewDocument()
 {
     NotifyMapClosing();

@@ -24,6 +24,8 @@ public:
     public:
         explicit MapContrEvent(CMapEditorDoc* doc) : m_pDoc(doc) {}
         void OnObjectCreated(const ObjHandle<vel::edit::IMapObject>& object) override;
+        void OnCloneDiscarding(const ObjHandle<vel::edit::IMapObject>& clone,
+                               const ObjHandle<vel::edit::IMapObject>& original) override;
 
         CMapEditorDoc* m_pDoc;
     };

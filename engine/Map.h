@@ -40,6 +40,9 @@ public:
     public:
         // The control made a new map object (a clone).
         virtual void OnObjectCreated(const ObjHandle<IMapObject>& object) = 0;
+        // A drag that made `clone` was cancelled: the clone is about to be
+        // deleted (it still exists) and the control moves `original` again.
+        virtual void OnCloneDiscarding(const ObjHandle<IMapObject>& clone, const ObjHandle<IMapObject>& original) = 0;
     };
 
     virtual ObjHandle<IMapObject> CreateObject(const ObjHandle<ILibraryObject>& libraryObject) = 0;

@@ -2,6 +2,8 @@
 
 #include "game/Proxies.h"
 
+#include <utility>
+
 namespace vel::game
 {
 
@@ -32,16 +34,32 @@ public:
         const MapObjectRecord* r = m_map->Find(m_id);
         if (!r)
             return false;
-        const ObjectId clone = m_map->CreateObject(m_map->KindKey(*r), r->transform);
+        // Copies: making the clone may move the records that `r` points into.
+        const std::string kind = m_map->KindKey(*r);
+        const Transform transform = r->transform;
+        const ObjectId clone = m_map->CreateObject(kind, transform);
+        m_original = m_id;
         m_id = clone;
         if (m_events)
             m_events->OnObjectCreated(MakeMapObjectHandle(m_map, clone));
         return true;
     }
 
+    void DiscardClone() override
+    {
+        if (!m_original)
+            return;
+        const ObjectId clone = m_id;
+        m_id = std::exchange(m_original, 0);
+        if (m_events)
+            m_events->OnCloneDiscarding(MakeMapObjectHandle(m_map, clone), MakeMapObjectHandle(m_map, m_id));
+        m_map->DeleteObject(clone);
+    }
+
 private:
     std::shared_ptr<MapModel> m_map;
     ObjectId m_id;
+    ObjectId m_original = 0; // the object copied by CloneTarget, while the copy is dragged
     ObjHandle<edit::IMap::ControlEvent> m_events;
 };
 

@@ -21,6 +21,9 @@ public:
     // Copies the target, reports the copy and makes it the target. False
     // when the target cannot be copied.
     virtual bool CloneTarget() { return false; }
+    // Undoes CloneTarget: reports and deletes the copy and makes the
+    // original the target again.
+    virtual void DiscardClone() {}
     virtual MapModel* Map() = 0;
     // The map object it moves, or 0 for other targets.
     virtual ObjectId TargetObject() { return 0; }

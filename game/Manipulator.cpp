@@ -187,7 +187,7 @@ bool Manipulator::Press(const Camera& camera, const glm::vec2& point, bool shift
     Control* control = Attached();
     if (shift && m_mode == 2)
     {
-        control->CloneTarget();
+        m_cloned = control->CloneTarget();
         control = Attached();
         if (!control)
             return false;
@@ -224,6 +224,7 @@ bool Manipulator::Move(const Camera& camera, const glm::vec2& point)
     if (!control)
     {
         m_dragging = false;
+        m_cloned = false;
         return true;
     }
     const Ray ray = camera.RayThrough(point.x, point.y);
@@ -296,6 +297,7 @@ bool Manipulator::Release()
     if (!m_dragging)
         return false;
     m_dragging = false;
+    m_cloned = false;
     m_drag = Handle::None;
     return true;
 }
@@ -305,8 +307,15 @@ bool Manipulator::Cancel()
     if (!m_dragging)
         return false;
     if (Control* control = Attached())
-        control->Set(m_start);
+    {
+        // A cancelled copy goes away; a moved object goes back.
+        if (m_cloned)
+            control->DiscardClone();
+        else
+            control->Set(m_start);
+    }
     m_dragging = false;
+    m_cloned = false;
     m_drag = Handle::None;
     return true;
 }

@@ -81,6 +81,7 @@ private:
     ObjHandle<edit::IControl> m_control;
 
     bool m_dragging = false;
+    bool m_cloned = false; // the drag moves a copy made when it began
     Handle m_hover = Handle::None;
     Handle m_drag = Handle::None;
     Transform m_start;

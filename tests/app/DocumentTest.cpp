@@ -260,6 +260,24 @@ TEST_F(DocumentTest, ACloneBecomesTheSelectionBeforeAnyoneIsTold)
     doc.AddObserver(&recorder);
 }
 
+TEST_F(DocumentTest, ADiscardedCloneLeavesThePanesAndTheOriginalIsSelectedAgain)
+{
+    ObjHandle<IMapObject> crate = Create("Props/Crate");
+    doc.SetSelection(crate);
+    ObjHandle<IMapObject> clone = Create("Props/Crate");
+    auto* event = new CMapEditorDoc::MapContrEvent(&doc);
+    ObjHandle<IMap::ControlEvent> handle(event, event);
+    handle->OnObjectCreated(clone);
+    log.clear();
+    int countWhileDeleting = -1;
+    recorder.onDeleting = [&](const ObjHandle<IMapObject>&) { countWhileDeleting = CountObjects(); };
+    handle->OnCloneDiscarding(clone, crate);
+    EXPECT_EQ(log, (Log{"Deleting Crate 2", "Selection Crate 1"}));
+    EXPECT_EQ(countWhileDeleting, 2) << "told before the engine deletes it";
+    EXPECT_EQ(doc.GetSelection().Get(), crate.Get());
+    recorder.onDeleting = nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -80,6 +80,14 @@ protected:
         return Map().CreateObject(FindLibraryObject(*world.GetLibrary(), key));
     }
     void Select(const ObjHandle<IMapObject>& object) { world.Attach(Map().CreateControl(object, {})); }
+    // The middle of the move gizmo's X arrow of the attached object.
+    glm::vec3 XArrowMiddle()
+    {
+        Manipulator::Shape shape;
+        EXPECT_TRUE(world.GetManipulatorState().GetShape(world.GetCameraState(), shape));
+        EXPECT_EQ(shape.lines.at(0).handle, Manipulator::Handle::AxisX);
+        return (shape.lines.at(0).a + shape.lines.at(0).b) * 0.5f;
+    }
     POINT Screen(const glm::vec3& p)
     {
         const glm::vec3 s = world.GetCameraState().Project(p);
@@ -199,6 +207,46 @@ TEST_F(RenderTest, TheMoveGizmoShowsItsHandlesAndDragsByTheCursor)
         EXPECT_TRUE(world.Key(VK_ESCAPE, 0, 0));
         EXPECT_EQ(crate->GetPosition().x, 0) << "Escape puts it back";
         world.MouseButton(0, 1, &to, false, false);
+    }
+}
+
+// Escape ends a drag with the picture it started from: nothing of the
+// dragged object, nor of a Shift+drag copy, stays where the drag went.
+TEST_F(RenderTest, EscapeLeavesTheViewExactlyAsBeforeTheDrag)
+{
+    for (const bool copy : {false, true})
+    {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        world.Attach({});
+        Map().NewMap();
+        ObjHandle<IMapObject> crate = Create("Props/Crate");
+        Select(crate);
+        world.SetMode(2);
+        const glm::vec3 middle = XArrowMiddle();
+        const POINT grab = Screen(middle);
+        world.MouseMove(&grab, false, false);
+        Frame(0, 0);
+        const std::vector<std::uint8_t> before = pixels;
+        ASSERT_TRUE(world.MouseButton(0, 0, &grab, copy, false));
+        // Through a few frames, far enough to leave the object's tile.
+        for (const float along : {1.5f, 4.0f, 40.0f})
+        {
+            const POINT to = Screen(middle + glm::vec3(along, 0, 0));
+            world.MouseMove(&to, false, false);
+            Frame(0, 0);
+        }
+        EXPECT_TRUE(world.Key(VK_ESCAPE, 0, 0));
+        world.MouseButton(0, 1, &grab, false, false);
+        world.MouseMove(&grab, false, false);
+        Frame(0, 0);
+        EXPECT_TRUE(pixels == before);
+        EXPECT_EQ(world.Map()->ObjectCount(), 1u) << "a cancelled copy leaves no object";
+        // And after the camera moves: no stale instance anywhere.
+        world.GetCameraState().Zoom(-1);
+        Frame(0, 0);
+        world.GetCameraState().Zoom(1);
+        Frame(0, 0);
+        EXPECT_TRUE(pixels == before);
     }
 }
 
