@@ -34,6 +34,13 @@ const std::vector<UINT> EditButtons = {cmd::ToolNone,        cmd::ToolMove,     
                                        cmd::ToolRandomSize,  0,                   cmd::ToolPerspective,
                                        cmd::ToolIsometric,   cmd::ToolTop};
 const char* const SettingsGroup = "MainFrame";
+// Raised whenever the frame's docks or bars change in a way that makes an
+// older saved layout meaningless. 1: layouts saved before the central widget
+// was in place when they were restored.
+constexpr int LayoutVersion = 1;
+// Below this (or a quarter of the window) the 3D view is of no use; a saved
+// layout that leaves less is not kept.
+constexpr int MinCentralWidth = 200, MinCentralHeight = 150;
 
 vel::edit::IEdit* Edit()
 {
@@ -42,12 +49,14 @@ vel::edit::IEdit* Edit()
 
 } // namespace
 
-CMainFrame::CMainFrame(const PaneFactory& createPanes)
+CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& createView)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     resize(1280, 860);
     OnCreate(createPanes);
+    setCentralWidget(createView ? createView(this) : new QWidget(this));
+    RestoreLayout();
     QPointer<CMainFrame> self(this);
     theApp.AddIdleHandler([self] {
         if (self)
@@ -64,7 +73,6 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes)
             }
         }
     });
-    RestoreLayout();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -421,7 +429,7 @@ void CMainFrame::SaveLayout() const
     QSettings settings;
     settings.beginGroup(SettingsGroup);
     settings.setValue("geometry", saveGeometry());
-    settings.setValue("state", saveState());
+    settings.setValue("state", saveState(LayoutVersion));
     QStringList users;
     for (CustomToolBar* bar : m_userToolBars)
         users << bar->objectName() + QLatin1Char('|') + bar->windowTitle();
@@ -466,9 +474,42 @@ void CMainFrame::RestoreLayout()
         if (settings.contains(key))
             action->setShortcut(QKeySequence(settings.value(key).toString(), QKeySequence::PortableText));
     }
+    // Everything the state names exists now, the central widget included.
+    m_defaultState = saveState(LayoutVersion);
     restoreGeometry(settings.value("geometry").toByteArray());
-    restoreState(settings.value("state").toByteArray());
+    if (!restoreState(settings.value("state").toByteArray(), LayoutVersion))
+        restoreState(m_defaultState, LayoutVersion);
     SetPaneTabIcons();
+}
+
+bool CMainFrame::IsCentralWidgetUsable() const
+{
+    const QWidget* view = centralWidget();
+    if (!view || !view->isVisible())
+        return false;
+    const QRect area = view->geometry();
+    const int barsBottom = menuWidget() && menuWidget()->isVisible() ? menuWidget()->geometry().bottom() : -1;
+    return area.width() >= std::max(MinCentralWidth, width() / 4) &&
+           area.height() >= std::max(MinCentralHeight, height() / 4) && area.top() > barsBottom &&
+           rect().contains(area);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    MapEditorWindow::showEvent(event);
+    if (m_layoutChecked)
+        return;
+    m_layoutChecked = true;
+    // Once laid out at its real size: a saved layout that squeezes or hides
+    // the 3D view (another screen, panes that changed) gives way to the
+    // default one.
+    QTimer::singleShot(0, this, [this] {
+        if (!IsCentralWidgetUsable())
+        {
+            restoreState(m_defaultState, LayoutVersion);
+            SetPaneTabIcons();
+        }
+    });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -35,8 +35,12 @@ public:
         PlacementFlags* placement = nullptr; // the class view's switches
     };
     using PaneFactory = std::function<PaneSet(CMainFrame*)>;
+    // Makes the widget in the middle (the 3D view); a plain widget when none.
+    using ViewFactory = std::function<QWidget*(CMainFrame*)>;
 
-    explicit CMainFrame(const PaneFactory& createPanes);
+    // Builds every bar and pane and the central widget, then restores the
+    // saved layout over them.
+    explicit CMainFrame(const PaneFactory& createPanes, const ViewFactory& createView = {});
     ~CMainFrame() override;
 
     // The active editing pane.
@@ -66,9 +70,13 @@ public:
     // Layout, toolbars, shortcuts: kept in the settings.
     void SaveLayout() const;
     void RestoreLayout();
+    // True when the central widget is shown below the bars, at least 200 x 150
+    // and a quarter of the window each way.
+    bool IsCentralWidgetUsable() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -102,4 +110,6 @@ private:
     QMenu* m_barsMenu = nullptr;
     QLabel* m_indicators[3] = {};
     int m_nextUserToolBar = 1;
+    QByteArray m_defaultState; // the layout as built, for a saved one that does not fit
+    bool m_layoutChecked = false;
 };

@@ -24,9 +24,11 @@ CMainFrame::PaneSet MakeEditorPanes(CMainFrame* frame)
 
 CMainFrame* CreateEditorFrame(const CMainFrame::PaneFactory& createPanes)
 {
-    auto* frame = new CMainFrame(createPanes);
-    auto* view = new CMapEditorView(theApp.GetDocument(), frame);
-    frame->setCentralWidget(view);
+    CMapEditorView* view = nullptr;
+    auto* frame = new CMainFrame(createPanes, [&view](CMainFrame* parent) {
+        view = new CMapEditorView(theApp.GetDocument(), parent);
+        return view;
+    });
     frame->SetMapView(view);
     return frame;
 }

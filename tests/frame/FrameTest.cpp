@@ -67,6 +67,13 @@ CMainFrame::PaneSet RecordingPanes(CMainFrame* frame)
     return panes;
 }
 
+// Stands in for the 3D view: a native window inside a container, as the
+// view is.
+QWidget* PlainView(CMainFrame* frame)
+{
+    return QWidget::createWindowContainer(new QWindow, frame);
+}
+
 CMapEditorView* View()
 {
     return Frame()->GetMapView();
@@ -317,6 +324,40 @@ private slots:
         QCOMPARE(again.Command(cmd::ToolCube)->shortcut(), QKeySequence("Ctrl+B"));
         frame->addDockWidget(Qt::RightDockWidgetArea, properties);
         frame->DeleteUserToolbar(mine);
+    }
+
+    // A saved layout that cannot be read, or that leaves no room for the 3D
+    // view, gives way to the default layout.
+    void aLayoutThatDoesNotFitFallsBackToTheDefault()
+    {
+        QSettings().remove("MainFrame");
+        QRect normal;
+        {
+            CMainFrame fresh(RecordingPanes, PlainView);
+            fresh.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+            QTRY_VERIFY(fresh.IsCentralWidgetUsable());
+            normal = fresh.centralWidget()->geometry();
+        }
+        for (const bool garbage : {true, false})
+        {
+            {
+                CMainFrame squeezed(RecordingPanes, PlainView);
+                squeezed.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&squeezed));
+                QDockWidget* properties = squeezed.findChild<QDockWidget*>("pane-properties");
+                squeezed.resizeDocks({properties}, {squeezed.width()}, Qt::Horizontal);
+                QTRY_VERIFY(!squeezed.IsCentralWidgetUsable());
+                squeezed.SaveLayout();
+            }
+            if (garbage)
+                QSettings().setValue("MainFrame/state", QByteArray("not a layout"));
+            CMainFrame again(RecordingPanes, PlainView);
+            again.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&again));
+            QTRY_VERIFY2(again.IsCentralWidgetUsable(), garbage ? "garbage" : "squeezed");
+            QTRY_COMPARE(again.centralWidget()->geometry(), normal);
+        }
     }
 
     // Last: the view goes, and with it the world.

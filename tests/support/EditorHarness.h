@@ -53,9 +53,12 @@ inline int RunEditorTests(QObject& test, int argc, char** argv, const std::funct
 {
     KeepGlDriverLoaded();
     SetMessageService(&messages);
+    // Settings of their own, or the folder a test names to keep them
+    // from one start of the editor to the next.
     QTemporaryDir dir;
+    const QString kept = qEnvironmentVariable("VEL_TEST_SETTINGS");
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, kept.isEmpty() ? dir.filePath("settings") : kept);
     theApp.m_createFrame = createFrame;
     appArguments.prepend(QStringLiteral("editor_tests"));
     std::vector<QByteArray> bytes;
