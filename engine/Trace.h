@@ -70,6 +70,9 @@ public:
     virtual void GetNextWayPoint(ObjHandle<IWayPoint>& cursor) = 0;
     virtual ObjHandle<IPath> GetFirstPath() = 0;
     virtual void GetNextPath(ObjHandle<IPath>& cursor) = 0;
+    // Changes whenever waypoints, paths or nodes are added or removed, and
+    // when another map takes the place of this one; moves leave it as it is.
+    virtual unsigned long long GetLayoutRevision() = 0;
     virtual bool GetTraceEditing() = 0;
     virtual void SetTraceEditing(bool on) = 0;
 

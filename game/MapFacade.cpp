@@ -149,6 +149,12 @@ void MapFacade::SetEditNode(const ObjHandle<edit::IPathNode>& node)
         m_editPath = Map().PathOfNode(m_editNode);
 }
 
+unsigned long long MapFacade::GetLayoutRevision()
+{
+    // The map's serial in the high bits: a new map is a new layout.
+    return (static_cast<unsigned long long>(Map().Serial()) << 40) ^ Map().TraceLayoutRevision();
+}
+
 void MapFacade::Reset()
 {
     m_editPath = m_editNode = 0;

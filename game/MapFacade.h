@@ -28,6 +28,7 @@ public:
     void SetCubeOption(bool on) override { m_cubes = on; }
     edit::ITrace* GetTrace() override { return this; }
     unsigned long long GetRevision() override { return Map().Revision(); }
+    unsigned long long GetLayoutRevision() override;
 
     // ITrace
     ObjHandle<edit::ITraceItem> PickTraceItem(const POINT* point) override;

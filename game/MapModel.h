@@ -131,6 +131,9 @@ public:
     int WayPointPick(const Ray& ray, float* distance = nullptr) const;
 
     void RecordChange() { ++m_revision; }
+    // Raised when waypoints, paths or nodes come or go (not when they move):
+    // what lists of the traces follow.
+    std::uint64_t TraceLayoutRevision() const { return m_traceLayoutRevision; }
 
     // The object slots changed since `from` (a JournalEnd() taken earlier),
     // oldest first, for consumers that update only what changed. False when
@@ -149,6 +152,11 @@ private:
     std::uint32_t AllocateSlot();
     void RecordSlotChange(std::uint32_t slot);
     void ForgetJournal();
+    void RecordTraceLayoutChange()
+    {
+        ++m_traceLayoutRevision;
+        RecordChange();
+    }
 
     struct Group
     {
@@ -159,6 +167,7 @@ private:
     std::shared_ptr<const LibraryData> m_library;
     std::uint64_t m_serial;
     std::uint64_t m_revision = 0;
+    std::uint64_t m_traceLayoutRevision = 0;
     std::vector<std::uint32_t> m_journal;
     std::uint64_t m_journalBase = 0;
 

@@ -27,7 +27,7 @@ bool MapModel::InsertWayPoint(const WayPointRecord& w)
     m_wayPoints.push_back(w);
     // Numbers are never reused, even after the highest is deleted.
     m_nextWayPoint = std::max(m_nextWayPoint, w.number + 1);
-    RecordChange();
+    RecordTraceLayoutChange();
     return true;
 }
 
@@ -41,7 +41,7 @@ void MapModel::DeleteWayPoint(int number)
     for (PathRecord& p : m_paths)
         std::erase_if(p.nodes, [number](const PathNodeRecord& n) { return n.wayPoint == number; });
     m_wayPoints.erase(it);
-    RecordChange();
+    RecordTraceLayoutChange();
 }
 
 void MapModel::SetWayPoint(int number, const glm::vec3& position, float parameter)
@@ -66,14 +66,14 @@ bool MapModel::IsUsedByPath(int number) const
 std::uint32_t MapModel::AddPath()
 {
     m_paths.push_back(PathRecord{m_nextPathId++, {}});
-    RecordChange();
+    RecordTraceLayoutChange();
     return m_paths.back().id;
 }
 
 void MapModel::DeletePath(std::uint32_t pathId)
 {
     if (std::erase_if(m_paths, [pathId](const PathRecord& p) { return p.id == pathId; }))
-        RecordChange();
+        RecordTraceLayoutChange();
 }
 
 const PathRecord* MapModel::FindPath(std::uint32_t pathId) const
@@ -94,7 +94,7 @@ std::uint32_t MapModel::InsertNode(std::uint32_t pathId, int wayPoint, std::uint
     at = at == path->nodes.end() ? path->nodes.end() : at + 1;
     const std::uint32_t id = m_nextNodeId++;
     path->nodes.insert(at, PathNodeRecord{id, wayPoint});
-    RecordChange();
+    RecordTraceLayoutChange();
     return id;
 }
 
@@ -105,7 +105,7 @@ void MapModel::AppendNodeUnchecked(std::uint32_t pathId, int wayPoint)
         if (p.id == pathId)
             p.nodes.push_back(PathNodeRecord{m_nextNodeId++, wayPoint});
     }
-    RecordChange();
+    RecordTraceLayoutChange();
 }
 
 void MapModel::RemoveNode(std::uint32_t pathId, std::uint32_t nodeId)
@@ -113,7 +113,7 @@ void MapModel::RemoveNode(std::uint32_t pathId, std::uint32_t nodeId)
     for (PathRecord& p : m_paths)
     {
         if (p.id == pathId && std::erase_if(p.nodes, [nodeId](const PathNodeRecord& n) { return n.id == nodeId; }))
-            RecordChange();
+            RecordTraceLayoutChange();
     }
 }
 

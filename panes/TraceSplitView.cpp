@@ -25,6 +25,8 @@ void CFlatFrameWnd::SetActiveView(CTraceSplitView* view)
         previous->update();
     if (view)
         view->update();
+    if (m_changed)
+        m_changed(view);
 }
 
 CTraceSplitView::CTraceSplitView(CFlatFrameWnd* frame) : QWidget(frame), m_frame(frame)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class CTraceSplitView;
 class QSplitter;
@@ -16,9 +17,12 @@ public:
     CTraceSplitView* GetActiveView() const { return m_activeView; }
     // Makes `view` the active one; both views repaint their margins.
     void SetActiveView(CTraceSplitView* view);
+    // Called after the active view changed.
+    void SetActiveViewChanged(std::function<void(CTraceSplitView*)> changed) { m_changed = std::move(changed); }
 
 private:
     QSplitter* m_splitter;
+    std::function<void(CTraceSplitView*)> m_changed;
     CTraceSplitView* m_activeView = nullptr;
 };
 

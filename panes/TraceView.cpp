@@ -1,5 +1,7 @@
 #include "panes/TraceView.h"
 
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -111,7 +113,24 @@ void CTraceView::OnCreate()
     layout->addWidget(m_wndToolBar);
     layout->addWidget(m_pFrame);
     setWidget(content);
+    // The pane hands the focus to the active tree, so that a click on the
+    // pane's own toolbar leaves the active tree as it was.
     setFocusProxy(m_wndWayPoints);
+    m_pFrame->SetActiveViewChanged([this](CTraceSplitView* view) {
+        if (view && view->m_pChild)
+            setFocusProxy(view->m_pChild);
+    });
+    QPointer<CTraceView> self(this);
+    theApp.AddIdleHandler([self] {
+        if (self)
+            self->FollowTraceLayout();
+    });
+}
+
+void CTraceView::FollowTraceLayout()
+{
+    if (m_pDoc && m_wndWayPoints && theApp.m_pWorld && Trace()->GetLayoutRevision() != m_layoutRevision)
+        FillTrees();
 }
 
 void CTraceView::SetDocument(CMapEditorDoc* doc)
@@ -139,6 +158,7 @@ void CTraceView::FillTrees()
 {
     FillWayPoints();
     FillPaths();
+    m_layoutRevision = Trace()->GetLayoutRevision();
 }
 
 void CTraceView::EmptyTree(CViewTree* tree, void (CTraceView::*freeData)(QTreeWidgetItem*))
@@ -154,9 +174,19 @@ void CTraceView::EmptyTree(CViewTree* tree, void (CTraceView::*freeData)(QTreeWi
 
 void CTraceView::FillWayPoints()
 {
-    EmptyTree(m_wndWayPoints, &CTraceView::FreeWayPointData);
-    for (ObjHandle<IWayPoint> w = Trace()->GetFirstWayPoint(); w; Trace()->GetNextWayPoint(w))
-        AddWayPointItem(w);
+    // The document's trace selection stays selected if it is still there.
+    const ObjHandle<ITraceItem> selected = m_pDoc ? m_pDoc->GetTraceSelection() : ObjHandle<ITraceItem>();
+    QTreeWidgetItem* reselect = nullptr;
+    {
+        const QSignalBlocker quiet(m_wndWayPoints);
+        EmptyTree(m_wndWayPoints, &CTraceView::FreeWayPointData);
+        for (ObjHandle<IWayPoint> w = Trace()->GetFirstWayPoint(); w; Trace()->GetNextWayPoint(w))
+            AddWayPointItem(w);
+        reselect = FindWayPointItem(selected);
+        m_wndWayPoints->setCurrentItem(reselect);
+    }
+    if (selected && !reselect && m_pDoc)
+        SelectWayPoint(nullptr); // it went away
 }
 
 void CTraceView::AddWayPointItem(const ObjHandle<IWayPoint>& wayPoint)
@@ -169,15 +199,46 @@ void CTraceView::AddWayPointItem(const ObjHandle<IWayPoint>& wayPoint)
 
 void CTraceView::FillPaths()
 {
+    // The engine's edit node or path follows the tree's selection, and moves
+    // to a node the engine just added: that is what stays selected. The
+    // engine keeps them while the tree is filled.
+    const ObjHandle<IPathNode> node = Trace()->GetEditNode();
+    const ObjHandle<IPath> path = Trace()->GetEditPath();
+    const QSignalBlocker quiet(m_wndPaths);
     EmptyTree(m_wndPaths, &CTraceView::FreePathData);
     for (ObjHandle<IPath> p = Trace()->GetFirstPath(); p; Trace()->GetNextPath(p))
         AddPathItem(p);
+    QTreeWidgetItem* reselect = FindPathItem(node);
+    m_wndPaths->setCurrentItem(reselect ? reselect : FindPathItem(path));
+}
+
+QTreeWidgetItem* CTraceView::FindPathItem(const ObjHandle<ITraceItem>& pathOrNode) const
+{
+    if (!pathOrNode)
+        return nullptr;
+    const auto identity = pathOrNode->GetIdentity();
+    auto matches = [&](QTreeWidgetItem* item) {
+        const ObjHandlePair* data = PairOf(item);
+        const ObjHandle<ITraceItem> held = data ? HandleCast<ITraceItem>(data->first ? data->first : data->second)
+                                                : ObjHandle<ITraceItem>();
+        return held && held->GetIdentity()->IsSame(identity);
+    };
+    for (int i = 0; i < m_wndPaths->topLevelItemCount(); ++i)
+    {
+        QTreeWidgetItem* pathItem = m_wndPaths->topLevelItem(i);
+        if (matches(pathItem))
+            return pathItem;
+        for (int j = 0; j < pathItem->childCount(); ++j)
+            if (matches(pathItem->child(j)))
+                return pathItem->child(j);
+    }
+    return nullptr;
 }
 
 void CTraceView::AddPathItem(const ObjHandle<IPath>& path)
 {
     auto* item = new QTreeWidgetItem(m_wndPaths);
-    item->setText(0, QString::asprintf("path %d", 0));
+    item->setText(0, QStringLiteral("path %1").arg(m_wndPaths->topLevelItemCount()));
     item->setIcon(0, m_images[PathImage]);
     CViewTree::SetItemData(item, new ObjHandlePair(path, ObjHandle<zep::Object>()));
     for (ObjHandle<IPathNode> node = path->GetFirstNode(); node; path->GetNextNode(node))
@@ -187,7 +248,8 @@ void CTraceView::AddPathItem(const ObjHandle<IPath>& path)
 void CTraceView::AddNodeItem(const ObjHandle<IPathNode>& node, QTreeWidgetItem* pathItem)
 {
     auto* item = new QTreeWidgetItem(pathItem);
-    item->setText(0, QString::asprintf("node %d", 0));
+    const ObjHandle<IWayPoint> wayPoint = node->GetWayPoint();
+    item->setText(0, QStringLiteral("node %1").arg(wayPoint ? wayPoint->GetNumber() : 0));
     item->setIcon(0, m_images[NodeImage]);
     CViewTree::SetItemData(item, new ObjHandlePair(ObjHandle<zep::Object>(), node));
 }

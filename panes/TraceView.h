@@ -58,7 +58,10 @@ public:
     void FillWayPoints();
     void FillPaths();
     void AddWayPointItem(const ObjHandle<vel::edit::IWayPoint>& wayPoint);
+    // Labelled "path N", N its place in the map's list from 1 (paths are
+    // listed in that order).
     void AddPathItem(const ObjHandle<vel::edit::IPath>& path);
+    // Labelled "node W", W the number of the waypoint it stands on.
     void AddNodeItem(const ObjHandle<vel::edit::IPathNode>& node, QTreeWidgetItem* pathItem);
     void FreeWayPointData(QTreeWidgetItem* item);
     void FreePathData(QTreeWidgetItem* item);
@@ -88,6 +91,10 @@ private:
     void OnPathSelChanged();
     void Detach();
     void EmptyTree(CViewTree* tree, void (CTraceView::*freeData)(QTreeWidgetItem*));
+    // Fills the trees again when waypoints, paths or nodes came or went by
+    // any way (the 3D view, other panes), keeping what was selected.
+    void FollowTraceLayout();
+    QTreeWidgetItem* FindPathItem(const ObjHandle<vel::edit::ITraceItem>& pathOrNode) const;
     void NewWayPoint();
     void NewPath();
     void DeleteSelectedWayPoint();
@@ -103,4 +110,5 @@ private:
     CViewTree* m_wndPaths = nullptr;
     std::vector<QIcon> m_images;
     QToolBar* m_wndToolBar = nullptr;
+    unsigned long long m_layoutRevision = 0; // of the traces the trees show
 };

@@ -49,17 +49,26 @@ QStringList Labels(QTreeWidget* tree)
     return labels;
 }
 
-// Opens a map with three waypoints and a path through the first two.
-void MakeTraces()
+// Opens a map with these waypoints and paths.
+void OpenTraces(const char* wayPoints, const char* paths)
 {
     QTemporaryDir dir;
     QFile file(dir.filePath("traces.velMap"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{\"format\": \"velMap\", \"version\": 1, \"objects\": [], \"waypoints\": [\n"
-               "{\"number\": 1, \"position\": [0, 0, 0]}, {\"number\": 2, \"position\": [30, 0, 0]},\n"
-               "{\"number\": 3, \"position\": [60, 0, 0]}], \"paths\": [{\"nodes\": [1, 2]}]}\n");
+    file.write(QStringLiteral("{\"format\": \"velMap\", \"version\": 1, \"objects\": [], \"waypoints\": [%1],\n"
+                              "\"paths\": [%2]}\n")
+                   .arg(QLatin1String(wayPoints), QLatin1String(paths))
+                   .toUtf8());
     file.close();
     QVERIFY(Doc()->OnOpenDocument(file.fileName()));
+}
+
+// Three waypoints and a path through the first two.
+void MakeTraces()
+{
+    OpenTraces("{\"number\": 1, \"position\": [0, 0, 0]}, {\"number\": 2, \"position\": [30, 0, 0]},\n"
+               "{\"number\": 3, \"position\": [60, 0, 0]}",
+               "{\"nodes\": [1, 2]}");
 }
 
 void ActivateTree(CViewTree* tree)
@@ -101,7 +110,7 @@ private slots:
         QCOMPARE(Pane()->PathTree()->topLevelItemCount(), 0);
         MakeTraces();
         QCOMPARE(Labels(Pane()->WayPointTree()), (QStringList{"wp 1", "wp 2", "wp 3"}));
-        QCOMPARE(Labels(Pane()->PathTree()), (QStringList{"path 0", "  node 0", "  node 0"}));
+        QCOMPARE(Labels(Pane()->PathTree()), (QStringList{"path 1", "  node 1", "  node 2"}));
         // Rebinding the same document refills nothing.
         QTreeWidgetItem* first = Pane()->WayPointTree()->topLevelItem(0);
         Pane()->SetDocument(Doc());
@@ -150,10 +159,12 @@ private slots:
         event.OnWayPointAdded(second); // listed already: a second item, the first one selected
         QCOMPARE(Labels(Pane()->WayPointTree()), (QStringList{"wp 1", "wp 2", "wp 3", "wp 2"}));
         QCOMPARE(Pane()->WayPointTree()->currentItem(), Pane()->WayPointTree()->topLevelItem(1));
-        Pane()->PathTree()->setCurrentItem(Pane()->PathTree()->topLevelItem(0));
+        Pane()->PathTree()->setCurrentItem(Pane()->PathTree()->topLevelItem(0)->child(1));
         event.OnPathsChanged();
-        QCOMPARE(Pane()->PathTree()->currentItem(), nullptr);
-        QCOMPARE(Labels(Pane()->PathTree()), (QStringList{"path 0", "  node 0", "  node 0"}));
+        QCOMPARE(Labels(Pane()->PathTree()), (QStringList{"path 1", "  node 1", "  node 2"}));
+        // The selected node is selected again in the new tree.
+        QCOMPARE(Pane()->PathTree()->currentItem(), Pane()->PathTree()->topLevelItem(0)->child(1));
+        QVERIFY(Trace().GetEditNode());
         // Unbound: nothing happens.
         Pane()->SetDocument(nullptr);
         event.OnWayPointAdded(second);
@@ -184,7 +195,7 @@ private slots:
         const QImage upper = Pane()->WayPointTree()->parentWidget()->grab().toImage();
         QVERIFY(upper.pixelColor(1, 1) != lower->palette().color(QPalette::Highlight));
         Trigger(32782);
-        QCOMPARE(Labels(paths), QStringList{"path 0"});
+        QCOMPARE(Labels(paths), QStringList{"path 1"});
         QCOMPARE(Labels(Pane()->WayPointTree()), QStringList{"wp 1"});
     }
 
@@ -214,7 +225,7 @@ private slots:
         ActivateTree(paths);
         paths->setCurrentItem(paths->topLevelItem(0)->child(0));
         Trigger(32783);
-        QCOMPARE(Labels(paths), (QStringList{"path 0", "  node 0"}));
+        QCOMPARE(Labels(paths), (QStringList{"path 1", "  node 2"}));
         int nodes = 0;
         ObjHandle<IPath> path = Trace().GetFirstPath();
         for (auto n = path->GetFirstNode(); n; path->GetNextNode(n))
@@ -232,6 +243,77 @@ private slots:
         Trigger(32783);
         QCOMPARE(wayPoints->topLevelItemCount(), 0);
         QVERIFY(!Doc()->GetTraceSelection());
+    }
+
+    // As a user does it: a click into the lower tree, then on the pane's own
+    // "new item" button; the path tree stays active and gets the path.
+    void theToolbarActsOnTheTreeClickedLast()
+    {
+        MakeTraces();
+        Frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        Pane()->raise();
+        QTRY_VERIFY(Pane()->PathTree()->isVisible());
+        CViewTree* paths = Pane()->PathTree();
+        QTest::mouseClick(paths->viewport(), Qt::LeftButton, {}, paths->visualItemRect(paths->topLevelItem(0)).center());
+        QCOMPARE(Pane()->Frame()->GetActiveView(), paths->parentWidget());
+        QWidget* newButton = nullptr;
+        for (QAction* a : Pane()->ToolBar()->actions())
+            if (a->data().toInt() == 32782)
+                newButton = Pane()->ToolBar()->widgetForAction(a);
+        QVERIFY(newButton);
+        QTest::mouseClick(newButton, Qt::LeftButton);
+        QCOMPARE(Pane()->Frame()->GetActiveView(), paths->parentWidget());
+        QCOMPARE(Labels(paths), (QStringList{"path 1", "  node 1", "  node 2", "path 2"}));
+        QCOMPARE(Pane()->WayPointTree()->topLevelItemCount(), 3);
+        // And back: a click into the waypoints, then the button makes a waypoint.
+        CViewTree* wayPoints = Pane()->WayPointTree();
+        QTest::mouseClick(wayPoints->viewport(), Qt::LeftButton, {},
+                          wayPoints->visualItemRect(wayPoints->topLevelItem(0)).center());
+        QTest::mouseClick(newButton, Qt::LeftButton);
+        QCOMPARE(wayPoints->topLevelItemCount(), 4);
+        QCOMPARE(paths->topLevelItemCount(), 2);
+    }
+
+    // Shift+click on a waypoint in the 3D view adds a node to the selected
+    // path: the tree shows it at once, with the new node selected; changes
+    // made by other means show after the next idle pass, selection kept.
+    void everyTraceChangeShowsInTheTrees()
+    {
+        OpenTraces("{\"number\": 1, \"position\": [0, 0, 0]}, {\"number\": 5, \"position\": [300, 0, 300]}",
+                   "{\"nodes\": [5]}, {\"nodes\": [5, 1]}");
+        CViewTree* paths = Pane()->PathTree();
+        QCOMPARE(Labels(paths), (QStringList{"path 1", "  node 5", "path 2", "  node 5", "  node 1"}));
+        Frame()->SetActivePane(Pane());
+        paths->setCurrentItem(paths->topLevelItem(0)->child(0));
+        QWindow* window = Frame()->GetMapView()->RenderWindow();
+        // The camera frames the map; waypoint 1 is where it projects.
+        const CPoint centre = [&] {
+            for (int y = 0; y < window->height(); y += 2)
+                for (int x = 0; x < window->width(); x += 2)
+                {
+                    const CPoint p(x, y);
+                    const ObjHandle<ITraceItem> hit = Trace().PickTraceItem(&p);
+                    auto w = HandleCast<IWayPoint>(hit);
+                    if (w && w->GetNumber() == 1)
+                        return p;
+                }
+            return CPoint(-1, -1);
+        }();
+        QVERIFY(centre.x >= 0);
+        Frame()->GetMapView()->HandleMouseButton(0, 0, centre, true, false);
+        Frame()->GetMapView()->HandleMouseButton(0, 1, centre, true, false);
+        theApp.OnIdle(0);
+        QCOMPARE(Labels(paths), (QStringList{"path 1", "  node 5", "  node 1", "path 2", "  node 5", "  node 1"}));
+        QCOMPARE(paths->currentItem(), paths->topLevelItem(0)->child(1));
+        // A path deleted behind the pane's back: the labels follow.
+        ObjHandle<IPath> first = Trace().GetFirstPath();
+        paths->setCurrentItem(paths->topLevelItem(1));
+        Trace().DeletePath(first);
+        theApp.OnIdle(0);
+        QCOMPARE(Labels(paths), (QStringList{"path 1", "  node 5", "  node 1"}));
+        QCOMPARE(paths->currentItem(), paths->topLevelItem(0));
+        Frame()->SetActivePane(nullptr);
     }
 
     void whileActiveClicksInTheViewPickWayPoints()
