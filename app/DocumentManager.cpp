@@ -10,6 +10,7 @@
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
+#include "app/StandardKeys.h"
 
 namespace
 {
@@ -19,7 +20,7 @@ const char* const RecentKey = "Recent File List";
 QAction* MakeAction(QObject* parent, const QString& text, QKeySequence::StandardKey key, int id)
 {
     auto* action = new QAction(text, parent);
-    action->setShortcut(key);
+    action->setShortcuts(StandardKeys(key));
     action->setData(id);
     return action;
 }

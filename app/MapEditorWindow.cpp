@@ -9,6 +9,7 @@
 
 #include "app/DocumentManager.h"
 #include "app/MapEditorApp.h"
+#include "app/StandardKeys.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ void MapEditorWindow::AddBasicMenus()
     docs->AttachRecentFilesMenu(file->addMenu(tr("Recent &Files")));
     file->addSeparator();
     QAction* exit = file->addAction(tr("E&xit"), this, &QWidget::close);
-    exit->setShortcut(QKeySequence::Quit);
+    exit->setShortcuts(StandardKeys(QKeySequence::Quit));
     exit->setData(57665);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     QAction* about = help->addAction(tr("&About MapEditor..."), [] { theApp.OnAppAbout(); });

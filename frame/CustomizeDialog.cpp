@@ -269,9 +269,10 @@ void CustomizeDialog::AssignShortcut(UINT id, const QKeySequence& keys)
         for (UINT other : m_frame->CommandIds())
         {
             QAction* a = m_frame->Command(other);
-            if (other != id && a->shortcut() == keys)
+            QList<QKeySequence> held = a->shortcuts();
+            if (other != id && held.removeAll(keys) > 0)
             {
-                a->setShortcut({});
+                a->setShortcuts(held);
                 m_keyNote->setText(tr("%1 was taken from \"%2\".").arg(keys.toString(QKeySequence::NativeText), PlainText(a)));
             }
         }

@@ -17,6 +17,7 @@
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
 #include "app/MessageService.h"
+#include "app/StandardKeys.h"
 #include "app/LibraryFolders.h"
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
@@ -38,6 +39,8 @@ const char* const SettingsGroup = "MainFrame";
 // older saved layout meaningless. 1: layouts saved before the central widget
 // was in place when they were restored.
 constexpr int LayoutVersion = 1;
+// 2: only shortcuts that differ from the defaults are stored.
+constexpr int ShortcutsFormat = 2;
 // Below this (or a quarter of the window) the 3D view is of no use; a saved
 // layout that leaves less is not kept.
 constexpr int MinCentralWidth = 200, MinCentralHeight = 150;
@@ -77,14 +80,13 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
 
 CMainFrame::~CMainFrame() = default;
 
-QAction* CMainFrame::AddCommand(UINT id, const QString& text, const QString& icon, const QKeySequence& shortcut)
+QAction* CMainFrame::AddCommand(UINT id, const QString& text, const QString& icon, const QList<QKeySequence>& shortcuts)
 {
     auto* action = new QAction(text, this);
     action->setData(id);
     if (!icon.isEmpty())
         action->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".svg")));
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
+    action->setShortcuts(shortcuts);
     addAction(action);
     m_commands[id] = action;
     if (id >= cmd::ToolFirst && id <= cmd::ToolLast)
@@ -112,14 +114,14 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
         m_commands[fileCommands[i].first] = a;
     }
     // Nothing to cut, copy, paste or print in a map yet.
-    for (QAction* a : {AddCommand(cmd::EditCut, tr("Cu&t"), "edit-cut", QKeySequence::Cut),
-                       AddCommand(cmd::EditCopy, tr("&Copy"), "edit-copy", QKeySequence::Copy),
-                       AddCommand(cmd::EditPaste, tr("&Paste"), "edit-paste", QKeySequence::Paste),
+    for (QAction* a : {AddCommand(cmd::EditCut, tr("Cu&t"), "edit-cut", StandardKeys(QKeySequence::Cut)),
+                       AddCommand(cmd::EditCopy, tr("&Copy"), "edit-copy", StandardKeys(QKeySequence::Copy)),
+                       AddCommand(cmd::EditPaste, tr("&Paste"), "edit-paste", StandardKeys(QKeySequence::Paste)),
                        AddCommand(cmd::FilePrint, tr("&Print..."), "file-print")})
         a->setEnabled(false);
     connect(AddCommand(cmd::AppAbout, tr("&About MapEditor..."), "help-about"), &QAction::triggered, this,
             [] { theApp.OnAppAbout(); });
-    connect(AddCommand(cmd::AppExit, tr("E&xit"), QString(), QKeySequence::Quit), &QAction::triggered, this,
+    connect(AddCommand(cmd::AppExit, tr("E&xit"), QString(), StandardKeys(QKeySequence::Quit)), &QAction::triggered, this,
             &QWidget::close);
     connect(AddCommand(cmd::ViewCustomize, tr("Customize...")), &QAction::triggered, this,
             [this] { OnViewCustomize(); });
@@ -442,9 +444,17 @@ void CMainFrame::SaveLayout() const
             ids << QString::number(id);
         settings.setValue("toolbarCommands/" + bar->objectName(), ids);
     }
+    // Only what the user changed: a later version's new default keys reach
+    // commands the user left alone.
     settings.remove("shortcuts");
+    settings.setValue("shortcutsFormat", ShortcutsFormat);
     for (const auto& [id, action] : m_commands)
-        settings.setValue("shortcuts/" + QString::number(id), action->shortcut().toString(QKeySequence::PortableText));
+    {
+        const auto standard = m_defaultShortcuts.find(id);
+        if (standard == m_defaultShortcuts.end() || standard->second != action->shortcuts())
+            settings.setValue("shortcuts/" + QString::number(id),
+                              QKeySequence::listToString(action->shortcuts(), QKeySequence::PortableText));
+    }
 }
 
 void CMainFrame::RestoreLayout()
@@ -468,11 +478,21 @@ void CMainFrame::RestoreLayout()
             ids.push_back(id.toUInt());
         bar->SetCommands(ids);
     }
+    // Settings written before only changes were kept hold every command,
+    // with an empty Save As where the platform had none: empties there mean
+    // nothing.
+    const bool onlyChanges = settings.value("shortcutsFormat").toInt() >= ShortcutsFormat;
     for (const auto& [id, action] : m_commands)
     {
+        m_defaultShortcuts[id] = action->shortcuts();
         const QString key = "shortcuts/" + QString::number(id);
-        if (settings.contains(key))
-            action->setShortcut(QKeySequence(settings.value(key).toString(), QKeySequence::PortableText));
+        const QString stored = settings.value(key).toString();
+        if (settings.contains(key) && (onlyChanges || !stored.isEmpty()))
+        {
+            QList<QKeySequence> keys = QKeySequence::listFromString(stored, QKeySequence::PortableText);
+            keys.removeAll(QKeySequence());
+            action->setShortcuts(keys);
+        }
     }
     // Everything the state names exists now, the central widget included.
     m_defaultState = saveState(LayoutVersion);

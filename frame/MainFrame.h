@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <map>
@@ -81,7 +83,7 @@ protected:
 
 private:
     QAction* AddCommand(UINT id, const QString& text, const QString& icon = QString(),
-                        const QKeySequence& shortcut = QKeySequence());
+                        const QList<QKeySequence>& shortcuts = {});
     void OnCreate(const PaneFactory& createPanes);
     void CreateMenus();
     CustomToolBar* CreateToolBar(const QString& caption, const QString& objectName, const std::vector<UINT>& ids);
@@ -106,6 +108,7 @@ private:
     PlacementFlags* m_pPlacement = nullptr;
     PlacementFlags m_ownPlacement; // when no class view brings its own
     std::map<UINT, QAction*> m_commands;
+    std::map<UINT, QList<QKeySequence>> m_defaultShortcuts;
     std::vector<CustomToolBar*> m_userToolBars;
     QMenu* m_barsMenu = nullptr;
     QLabel* m_indicators[3] = {};

@@ -326,6 +326,41 @@ private slots:
         frame->DeleteUserToolbar(mine);
     }
 
+    // Without a desktop theme Qt has no key for some standard commands; each
+    // gets its usual keys, shown in the menus, and they work.
+    void standardCommandsHaveTheirUsualKeys()
+    {
+        CMainFrame* frame = Frame();
+        const std::pair<UINT, const char*> usual[] = {
+            {cmd::FileNew, "Ctrl+N"},   {cmd::FileOpen, "Ctrl+O"}, {cmd::FileSave, "Ctrl+S"},
+            {cmd::FileSaveAs, "Ctrl+Shift+S"}, {cmd::EditCut, "Ctrl+X"}, {cmd::EditCopy, "Ctrl+C"},
+            {cmd::EditPaste, "Ctrl+V"}, {cmd::AppExit, "Ctrl+Q"}};
+        for (const auto& [id, keys] : usual)
+            QVERIFY2(frame->Command(id)->shortcuts().contains(QKeySequence(keys)), keys);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        int saveAs = 0;
+        auto counting = connect(frame->Command(cmd::FileSaveAs), &QAction::triggered, [&] { ++saveAs; });
+        QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(saveAs, 1);
+        disconnect(counting);
+        // Settings of an earlier start that stored the empty key keep the usual one.
+        QSettings().setValue("MainFrame/shortcuts/" + QString::number(cmd::FileSaveAs), QString());
+        QSettings().remove("MainFrame/shortcutsFormat");
+        CMainFrame again(RecordingPanes, PlainView);
+        QCOMPARE(again.Command(cmd::FileSaveAs)->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        // A key the user cleared stays cleared.
+        again.Command(cmd::ToolMagnet)->setShortcut(QKeySequence("Ctrl+M"));
+        again.Command(cmd::FileSave)->setShortcuts({});
+        again.SaveLayout();
+        CMainFrame third(RecordingPanes, PlainView);
+        QVERIFY(third.Command(cmd::FileSave)->shortcuts().isEmpty());
+        QCOMPARE(third.Command(cmd::ToolMagnet)->shortcut(), QKeySequence("Ctrl+M"));
+        QCOMPARE(third.Command(cmd::FileSaveAs)->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        QSettings().remove("MainFrame");
+        frame->Command(cmd::FileSave)->setShortcut(QKeySequence("Ctrl+S")); // the file commands are shared
+    }
+
     // A saved layout that cannot be read, or that leaves no room for the 3D
     // view, gives way to the default layout.
     void aLayoutThatDoesNotFitFallsBackToTheDefault()
