@@ -29,6 +29,8 @@ public:
     virtual plat::Quaternion GetRotation() = 0;
     virtual void SetRotation(const plat::Quaternion& rotation) = 0;
     virtual ObjHandle<ILibraryObject> GetLibraryObject() = 0;
+    // The map group it is listed under; -1 for a kind no library knows.
+    virtual int GetMapGroup() = 0;
 };
 
 class IMap
@@ -53,6 +55,8 @@ public:
     virtual ObjHandle<IControl> CreateControl(const ObjHandle<IMapObject>& object,
                                               const ObjHandle<ControlEvent>& controlEvent) = 0;
     virtual std::string GetGroupName(int group) = 0;
+    // The library's groups; objects of unknown kinds form group -1, which has
+    // no name and is not counted.
     virtual int GetGroupCount() = 0;
     virtual ObjHandle<IMapObject> GetFirstObject(int group) = 0;
     virtual void GetNextObject(int group, ObjHandle<IMapObject>& cursor) = 0;

@@ -44,19 +44,27 @@ ObjHandle<edit::IControl> MapFacade::CreateControl(const ObjHandle<edit::IMapObj
 
 std::string MapFacade::GetGroupName(int group)
 {
-    return group >= 0 && group < Map().GroupCount() ? Map().GroupName(group) : std::string();
+    return group >= 0 && group < Map().UnknownKindsGroup() ? Map().GroupName(group) : std::string();
+}
+
+int MapFacade::ModelGroup(int group) const
+{
+    if (group == -1)
+        return Map().UnknownKindsGroup();
+    return group >= 0 && group < Map().UnknownKindsGroup() ? group : -1;
 }
 
 ObjHandle<edit::IMapObject> MapFacade::GetFirstObject(int group)
 {
-    const std::uint32_t slot = Map().FirstInGroup(group);
+    const std::uint32_t slot = Map().FirstInGroup(ModelGroup(group));
     return slot == NoSlot ? ObjHandle<edit::IMapObject>() : MakeMapObjectHandle(m_world.Map(), Map().Slot(slot).id);
 }
 
 void MapFacade::GetNextObject(int group, ObjHandle<edit::IMapObject>& cursor)
 {
     const std::uint32_t slot = Map().SlotOf(ReadMapObjectHandle(cursor.Get()));
-    if (slot == NoSlot || Map().Slot(slot).group != group || Map().NextInGroup(slot) == NoSlot)
+    if (slot == NoSlot || Map().Slot(slot).group != ModelGroup(group) || ModelGroup(group) < 0 ||
+        Map().NextInGroup(slot) == NoSlot)
     {
         cursor = ObjHandle<edit::IMapObject>();
         return;

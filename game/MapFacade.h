@@ -21,7 +21,7 @@ public:
     ObjHandle<edit::IControl> CreateControl(const ObjHandle<edit::IMapObject>& object,
                                             const ObjHandle<edit::IMap::ControlEvent>& events) override;
     std::string GetGroupName(int group) override;
-    int GetGroupCount() override { return Map().GroupCount(); }
+    int GetGroupCount() override { return Map().UnknownKindsGroup(); }
     ObjHandle<edit::IMapObject> GetFirstObject(int group) override;
     void GetNextObject(int group, ObjHandle<edit::IMapObject>& cursor) override;
     bool GetCubeOption() override { return m_cubes; }
@@ -63,6 +63,9 @@ private:
     // The events of the attached trace control: trace-editing clicks report
     // there, and only while that control lives.
     ObjHandle<edit::ITrace::ControlEvent> TraceEvents() const;
+    // The model's group for a listed group index (-1: unknown kinds); -1
+    // when there is none.
+    int ModelGroup(int group) const;
     int WayPointNumber(const edit::ITraceItem* item) const;
 
     World& m_world;

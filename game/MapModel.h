@@ -93,6 +93,8 @@ public:
     Aabb LocalBounds(const MapObjectRecord& r) const;
 
     int GroupCount() const { return static_cast<int>(m_groups.size()); }
+    // The last group: objects of kinds no loaded library knows.
+    int UnknownKindsGroup() const { return GroupCount() - 1; }
     const std::string& GroupName(int group) const { return m_groups[static_cast<std::size_t>(group)].name; }
     // Creation-order walks; NoSlot past the end.
     std::uint32_t FirstInGroup(int group) const;

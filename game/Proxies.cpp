@@ -125,6 +125,11 @@ public:
             return {};
         return FindLibraryObject(m_map->LibraryPtr(), m_map->KindKey(*r));
     }
+    int GetMapGroup() override
+    {
+        const MapObjectRecord* r = m_map->Find(m_id);
+        return !r || r->group == m_map->UnknownKindsGroup() ? -1 : r->group;
+    }
 
     ObjectId Id() const { return m_id; }
 

@@ -38,8 +38,8 @@ void CFileView::MapDocEvent::OnMapObjAdded(const ObjHandle<IMapObject>& object)
 {
     if (!Ready())
         return;
-    const int group = object->GetLibraryObject() ? object->GetLibraryObject()->GetMapGroup() : -1;
-    m_pView->AddObjectItem(object, m_pView->FindGroupItem(group));
+    // Kinds no library knows (-1) have no folder: they go to the root level.
+    m_pView->AddObjectItem(object, m_pView->FindGroupItem(object->GetMapGroup()));
 }
 
 void CFileView::MapDocEvent::OnMapObjDeleting(const ObjHandle<IMapObject>& object)
@@ -200,12 +200,13 @@ void CFileView::SetDocument(CMapEditorDoc* doc)
 void CFileView::FillObjectTree()
 {
     ClearTree();
-    if (Map()->GetGroupCount() == 0)
-        return;
     // One layout pass for the whole list instead of one per item.
     m_wndObjects->setUpdatesEnabled(false);
     for (int group = 0; static_cast<unsigned>(group) < static_cast<unsigned>(Map()->GetGroupCount()); ++group)
         AddObjectGroup(group);
+    // Objects of kinds no library knows: at the root level, in map order.
+    for (ObjHandle<IMapObject> object = m_pDoc->GetFirstObject(-1); object; Map()->GetNextObject(-1, object))
+        AddObjectItem(object, nullptr);
     m_wndObjects->setUpdatesEnabled(true);
     WarmUpFolders();
 }
@@ -215,13 +216,18 @@ void CFileView::WarmUpFolders()
     // Qt's tree spends milliseconds per big folder the first time one of its
     // items becomes current. That is paid here, while the list is filled,
     // instead of when a selection should reach the list at once.
+    // Making an item current opens its folder; each folder is closed again
+    // unless it was open.
     const QSignalBlocker quiet(m_wndObjects);
     QTreeWidgetItem* current = m_wndObjects->currentItem();
     for (int i = 0; i < m_wndObjects->topLevelItemCount(); ++i)
     {
         QTreeWidgetItem* folder = m_wndObjects->topLevelItem(i);
-        if (folder->childCount() > 0)
-            m_wndObjects->setCurrentItem(folder->child(0));
+        if (folder->childCount() == 0)
+            continue;
+        const bool open = folder->isExpanded();
+        m_wndObjects->setCurrentItem(folder->child(0));
+        folder->setExpanded(open);
     }
     m_wndObjects->setCurrentItem(current);
 }
@@ -283,8 +289,8 @@ QTreeWidgetItem* CFileView::FindGroupItem(int group) const
     {
         QTreeWidgetItem* item = m_wndObjects->topLevelItem(i);
         const MapItemData* data = DataOf(item);
-        if (data && data->group == group)
-            return item;
+        if (data && !data->handle && data->group == group)
+            return item; // a folder; objects at the root level are never parents
     }
     return nullptr;
 }

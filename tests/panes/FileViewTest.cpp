@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QToolBar>
 
 #include "app/MapEditorApp.h"
@@ -88,8 +90,8 @@ private slots:
 
     void foldersPerGroupAndObjectsInOrder()
     {
-        QCOMPARE(Labels(nullptr), (QStringList{"Buildings", "Nature", "Props", "Markers", "Other"}));
-        for (int i = 0; i < 5; ++i)
+        QCOMPARE(Labels(nullptr), (QStringList{"Buildings", "Nature", "Props", "Markers"}));
+        for (int i = 0; i < 4; ++i)
             QCOMPARE(Pane()->Tree()->topLevelItem(i)->childCount(), 0);
         Create("Props/Crate");
         Create("Props/Barrel");
@@ -100,7 +102,64 @@ private slots:
         Doc()->OnOpenDocument(QDir::temp().filePath("fileview-test.velMap"));
         QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Barrel 1", "Crate 2"}));
         QCOMPARE(Labels(Folder("Buildings")), QStringList{"House 1"});
+        // Filled, and warmed for fast selection, every folder stays closed.
+        for (int i = 0; i < Pane()->Tree()->topLevelItemCount(); ++i)
+            QVERIFY2(!Pane()->Tree()->topLevelItem(i)->isExpanded(), qPrintable(Labels(nullptr)[i]));
         QFile::remove(QDir::temp().filePath("fileview-test.velMap"));
+    }
+
+    // Objects of kinds this library lacks, however they were made (loaded or
+    // copied with Shift+drag), are listed flat at the root level in map
+    // order, and an object item never becomes a parent.
+    void objectsOfUnknownKindsAreListedFlatAtTheRoot()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("ghosts.velMap"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"velMap\", \"version\": 1, \"objects\": [\n"
+                   "{\"id\": 1, \"kind\": \"Gone/Thing\", \"name\": \"Ghost A\", \"position\": [0, 0, 0], "
+                   "\"rotation\": [0, 0, 0, 1], \"scale\": [1, 1, 1]},\n"
+                   "{\"id\": 2, \"kind\": \"Props/Crate\", \"name\": \"Crate 1\", \"position\": [0, 0, 0], "
+                   "\"rotation\": [0, 0, 0, 1], \"scale\": [1, 1, 1]},\n"
+                   "{\"id\": 3, \"kind\": \"Gone/Other\", \"name\": \"Ghost B\", \"position\": [0, 0, 0], "
+                   "\"rotation\": [0, 0, 0, 1], \"scale\": [1, 1, 1]}\n"
+                   "], \"waypoints\": [], \"paths\": []}\n");
+        file.close();
+        QVERIFY(Doc()->OnOpenDocument(file.fileName()));
+        QCOMPARE(Labels(nullptr), (QStringList{"Buildings", "Nature", "Props", "Markers", "Ghost A", "Ghost B"}));
+        QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
+
+        // Two Shift+drag copies of a ghost: each at the end of the root level.
+        const ObjHandle<IMapObject> ghost = EditorMap().GetFirstObject(-1);
+        QCOMPARE(ghost->GetMapGroup(), -1);
+        QWindow* window = Frame()->GetMapView()->RenderWindow();
+        Doc()->SetEditMode(2);
+        Doc()->SetSelection(ghost);
+        // A point on the gizmo: a press there is taken (and Escape ends it).
+        CPoint centre(-1, -1);
+        for (int y = window->height() / 2 - 40; y < window->height() / 2 + 40 && centre.x < 0; ++y)
+        {
+            const CPoint p(window->width() / 2, y);
+            if (theApp.m_pWorld->GetView()->MouseButton(0, 0, &p, false, false))
+            {
+                centre = p;
+                theApp.m_pWorld->GetView()->Key(VK_ESCAPE, 0, 0);
+                theApp.m_pWorld->GetView()->MouseButton(0, 1, &p, false, false);
+            }
+        }
+        QVERIFY(centre.x >= 0);
+        for (int copy = 0; copy < 2; ++copy)
+        {
+            Doc()->SetSelection(ghost);
+            Frame()->GetMapView()->HandleMouseButton(0, 0, centre, true, false);
+            Frame()->GetMapView()->OnMouseMove(0, CPoint(centre.x + 30, centre.y));
+            Frame()->GetMapView()->HandleMouseButton(0, 1, CPoint(centre.x + 30, centre.y), false, false);
+        }
+        Doc()->SetEditMode(0);
+        QCOMPARE(Labels(nullptr), (QStringList{"Buildings", "Nature", "Props", "Markers", "Ghost A", "Ghost B",
+                                              "Gone/Thing 1", "Gone/Thing 2"}));
+        for (int i = 4; i < Pane()->Tree()->topLevelItemCount(); ++i)
+            QCOMPARE(Pane()->Tree()->topLevelItem(i)->childCount(), 0);
     }
 
     void anObjectWithoutAFolderGoesToTheRootAndDeletionRemovesOnlyItsItem()
