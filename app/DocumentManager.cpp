@@ -9,6 +9,7 @@
 
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
+#include "app/DialogFolders.h"
 #include "app/MessageService.h"
 #include "app/StandardKeys.h"
 
@@ -64,7 +65,9 @@ bool DocumentManager::OnFileNew()
 
 bool DocumentManager::OnFileOpen()
 {
-    const QString path = Messages().OpenFileName(tr("Open"), DocTemplateStrings::FilterName);
+    const QString path =
+        Messages().OpenFileName(tr("Open"), DocTemplateStrings::FilterName, DialogStartFolder(m_doc.GetPathName()));
+    RememberDialogChoice(path);
     return !path.isEmpty() && OpenDocumentFile(path);
 }
 
@@ -90,12 +93,16 @@ bool DocumentManager::DoSave(const QString& knownPath)
     QString path = knownPath;
     if (path.isEmpty())
     {
-        const QString suggested = m_doc.GetPathName().isEmpty()
-                                      ? DocTemplateStrings::NewFileName + DocTemplateStrings::FilterExtension
-                                      : m_doc.GetPathName();
+        // The map's own name where it has one; in its folder, else where
+        // the dialogs start.
+        const QString name = m_doc.GetPathName().isEmpty()
+                                 ? DocTemplateStrings::UntitledFileName + DocTemplateStrings::FilterExtension
+                                 : QFileInfo(m_doc.GetPathName()).fileName();
+        const QString suggested = QDir(DialogStartFolder(m_doc.GetPathName())).filePath(name);
         path = Messages().SaveFileName(tr("Save As"), suggested, DocTemplateStrings::FilterName);
         if (path.isEmpty())
             return false;
+        RememberDialogChoice(path);
         if (!path.endsWith(DocTemplateStrings::FilterExtension, Qt::CaseInsensitive))
             path += DocTemplateStrings::FilterExtension;
     }

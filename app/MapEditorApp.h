@@ -28,6 +28,8 @@ struct DocTemplateStrings
 {
     static inline const QString WindowTitle = QStringLiteral("MapEditor");
     static inline const QString NewFileName = QStringLiteral("MapEditor");
+    // The name Save As offers for a map that has none yet.
+    static inline const QString UntitledFileName = QStringLiteral("Untitled");
     static inline const QString FilterName = QStringLiteral("MapEditor Files (*.velMap)");
     static inline const QString FilterExtension = QStringLiteral(".velMap");
     static inline const QString FileTypeId = QStringLiteral("MapEditor.Document");

@@ -63,9 +63,9 @@ int MessageService::Box(const QString& text, unsigned type)
     }
 }
 
-QString MessageService::OpenFileName(const QString& caption, const QString& filter)
+QString MessageService::OpenFileName(const QString& caption, const QString& filter, const QString& folder)
 {
-    return QFileDialog::getOpenFileName(DialogParent(), caption, QString(), filter);
+    return QFileDialog::getOpenFileName(DialogParent(), caption, folder, filter);
 }
 
 QString MessageService::SaveFileName(const QString& caption, const QString& suggested, const QString& filter)
@@ -73,9 +73,9 @@ QString MessageService::SaveFileName(const QString& caption, const QString& sugg
     return QFileDialog::getSaveFileName(DialogParent(), caption, suggested, filter);
 }
 
-QString MessageService::FolderName(const QString& caption)
+QString MessageService::FolderName(const QString& caption, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(DialogParent(), caption);
+    return QFileDialog::getExistingDirectory(DialogParent(), caption, folder);
 }
 
 QFont MessageService::ChooseFont(const QFont& initial, bool* ok)

@@ -16,10 +16,11 @@ public:
     virtual ~MessageService() = default;
     // `type` combines MB_ buttons and an MB_ICON; returns IDOK, IDYES, ...
     virtual int Box(const QString& text, unsigned type);
-    // An empty string when the user cancels.
-    virtual QString OpenFileName(const QString& caption, const QString& filter);
+    // An empty string when the user cancels. Dialogs start in `folder`;
+    // `suggested` is the full path offered for saving.
+    virtual QString OpenFileName(const QString& caption, const QString& filter, const QString& folder);
     virtual QString SaveFileName(const QString& caption, const QString& suggested, const QString& filter);
-    virtual QString FolderName(const QString& caption);
+    virtual QString FolderName(const QString& caption, const QString& folder);
     // The chosen font or colour; `ok` false when the user cancels.
     virtual QFont ChooseFont(const QFont& initial, bool* ok);
     virtual QColor ChooseColour(const QColor& initial, bool* ok);

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "app/DialogFolders.h"
 #include "app/DocumentManager.h"
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
@@ -126,7 +127,9 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
     connect(AddCommand(cmd::ViewCustomize, tr("Customize...")), &QAction::triggered, this,
             [this] { OnViewCustomize(); });
     connect(AddCommand(cmd::LibraryAddFolder, tr("Add &Library Folder...")), &QAction::triggered, this, [] {
-        const QString folder = Messages().FolderName(tr("Add Library Folder"));
+        const QString folder =
+            Messages().FolderName(tr("Add Library Folder"), DialogStartFolder(theApp.GetDocument()->GetPathName()));
+        RememberDialogChoice(folder);
         if (!folder.isEmpty())
             theApp.GetLibraryFolders()->AddFolder(folder);
     });

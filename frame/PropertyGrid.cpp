@@ -193,14 +193,14 @@ private:
                 for (int i = 0; i + 1 < parts.size(); i += 2)
                     filters << parts[i].section(QLatin1Char('('), 0, 0) + QStringLiteral(" (") +
                                    QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
-                const QString file = Messages().OpenFileName(p->Name(), filters.join(QStringLiteral(";;")));
+                const QString file = Messages().OpenFileName(p->Name(), filters.join(QStringLiteral(";;")), QString());
                 if (!file.isEmpty())
                     commit(file, file);
             });
             break;
         case GridProperty::Kind::Folder:
             connect(editor->m_button, &QToolButton::clicked, editor, [p, commit] {
-                const QString folder = Messages().FolderName(p->Name());
+                const QString folder = Messages().FolderName(p->Name(), QString());
                 if (!folder.isEmpty())
                     commit(folder, folder);
             });

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMimeData>
@@ -169,6 +170,37 @@ private slots:
         QCOMPARE(recent.first(), dir.filePath("map5.velMap"));
         QCOMPARE(theApp.GetDocument()->GetPathName(), dir.filePath("map5.velMap"));
         QVERIFY(QFile::exists(dir.filePath("map5.velMap")));
+    }
+
+    // File dialogs start in the map's folder, else the last folder used,
+    // else home; Save As offers the map's own name or "Untitled.velMap".
+    void fileDialogsStartWhereTheUserWorks()
+    {
+        QSettings().remove("File Dialogs");
+        messages.answer = IDNO;
+        DocumentManager& docs = *theApp.GetDocManager();
+        QVERIFY(docs.OnFileNew());
+        messages.saveAs.clear();
+        QVERIFY(!docs.OnFileSaveAs());
+        QCOMPARE(messages.lastSuggested, QDir::home().filePath("Untitled.velMap"));
+        messages.openFile.clear();
+        QVERIFY(!docs.OnFileOpen());
+        QCOMPARE(messages.lastFolder, QDir::homePath());
+
+        QTemporaryDir dir;
+        messages.saveAs = dir.filePath("castle");
+        QVERIFY(docs.OnFileSaveAs());
+        messages.saveAs.clear();
+        QVERIFY(!docs.OnFileSaveAs());
+        QCOMPARE(messages.lastSuggested, dir.filePath("castle.velMap"));
+        QVERIFY(!docs.OnFileOpen());
+        QCOMPARE(messages.lastFolder, dir.path());
+        // A new map has no folder: the last one used.
+        QVERIFY(docs.OnFileNew());
+        QVERIFY(!docs.OnFileOpen());
+        QCOMPARE(messages.lastFolder, dir.path());
+        QVERIFY(!docs.OnFileSaveAs());
+        QCOMPARE(messages.lastSuggested, QDir(dir.path()).filePath("Untitled.velMap"));
     }
 
     void aMapDroppedOnTheWindowOpens()

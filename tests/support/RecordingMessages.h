@@ -12,11 +12,21 @@ struct RecordingMessages : MessageService
         boxes << text;
         return answer;
     }
-    QString SaveFileName(const QString&, const QString&, const QString&) override { return saveAs; }
-    QString OpenFileName(const QString&, const QString& filter) override
+    QString SaveFileName(const QString&, const QString& suggested, const QString&) override
+    {
+        lastSuggested = suggested;
+        return saveAs;
+    }
+    QString OpenFileName(const QString&, const QString& filter, const QString& folder) override
     {
         lastFilter = filter;
+        lastFolder = folder;
         return openFile;
+    }
+    QString FolderName(const QString&, const QString& folder) override
+    {
+        lastFolder = folder;
+        return chosenFolder;
     }
     QColor ChooseColour(const QColor& initial, bool* ok) override
     {
@@ -28,5 +38,8 @@ struct RecordingMessages : MessageService
     QString saveAs;
     QString openFile;
     QString lastFilter;
+    QString lastFolder;    // where the last open or folder dialog started
+    QString lastSuggested; // what the last save dialog offered
+    QString chosenFolder;
     QColor chosenColour;
 };
