@@ -86,11 +86,13 @@ void CMapEditorDoc::MapContrEvent::OnObjectCreated(const ObjHandle<IMapObject>& 
 void CMapEditorDoc::MapContrEvent::OnCloneDiscarding(const ObjHandle<IMapObject>& clone,
                                                     const ObjHandle<IMapObject>& original)
 {
-    // The engine's control drags the original again: it is the selection,
-    // and the copy leaves every pane before the engine deletes it.
-    m_pDoc->ForEachObserver([&](MapDocObserver* o) { o->OnMapObjDeleting(clone); });
-    m_pDoc->m_selection = original;
-    m_pDoc->ForEachObserver([&](MapDocObserver* o) { o->OnSelectionChanged(original); });
+    // The engine's control drags the original again: it is the selection
+    // first, so that no pane picks another object when the copy's item goes;
+    // then the copy leaves every pane before the engine deletes it.
+    CMapEditorDoc* doc = m_pDoc;
+    doc->m_selection = original;
+    doc->ForEachObserver([&](MapDocObserver* o) { o->OnSelectionChanged(original); });
+    doc->ForEachObserver([&](MapDocObserver* o) { o->OnMapObjDeleting(clone); });
 }
 
 BOOL CMapEditorDoc::OnNewDocument()

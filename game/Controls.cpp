@@ -51,9 +51,13 @@ public:
             return;
         const ObjectId clone = m_id;
         m_id = std::exchange(m_original, 0);
-        if (m_events)
-            m_events->OnCloneDiscarding(MakeMapObjectHandle(m_map, clone), MakeMapObjectHandle(m_map, m_id));
-        m_map->DeleteObject(clone);
+        // Those told may attach another control and so end this one: from
+        // here on only copies are used.
+        const std::shared_ptr<MapModel> map = m_map;
+        const ObjHandle<edit::IMap::ControlEvent> events = m_events;
+        if (events)
+            events->OnCloneDiscarding(MakeMapObjectHandle(map, clone), MakeMapObjectHandle(map, m_id));
+        map->DeleteObject(clone);
     }
 
 private:

@@ -272,7 +272,7 @@ TEST_F(DocumentTest, ADiscardedCloneLeavesThePanesAndTheOriginalIsSelectedAgain)
     int countWhileDeleting = -1;
     recorder.onDeleting = [&](const ObjHandle<IMapObject>&) { countWhileDeleting = CountObjects(); };
     handle->OnCloneDiscarding(clone, crate);
-    EXPECT_EQ(log, (Log{"Deleting Crate 2", "Selection Crate 1"}));
+    EXPECT_EQ(log, (Log{"Selection Crate 1", "Deleting Crate 2"}));
     EXPECT_EQ(countWhileDeleting, 2) << "told before the engine deletes it";
     EXPECT_EQ(doc.GetSelection().Get(), crate.Get());
     recorder.onDeleting = nullptr;

@@ -160,6 +160,21 @@ private slots:
                                               "Gone/Thing 1", "Gone/Thing 2"}));
         for (int i = 4; i < Pane()->Tree()->topLevelItemCount(); ++i)
             QCOMPARE(Pane()->Tree()->topLevelItem(i)->childCount(), 0);
+
+        // A copy cancelled with Escape leaves the list; the original is
+        // selected again, in the list too.
+        Doc()->SetEditMode(2);
+        Doc()->SetSelection(ghost);
+        Frame()->GetMapView()->HandleMouseButton(0, 0, centre, true, false);
+        Frame()->GetMapView()->OnMouseMove(0, CPoint(centre.x + 30, centre.y));
+        QCOMPARE(Labels(nullptr).size(), 9);
+        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Gone/Thing 3"));
+        Frame()->GetMapView()->HandleKey(VK_ESCAPE, 0);
+        Frame()->GetMapView()->HandleMouseButton(0, 1, CPoint(centre.x + 30, centre.y), false, false);
+        Doc()->SetEditMode(0);
+        QCOMPARE(Labels(nullptr).size(), 8);
+        QVERIFY(vel::IsSameObject(Doc()->GetSelection(), ghost));
+        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Ghost A"));
     }
 
     void anObjectWithoutAFolderGoesToTheRootAndDeletionRemovesOnlyItsItem()
