@@ -96,6 +96,9 @@ Aabb TransformBox(const Aabb& local, const glm::vec3& position, const glm::quat&
                                (i & 4) ? local.max.z : local.min.z);
         result.Add(position + rotation * (corner * scale));
     }
+    // Huge positions and sizes overflow to infinity; a box stays finite.
+    result.min = glm::clamp(result.min, glm::vec3(-FLT_MAX), glm::vec3(FLT_MAX));
+    result.max = glm::clamp(result.max, glm::vec3(-FLT_MAX), glm::vec3(FLT_MAX));
     return result;
 }
 

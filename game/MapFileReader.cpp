@@ -3,8 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <limits>
+#include <new>
 #include <rapidjson/error/en.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <rapidjson/reader.h>
 
 #include "game/MapFile.h"
@@ -26,7 +30,10 @@ namespace
 struct PlaceStream
 {
     using Ch = char;
-    PlaceStream(const char* text, std::size_t size) : head(text), at(text), end(text + size) {}
+    PlaceStream(const char* text, std::size_t size, std::size_t start = 0)
+        : head(text), at(text + start), end(text + size)
+    {
+    }
     // Reads as zero at the end and never past it: the reader's UTF-8 check
     // takes continuation bytes without looking for the end first.
     Ch Peek() const { return at < end ? *at : '\0'; }
@@ -50,6 +57,110 @@ std::string ShortestText(double v)
     return std::string(buffer, result.ptr);
 }
 
+// A number of the file, converted from its text by std::from_chars (exact,
+// locale-free, and never the reader's own conversion): as a double for whole
+// numbers (ids, waypoint numbers), as a float for everything stored as one.
+struct NumberValue
+{
+    double whole = 0;       // meaningful when wholeOk
+    float real = 0;         // meaningful when realOk
+    bool wholeOk = false;
+    bool realOk = false;    // false: beyond what a float holds
+};
+
+// Roughly the power of ten of a number's text: 2 for "123", -3 for
+// "0.00123", -401 for "1e-401"; enough to tell a tiny number from a huge one.
+long long DecimalMagnitude(const char* text, const char* end)
+{
+    const char* p = text + (text < end && *text == '-' ? 1 : 0);
+    long long magnitude = 0;
+    bool found = false;
+    int intDigits = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        if (found || *p != '0')
+            found = true, ++intDigits;
+    magnitude = intDigits - 1;
+    if (p < end && *p == '.')
+    {
+        ++p;
+        long long zeros = 0;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        {
+            if (!found && *p == '0')
+                ++zeros;
+            else if (!found)
+                found = true, magnitude = -(zeros + 1);
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        if (p < end && *p == '+')
+            ++p;
+        long long exponent = 0;
+        if (std::from_chars(p, end, exponent).ec == std::errc::result_out_of_range)
+            exponent = *p == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+        magnitude += std::clamp<long long>(exponent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    }
+    return found ? magnitude : std::numeric_limits<int>::min();
+}
+
+NumberValue ConvertNumber(const char* text, std::size_t length)
+{
+    NumberValue n;
+    const char* end = text + length;
+    const auto d = std::from_chars(text, end, n.whole);
+    n.wholeOk = d.ec == std::errc() && d.ptr == end;
+    const auto f = std::from_chars(text, end, n.real);
+    if (f.ec == std::errc() && f.ptr == end)
+        n.realOk = true;
+    else if (f.ec == std::errc::result_out_of_range && DecimalMagnitude(text, end) < 0)
+    {
+        // Below the smallest float: it reads as zero, as a float cast would.
+        n.real = *text == '-' ? -0.0f : 0.0f;
+        n.realOk = true;
+        if (!n.wholeOk)
+            n.whole = n.real, n.wholeOk = true;
+    }
+    return n;
+}
+
+// True when the text is well-formed UTF-8 without surrogates: what JSON
+// escapes of lone surrogates ("\udc00") decode to is not.
+bool IsValidUtf8(const char* text, std::size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + length;
+    while (p < end)
+    {
+        const unsigned c = *p++;
+        if (c < 0x80)
+            continue;
+        int more = 0;
+        unsigned code = 0, least = 0;
+        if ((c & 0xE0) == 0xC0)
+            more = 1, code = c & 0x1F, least = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            more = 2, code = c & 0x0F, least = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            more = 3, code = c & 0x07, least = 0x10000;
+        else
+            return false;
+        if (end - p < more)
+            return false;
+        for (int i = 0; i < more; ++i)
+        {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        p += more;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
 // Thrown inside the parse with a byte offset; turned into a MapFileError
 // with line and column at the end.
 struct ParseFailure
@@ -67,14 +178,16 @@ public:
 
     bool Null() { Fail("unexpected null"); }
     bool Bool(bool) { Fail("unexpected true or false"); }
-    bool Int(int v) { return Number(v); }
-    bool Uint(unsigned v) { return Number(v); }
-    bool Int64(std::int64_t v) { return Number(static_cast<double>(v)); }
-    bool Uint64(std::uint64_t v) { return Number(static_cast<double>(v)); }
-    bool Double(double v) { return Number(v); }
+    // Numbers arrive as their text only (the reader is told to keep them so).
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        return Number(ConvertNumber(text, length));
+    }
 
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
+        if (!IsValidUtf8(text, length))
+            Fail("text that is not valid UTF-8 (a lone surrogate?)");
         const std::string value(text, length);
         switch (m_state)
         {
@@ -115,6 +228,7 @@ public:
         case State::Document: m_state = State::RootKey; return true;
         case State::Objects:
             m_objectAt = Here() - 1;
+            m_memberKeys.clear();
             m_have = 0;
             m_name.clear();
             m_transform = Transform{};
@@ -122,12 +236,14 @@ public:
             return true;
         case State::WayPoints:
             m_objectAt = Here() - 1;
+            m_memberKeys.clear();
             m_have = 0;
             m_wayPoint = WayPointRecord{};
             m_state = State::WayPointKey;
             return true;
         case State::Paths:
             m_objectAt = Here() - 1;
+            m_memberKeys.clear();
             m_have = 0;
             m_nodes.clear();
             m_state = State::PathKey;
@@ -140,6 +256,13 @@ public:
     {
         m_key.assign(text, length);
         m_keyAt = Here() - length - 2;
+        if (!IsValidUtf8(text, length))
+            FailAt(m_keyAt, "a member name that is not valid UTF-8");
+        // The same member twice in one object: which one counts is unclear.
+        std::vector<std::string>& seen = m_state == State::RootKey ? m_rootKeys : m_memberKeys;
+        if (std::find(seen.begin(), seen.end(), m_key) != seen.end())
+            FailAt(m_keyAt, m_key + " is given twice");
+        seen.push_back(m_key);
         switch (m_state)
         {
         case State::RootKey: m_state = State::RootValue; return true;
@@ -222,6 +345,13 @@ public:
     }
 
     std::size_t Here() const { return m_stream.Tell(); }
+    // Where a number the reader refused stands: "position[1]" or "version".
+    std::string NumberPlace() const
+    {
+        if (m_state == State::Numbers)
+            return m_key + "[" + std::to_string(m_numbers.size()) + "]";
+        return m_key;
+    }
 
 private:
     enum class State
@@ -259,15 +389,18 @@ private:
         return true;
     }
 
-    bool Number(double v)
+    bool Number(const NumberValue& n)
     {
-        if (!std::isfinite(v) || std::abs(v) > 3.4e38)
-            Fail("number out of range");
         if (m_state == State::Numbers)
         {
-            m_numbers.push_back(v);
+            if (!n.realOk && !n.wholeOk)
+                FailAt(Here(), m_key + "[" + std::to_string(m_numbers.size()) + "]: number out of range");
+            m_numbers.push_back(n);
             return true;
         }
+        if (!n.wholeOk || !std::isfinite(n.whole))
+            Fail("number out of range");
+        const double v = n.whole;
         const bool whole = v == std::floor(v);
         if (m_state == State::RootValue && m_key == "version")
         {
@@ -297,7 +430,9 @@ private:
         }
         if (m_state == State::WayPointValue && m_key == "parameter")
         {
-            m_wayPoint.parameter = static_cast<float>(v);
+            if (!n.realOk)
+                Fail("number out of range");
+            m_wayPoint.parameter = n.real;
             return Member();
         }
         Fail("unexpected number");
@@ -305,11 +440,37 @@ private:
 
     [[noreturn]] void FailList(const std::string& reason) const { FailAt(m_arrayAt, m_key + " " + reason); }
 
+    // The list's i-th number as a float; out of range is refused by name.
+    float Real(std::size_t i) const
+    {
+        if (!m_numbers[i].realOk)
+            FailAt(m_arrayAt, m_key + "[" + std::to_string(i) + "]: number out of range");
+        return m_numbers[i].real;
+    }
+
     glm::vec3 Vector3() const
     {
         if (m_numbers.size() != 3)
             FailList("needs 3 numbers");
-        return {static_cast<float>(m_numbers[0]), static_cast<float>(m_numbers[1]), static_cast<float>(m_numbers[2])};
+        return {Real(0), Real(1), Real(2)};
+    }
+
+    glm::quat Rotation() const
+    {
+        if (m_numbers.size() != 4)
+            FailList("needs 4 numbers");
+        const glm::quat q(Real(3), Real(0), Real(1), Real(2));
+        const double lengthSquared = static_cast<double>(q.w) * q.w + static_cast<double>(q.x) * q.x +
+                                     static_cast<double>(q.y) * q.y + static_cast<double>(q.z) * q.z;
+        if (!(lengthSquared > 1e-30) || !std::isfinite(lengthSquared))
+            FailList("must not be zero");
+        // Unit length as written by the editor keeps its exact digits; any
+        // other length is made unit, as a rotation needs.
+        if (std::abs(lengthSquared - 1) <= 1e-5)
+            return q;
+        const double length = std::sqrt(lengthSquared);
+        return glm::quat(static_cast<float>(q.w / length), static_cast<float>(q.x / length),
+                         static_cast<float>(q.y / length), static_cast<float>(q.z / length));
     }
 
     bool EndNumbers()
@@ -322,12 +483,7 @@ private:
         else if (m_state == State::ObjectValue && m_key == "scale")
             m_transform.scale = Vector3();
         else if (m_state == State::ObjectValue && m_key == "rotation")
-        {
-            if (m_numbers.size() != 4)
-                FailList("needs 4 numbers");
-            m_transform.rotation = glm::quat(static_cast<float>(m_numbers[3]), static_cast<float>(m_numbers[0]),
-                                             static_cast<float>(m_numbers[1]), static_cast<float>(m_numbers[2]));
-        }
+            m_transform.rotation = Rotation();
         else if (m_state == State::WayPointValue && m_key == "position")
         {
             m_wayPoint.position = Vector3();
@@ -335,9 +491,10 @@ private:
         }
         else if (m_state == State::PathValue && m_key == "nodes")
         {
-            for (double n : m_numbers)
+            for (const NumberValue& number : m_numbers)
             {
-                if (n != std::floor(n) || n < 1 || n > 2147483647.0)
+                const double n = number.whole;
+                if (!number.wholeOk || n != std::floor(n) || n < 1 || n > 2147483647.0)
                     FailList("must list waypoint numbers");
                 m_nodes.push_back(static_cast<int>(n));
             }
@@ -394,7 +551,8 @@ private:
     std::size_t m_keyAt = 0, m_objectAt = 0, m_arrayAt = 0;
     bool m_sawFormat = false, m_sawVersion = false;
     unsigned m_have = 0;
-    std::vector<double> m_numbers;
+    std::vector<NumberValue> m_numbers;
+    std::vector<std::string> m_rootKeys, m_memberKeys; // members seen in the current object
     ObjectId m_id = 0;
     std::string m_kind, m_name;
     Transform m_transform;
@@ -419,39 +577,81 @@ void LineAndColumn(const std::string& text, std::size_t offset, int& line, int& 
     column = static_cast<int>(offset - lineStart) + 1;
 }
 
-} // namespace
 
-std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string& fileName,
-                                      std::shared_ptr<const LibraryData> library)
+// True when the text ends inside a string: an unclosed quote.
+bool EndsInsideString(const std::string& text, std::size_t from)
+{
+    bool inside = false;
+    for (std::size_t i = from; i < text.size(); ++i)
+    {
+        if (inside && text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            inside = !inside;
+    }
+    return inside;
+}
+
+// How many objects the text may hold: one per "id" member. Counting lines
+// instead would let whitespace alone ask for any amount of memory.
+std::size_t ObjectEstimate(const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find("\"id\""); at != std::string::npos; at = text.find("\"id\"", at + 4))
+        ++count;
+    return count;
+}
+
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::string& fileName,
+                                       std::shared_ptr<const LibraryData> library)
 {
     auto map = std::make_unique<MapModel>(std::move(library));
+    auto fail = [&](std::size_t offset, const std::string& reason) {
+        int line = 0, column = 0;
+        LineAndColumn(text, offset, line, column);
+        throw MapFileError(fileName, line, column, reason);
+    };
+    // Editors may put a byte-order mark first; it is not part of the map.
+    const std::size_t start = text.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
+    const std::size_t first = text.find_first_not_of(" \t\r\n", start);
+    if (first == std::string::npos || text[first] != '{')
+        fail(first == std::string::npos ? start : first, "not a .velMap map file");
     // The reader stops at a zero byte; one inside the text is an error.
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos)
-    {
-        int line = 0, column = 0;
-        LineAndColumn(text, zero, line, column);
-        throw MapFileError(fileName, line, column, "unexpected zero byte");
-    }
-    // One object per line in files we write: room for that many up front
-    // saves growing the tables again and again on big maps.
-    map->Reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-    PlaceStream stream(text.data(), text.size());
+        fail(zero, "unexpected zero byte");
+    // Room for the objects up front saves growing the tables again and
+    // again on big maps.
+    map->Reserve(ObjectEstimate(text));
+    PlaceStream stream(text.data(), text.size(), start);
     MapHandler handler(*map, stream);
     rapidjson::Reader reader;
     std::size_t offset = 0;
     std::string reason;
     try
     {
-        // Full precision, so that every number reads back exactly as written.
+        // Numbers are handed over as text and converted by std::from_chars:
+        // the reader's own conversion of long numbers is not safe.
         const rapidjson::ParseResult result =
-            reader.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(stream, handler);
+            reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag>(stream,
+                                                                                                         handler);
         if (result.IsError())
         {
             offset = result.Offset();
             reason = rapidjson::GetParseError_En(result.Code());
             if (!reason.empty() && reason.back() == '.')
                 reason.pop_back();
+            if (result.Code() == rapidjson::kParseErrorNumberTooBig)
+                reason = handler.NumberPlace() + ": number out of range";
+            else if (stream.Tell() >= text.size() || offset >= text.size())
+            {
+                // Cut short: say so, at the end, whatever the reader was in.
+                offset = text.size();
+                reason = EndsInsideString(text, start) ? "the file ends in the middle of a string"
+                                                       : "the file ends before the map is complete";
+            }
         }
         else
         {
@@ -464,27 +664,95 @@ std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string
         offset = failure.offset;
         reason = failure.reason;
     }
-    int line = 0, column = 0;
-    LineAndColumn(text, offset, line, column);
-    throw MapFileError(fileName, line, column, reason);
+    fail(offset, reason);
+    return nullptr;
 }
+
+} // namespace
+
+std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string& fileName,
+                                      std::shared_ptr<const LibraryData> library)
+{
+    try
+    {
+        return ParseMapText(text, fileName, std::move(library));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The map that was open stays; the user hears why this one did not.
+        throw zep::Error("Cannot open " + fileName + ": not enough memory to load this map");
+    }
+}
+
+namespace
+{
+
+// Reads a regular file whole, except for whitespace at its end, which is
+// counted rather than kept (nothing after the map needs it).
+std::string ReadMapBytes(const std::string& path)
+{
+    // Not blocking: a FIFO or a device named like a map must not hang the
+    // editor before it can be refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw zep::Error("Cannot open " + path + ": " + std::strerror(errno));
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info{};
+    if (::fstat(fd, &info) != 0)
+        throw zep::Error("Cannot open " + path + ": " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        throw zep::Error("Cannot open " + path + ": is a folder, not a map file");
+    if (!S_ISREG(info.st_mode))
+        throw zep::Error("Cannot open " + path + ": is not a regular file, not a map file");
+    std::string text;
+    // Whitespace-only chunks seen since the last other byte: their line
+    // breaks and the columns after the last one, enough to keep the line and
+    // column of anything that follows them.
+    std::size_t pendingLines = 0, pendingColumns = 0;
+    std::string chunk(std::size_t{1} << 20, '\0');
+    for (;;)
+    {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw zep::Error("Cannot read " + path + ": " + std::strerror(errno));
+        if (got == 0)
+            break;
+        const std::string_view part(chunk.data(), static_cast<std::size_t>(got));
+        if (part.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        {
+            const std::size_t lastBreak = part.rfind('\n');
+            pendingLines += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
+            pendingColumns = lastBreak == std::string_view::npos ? pendingColumns + part.size()
+                                                                 : part.size() - lastBreak - 1;
+            continue;
+        }
+        text.append(pendingLines, '\n');
+        text.append(pendingColumns, ' ');
+        pendingLines = pendingColumns = 0;
+        text.append(part);
+    }
+    return text;
+}
+
+} // namespace
 
 std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<const LibraryData> library)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw zep::Error("Cannot open " + path + ": " + std::strerror(errno));
     std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size > 0)
+    try
     {
-        text.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(text.data(), size);
+        text = ReadMapBytes(path);
     }
-    if (size < 0 || in.bad() || (size > 0 && in.gcount() != size))
-        throw zep::Error("Cannot read " + path);
+    catch (const std::bad_alloc&)
+    {
+        throw zep::Error("Cannot open " + path + ": not enough memory to load this map");
+    }
     return ReadMapText(text, path, std::move(library));
 }
 

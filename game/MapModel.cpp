@@ -144,7 +144,9 @@ bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::
     LinkIntoGroup(slot);
     m_grid.Insert(slot, r.worldBox);
     m_idToSlot.emplace(id, slot);
-    m_nextId = std::max(m_nextId, id + 1);
+    // 0 after the highest possible id: the next one is looked for.
+    if (id >= m_nextId || m_nextId == 0)
+        m_nextId = id + 1;
 
     // Keep the per-kind name numbers ahead of the names already used.
     const std::string& base = m_entries[r.kind] ? m_entries[r.kind]->name : kindKey;
@@ -161,11 +163,34 @@ bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::
     return true;
 }
 
+ObjectId MapModel::FreeObjectId() const
+{
+    // After the highest id in use, as long as there is one; then the lowest
+    // free one, so that ids never wrap onto one in use.
+    if (m_nextId != 0 && !m_idToSlot.count(m_nextId))
+        return m_nextId;
+    if (m_idToSlot.size() >= 0xFFFFFFFFull)
+        throw MapFullError("the map holds as many objects as it can number");
+    std::vector<ObjectId> used;
+    used.reserve(m_idToSlot.size());
+    for (const auto& [id, slot] : m_idToSlot)
+        used.push_back(id);
+    std::sort(used.begin(), used.end());
+    ObjectId candidate = 1;
+    for (ObjectId id : used)
+    {
+        if (id != candidate)
+            break;
+        ++candidate;
+    }
+    return candidate;
+}
+
 ObjectId MapModel::CreateObject(const std::string& kindKey, const Transform& transform)
 {
+    const ObjectId id = FreeObjectId();
     const std::uint32_t kind = KindIndex(kindKey);
-    const std::string& base = m_entries[kind] ? m_entries[kind]->name : kindKey;
-    const ObjectId id = m_nextId;
+    const std::string base = m_entries[kind] ? m_entries[kind]->name : kindKey;
     InsertObject(id, kindKey, base + " " + std::to_string(m_nameCounters[kind]), transform);
     return id;
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/Error.h"
 #include "game/Geometry.h"
 #include "game/LibraryData.h"
 #include "game/SpatialGrid.h"
@@ -15,6 +16,14 @@ namespace vel::game
 {
 
 using ObjectId = std::uint32_t;
+
+// A map that cannot take another object or waypoint: every id or number
+// is in use.
+class MapFullError : public zep::Error
+{
+public:
+    using zep::Error::Error;
+};
 inline constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
 
 struct Transform
@@ -152,6 +161,9 @@ private:
     void LinkIntoGroup(std::uint32_t slot);
     void UnlinkFromGroup(std::uint32_t slot);
     std::uint32_t AllocateSlot();
+    ObjectId FreeObjectId() const;
+    int FreeWayPointNumber() const;
+    void IndexWayPoints();
     void RecordSlotChange(std::uint32_t slot);
     void ForgetJournal();
     void RecordTraceLayoutChange()
@@ -182,12 +194,13 @@ private:
     std::vector<std::uint32_t> m_freeSlots;
     std::unordered_map<ObjectId, std::uint32_t> m_idToSlot;
     std::uint32_t m_firstAll = NoSlot, m_lastAll = NoSlot;
-    ObjectId m_nextId = 1;
+    ObjectId m_nextId = 1; // 0 once the highest id was handed out
     std::vector<Group> m_groups;
     SpatialGrid m_grid;
 
     std::vector<WayPointRecord> m_wayPoints;
-    int m_nextWayPoint = 1;
+    std::unordered_map<int, std::size_t> m_wayPointIndex; // number to place in m_wayPoints
+    int m_nextWayPoint = 1; // 0 once the highest number was handed out
     std::vector<PathRecord> m_paths;
     std::uint32_t m_nextPathId = 1;
     std::uint32_t m_nextNodeId = 1;

@@ -1,5 +1,6 @@
 // The waypoints and paths of a map.
 #include <algorithm>
+#include <cstdint>
 
 #include "game/MapModel.h"
 
@@ -8,14 +9,36 @@ namespace vel::game
 
 const WayPointRecord* MapModel::FindWayPoint(int number) const
 {
-    const auto it = std::find_if(m_wayPoints.begin(), m_wayPoints.end(),
-                                 [number](const WayPointRecord& w) { return w.number == number; });
-    return it == m_wayPoints.end() ? nullptr : &*it;
+    const auto it = m_wayPointIndex.find(number);
+    return it == m_wayPointIndex.end() ? nullptr : &m_wayPoints[it->second];
+}
+
+int MapModel::FreeWayPointNumber() const
+{
+    // Numbers are not reused while a higher one can be handed out; past the
+    // highest possible number, the lowest free one.
+    if (m_nextWayPoint > 0 && !FindWayPoint(m_nextWayPoint))
+        return m_nextWayPoint;
+    if (m_wayPoints.size() >= static_cast<std::size_t>(INT32_MAX))
+        throw MapFullError("the map holds as many waypoints as it can number");
+    std::vector<int> used;
+    used.reserve(m_wayPoints.size());
+    for (const WayPointRecord& w : m_wayPoints)
+        used.push_back(w.number);
+    std::sort(used.begin(), used.end());
+    int candidate = 1;
+    for (int n : used)
+    {
+        if (n != candidate)
+            break;
+        ++candidate;
+    }
+    return candidate;
 }
 
 int MapModel::AddWayPoint(const glm::vec3& position, float parameter)
 {
-    const int number = m_nextWayPoint;
+    const int number = FreeWayPointNumber();
     InsertWayPoint(WayPointRecord{number, position, parameter});
     return number;
 }
@@ -24,34 +47,44 @@ bool MapModel::InsertWayPoint(const WayPointRecord& w)
 {
     if (w.number <= 0 || FindWayPoint(w.number))
         return false;
+    m_wayPointIndex.emplace(w.number, m_wayPoints.size());
     m_wayPoints.push_back(w);
-    // Numbers are never reused, even after the highest is deleted.
-    m_nextWayPoint = std::max(m_nextWayPoint, w.number + 1);
+    // Numbers are never reused, even after the highest is deleted, until
+    // the highest possible one was handed out (then 0: look for a free one).
+    if (w.number >= m_nextWayPoint || m_nextWayPoint == 0)
+        m_nextWayPoint = w.number == INT32_MAX ? 0 : w.number + 1;
     RecordTraceLayoutChange();
     return true;
 }
 
+void MapModel::IndexWayPoints()
+{
+    m_wayPointIndex.clear();
+    for (std::size_t i = 0; i < m_wayPoints.size(); ++i)
+        m_wayPointIndex.emplace(m_wayPoints[i].number, i);
+}
+
 void MapModel::DeleteWayPoint(int number)
 {
-    const auto it = std::find_if(m_wayPoints.begin(), m_wayPoints.end(),
-                                 [number](const WayPointRecord& w) { return w.number == number; });
-    if (it == m_wayPoints.end())
+    const auto found = m_wayPointIndex.find(number);
+    if (found == m_wayPointIndex.end())
         return;
     // Nodes never name a missing waypoint: those that named it go with it.
     for (PathRecord& p : m_paths)
         std::erase_if(p.nodes, [number](const PathNodeRecord& n) { return n.wayPoint == number; });
-    m_wayPoints.erase(it);
+    m_wayPoints.erase(m_wayPoints.begin() + static_cast<std::ptrdiff_t>(found->second));
+    IndexWayPoints();
     RecordTraceLayoutChange();
 }
 
 void MapModel::SetWayPoint(int number, const glm::vec3& position, float parameter)
 {
-    auto it = std::find_if(m_wayPoints.begin(), m_wayPoints.end(),
-                           [number](const WayPointRecord& w) { return w.number == number; });
-    if (it == m_wayPoints.end())
+    const auto found = m_wayPointIndex.find(number);
+    if (found == m_wayPointIndex.end())
         return;
-    it->position = position;
-    it->parameter = parameter;
+    WayPointRecord& w = m_wayPoints[found->second];
+    w.position = position;
+    w.parameter = parameter;
     RecordChange();
 }
 
@@ -100,11 +133,14 @@ std::uint32_t MapModel::InsertNode(std::uint32_t pathId, int wayPoint, std::uint
 
 void MapModel::AppendNodeUnchecked(std::uint32_t pathId, int wayPoint)
 {
-    for (PathRecord& p : m_paths)
-    {
-        if (p.id == pathId)
-            p.nodes.push_back(PathNodeRecord{m_nextNodeId++, wayPoint});
-    }
+    // The reader fills the path it just added: the last one.
+    PathRecord* path = !m_paths.empty() && m_paths.back().id == pathId ? &m_paths.back() : nullptr;
+    for (std::size_t i = 0; !path && i < m_paths.size(); ++i)
+        if (m_paths[i].id == pathId)
+            path = &m_paths[i];
+    if (!path)
+        return;
+    path->nodes.push_back(PathNodeRecord{m_nextNodeId++, wayPoint});
     RecordTraceLayoutChange();
 }
 

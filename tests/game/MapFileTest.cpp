@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/MapFile.h"
@@ -95,22 +101,31 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
     };
     const std::string head = "{\"format\": \"velMap\", \"version\": 1,\n";
     const Case cases[] = {
-        {"", 1, 1, "The document is empty"},
+        {"", 1, 1, "not a .velMap map file"},
+        {"Hello, this is a text file.\n", 1, 1, "not a .velMap map file"},
+        {"\n  [1, 2]", 2, 3, "not a .velMap map file"},
         {"{\"format\": \"velMap\", \"version\": 2}", 1, 22, "version: this map was written by a newer editor (version 2; this editor reads up to 1)"},
         {"{\"format\": \"velMap\", \"version\": 188888888888888800265908}", 1, 22, "version: this map was written by a newer editor (version 1.888888888888888e+23; this editor reads up to 1)"},
         {"{\"format\": \"other\", \"version\": 1}", 1, 2, "format: format must be \"velMap\""},
         {"{\"version\": 1}", 1, 1, "format \"velMap\" is missing"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2]}]}", 2, 58, "position needs 3 numbers"},
-        {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2, 1e999]}]}", 2, 65, "Number too big to be stored in double"},
-        {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2, 1e39]}]}", 2, 69, "number out of range"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2, 1e999]}]}", 2, 65, "position[2]: number out of range"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2, 1e39]}]}", 2, 58, "position[2]: number out of range"},
+        {head + "\"waypoints\": [{\"number\": 1, \"position\": [0,0,0], \"parameter\": -1e39}]}", 2, 50, "parameter: number out of range"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"rotation\": [0,0,0,0]}]}", 2, 69, "rotation must not be zero"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"kind\": \"B\", \"position\": [0,0,0]}]}", 2, 36, "kind is given twice"},
+        {head + "\"version\": 1}", 2, 1, "version is given twice"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"name\": \"x\\udc00\", \"position\": [0,0,0]}]}", 2, 36, "name: text that is not valid UTF-8 (a lone surrogate?)"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"name\": \"unfinished", 2, 55, "the file ends in the middle of a string"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0]},\n{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0]}]}", 3, 1, "id 1 is used twice"},
         {head + "\"objects\": [{\"kind\": \"A\", \"position\": [0,0,0]}]}", 2, 13, "id is missing"},
         {head + "\"waypoints\": [{\"number\": 2, \"position\": [0,0,0]}, {\"number\": 2, \"position\": [0,0,0]}]}", 2, 51, "waypoint number 2 is used twice"},
         {head + "\"paths\": [{\"nodes\": [1]}]}", 2, 11, "path node names waypoint 1, which does not exist"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"colour\": 3, \"position\": [0,0,0]}]}", 2, 36, "colour: unexpected number"},
-        {head + "\"objects\": []", 2, 14, "Missing a comma or '}' after an object member"},
+        {head + "\"objects\": []", 2, 14, "the file ends before the map is complete"},
         // A UTF-8 lead byte as the very last byte: nothing may be read past the end.
-        {"{\"format\": \"velMPo: 1\xe3", 1, 22, "Invalid encoding in string"},
+        {"{\"format\": \"velMPo: 1\xe3", 1, 23, "the file ends in the middle of a string"},
+        {"{\"format\": \"velMap\", \"version\": 1, \"objects\": [{\"id\": 1, \"kind\": \"A\xff\"", 1, 68, "Invalid encoding in string"},
     };
     for (const Case& c : cases)
     {
@@ -130,6 +145,120 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
                                                  std::to_string(c.column) + ": " + c.reason);
         }
     }
+}
+
+// What the reader accepts, the writer writes and the reader reads back
+// to the same values: floats at the edges of their range, and names.
+TEST(MapFile, EveryAcceptedValueSurvivesSaveAndOpen)
+{
+    const float floats[] = {FLT_MAX, -FLT_MAX, std::numeric_limits<float>::denorm_min(), -0.0f, 0.1f,
+                            16777217.0f, 1e-38f, 123456.789f};
+    const std::string names[] = {"", "plain", "quote \" and \\ back", "tab\tnew\nline", "\x01\x1f",
+                                 "\xd0\x9a\xd1\x80\xd0\xb5\xd0\xb9\xd1\x82", "\xf0\x9f\x8f\xb0 castle"};
+    MapModel map(BuiltinLibrary());
+    for (float f : floats)
+    {
+        Transform t;
+        t.position = {f, -f, f};
+        t.scale = {f, 1, f};
+        map.CreateObject("Props/Crate", t);
+        map.AddWayPoint({f, 0, -f}, f);
+    }
+    std::vector<ObjectId> named;
+    for (const std::string& name : names)
+    {
+        const auto id = static_cast<ObjectId>(1000 + named.size());
+        ASSERT_TRUE(map.InsertObject(id, "Props/Crate", name, Transform{}));
+        named.push_back(id);
+    }
+    const std::string text = WriteMapText(map);
+    auto again = ReadMapText(text, "round.velMap", BuiltinLibrary());
+    EXPECT_EQ(WriteMapText(*again), text);
+    ObjectId id = 1;
+    for (float f : floats)
+    {
+        SCOPED_TRACE(f);
+        const MapObjectRecord* r = again->Find(id++);
+        ASSERT_TRUE(r);
+        // Bit for bit, but -0 is written as 0 so that the text is stable.
+        const float expect = f + 0.0f;
+        EXPECT_EQ(std::memcmp(&r->transform.position.x, &expect, sizeof expect), 0);
+        EXPECT_EQ(r->transform.position.y, -f);
+        EXPECT_EQ(r->transform.scale.x, f);
+    }
+    for (std::size_t i = 0; i < named.size(); ++i)
+        EXPECT_EQ(again->Find(named[i])->name, names[i]);
+}
+
+TEST(MapFile, ReadingFixesWhatEditorsAndHandsLeave)
+{
+    // A byte-order mark first is skipped; a rotation not of unit length is
+    // made unit; numbers as long as anyone writes them read exactly.
+    const std::string text = std::string("\xEF\xBB\xBF") +
+        "{\"format\": \"velMap\", \"version\": 1, \"objects\": [\n"
+        "{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [0." + std::string(400, '0') + "1, 1" +
+        std::string(30, '0') + "e-30, -2.50000000000000000000000000001], \"rotation\": [0, 0, 0, 2]}]}\n";
+    auto map = ReadMapText(text, "bom.velMap", BuiltinLibrary());
+    const MapObjectRecord* r = map->Find(1);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->transform.position, glm::vec3(0, 1, -2.5f));
+    EXPECT_EQ(r->transform.rotation, glm::quat(1, 0, 0, 0));
+    // Bounds are finite however far and big the objects are.
+    MapModel huge(BuiltinLibrary());
+    Transform far;
+    far.position = {FLT_MAX, 0, -FLT_MAX};
+    far.scale = glm::vec3(FLT_MAX);
+    huge.CreateObject("Props/Crate", far);
+    const Aabb box = huge.Bounds();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::isfinite(box.min[i]) && std::isfinite(box.max[i])) << i;
+}
+
+// Ids and waypoint numbers never collide, even past the highest one.
+TEST(MapModel, IdsAndNumbersNeverCollide)
+{
+    for (const ObjectId highest : {4294967294u, 4294967295u})
+    {
+        SCOPED_TRACE(highest);
+        MapModel map(BuiltinLibrary());
+        ASSERT_TRUE(map.InsertObject(highest, "Props/Crate", "Top", Transform{}));
+        ASSERT_TRUE(map.InsertObject(1, "Props/Crate", "One", Transform{}));
+        std::set<ObjectId> ids{highest, 1};
+        for (int i = 0; i < 4; ++i)
+        {
+            const ObjectId id = map.CreateObject("Props/Crate", Transform{});
+            EXPECT_TRUE(ids.insert(id).second) << id;
+            EXPECT_TRUE(map.Find(id));
+        }
+        EXPECT_EQ(map.ObjectCount(), 6u);
+        // What the map holds is what it saves.
+        EXPECT_EQ(ReadMapText(WriteMapText(map), "x", BuiltinLibrary())->ObjectCount(), 6u);
+    }
+    for (const int highest : {2147483646, 2147483647})
+    {
+        SCOPED_TRACE(highest);
+        MapModel map(BuiltinLibrary());
+        ASSERT_TRUE(map.InsertWayPoint(WayPointRecord{highest, {}, 7}));
+        ASSERT_TRUE(map.InsertWayPoint(WayPointRecord{1, {}, 7}));
+        std::set<int> numbers{highest, 1};
+        for (int i = 0; i < 4; ++i)
+        {
+            const int n = map.AddWayPoint({}, 7);
+            EXPECT_TRUE(numbers.insert(n).second) << n;
+            EXPECT_GT(n, 0);
+        }
+        EXPECT_EQ(map.WayPoints().size(), 6u);
+    }
+}
+
+// Memory follows content, not whitespace: a map followed by a great deal of
+// whitespace reserves room for its own objects only.
+TEST(MapFile, TrailingWhitespaceCostsNothing)
+{
+    const std::string text = std::string(SmallMap) + std::string(50u << 20, '\n');
+    auto map = ReadMapText(text, "spaced.velMap", BuiltinLibrary());
+    EXPECT_EQ(map->ObjectCount(), 3u);
+    EXPECT_LT(map->MemoryBytes(), 1u << 20);
 }
 
 class MapFileOnDisk : public ::testing::Test
@@ -225,6 +354,67 @@ TEST_F(MapFileOnDisk, FailedSaveLeavesTheOldFile)
     catch (const zep::Error& e)
     {
         EXPECT_NE(std::string(e.what()).find("Cannot save"), std::string::npos);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Folders, FIFOs and devices named like maps are refused without reading;
+// a big file of trailing whitespace is not kept in memory.
+TEST_F(MapFileOnDisk, OnlyRegularFilesAreRead)
+{
+    struct Case
+    {
+        fs::path path;
+        std::string reason;
+    };
+    fs::create_directories(dir / "folder.velMap");
+    ASSERT_EQ(::mkfifo((dir / "pipe.velMap").c_str(), 0600), 0);
+    const Case cases[] = {{dir / "folder.velMap", "is a folder, not a map file"},
+                          {dir / "pipe.velMap", "is not a regular file, not a map file"},
+                          {"/dev/zero", "is not a regular file, not a map file"},
+                          {dir / "missing.velMap", "No such file or directory"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        try
+        {
+            LoadMapFile(c.path.string(), BuiltinLibrary());
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const zep::Error& e)
+        {
+            EXPECT_EQ(std::string(e.what()), "Cannot open " + c.path.string() + ": " + c.reason);
+        }
+    }
+    const fs::path spaced = dir / "spaced.velMap";
+    {
+        std::ofstream out(spaced, std::ios::binary);
+        out << SmallMap;
+        const std::string block(1 << 20, '\n');
+        for (int i = 0; i < 20; ++i)
+            out << block;
+        out << "  \t\n";
+    }
+    EXPECT_EQ(WriteMapText(*LoadMapFile(spaced.string(), BuiltinLibrary())), SmallMap);
+    // An error after the whitespace still names its real line.
+    {
+        std::ofstream out(spaced, std::ios::binary | std::ios::app);
+        out << "  x";
+    }
+    try
+    {
+        LoadMapFile(spaced.string(), BuiltinLibrary());
+        ADD_FAILURE() << "accepted";
+    }
+    catch (const MapFileError& e)
+    {
+        const auto mapLines = std::count(SmallMap, SmallMap + std::strlen(SmallMap), '\n');
+        EXPECT_EQ(e.Line(), mapLines + 20 * (1 << 20) + 2);
+        EXPECT_EQ(e.Column(), 3);
     }
 }
 
