@@ -175,15 +175,7 @@ ObjectId MapModel::FreeObjectId() const
     used.reserve(m_idToSlot.size());
     for (const auto& [id, slot] : m_idToSlot)
         used.push_back(id);
-    std::sort(used.begin(), used.end());
-    ObjectId candidate = 1;
-    for (ObjectId id : used)
-    {
-        if (id != candidate)
-            break;
-        ++candidate;
-    }
-    return candidate;
+    return LowestUnused(std::move(used));
 }
 
 ObjectId MapModel::CreateObject(const std::string& kindKey, const Transform& transform)

@@ -17,6 +17,22 @@ namespace vel::game
 
 using ObjectId = std::uint32_t;
 
+// The lowest number from 1 that `used` does not hold.
+template <class T>
+T LowestUnused(std::vector<T> used)
+{
+    std::sort(used.begin(), used.end());
+    T candidate = 1;
+    for (T n : used)
+    {
+        if (n > candidate)
+            break;
+        if (n == candidate)
+            ++candidate;
+    }
+    return candidate;
+}
+
 // A map that cannot take another object or waypoint: every id or number
 // is in use.
 class MapFullError : public zep::Error

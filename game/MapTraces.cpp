@@ -25,15 +25,7 @@ int MapModel::FreeWayPointNumber() const
     used.reserve(m_wayPoints.size());
     for (const WayPointRecord& w : m_wayPoints)
         used.push_back(w.number);
-    std::sort(used.begin(), used.end());
-    int candidate = 1;
-    for (int n : used)
-    {
-        if (n != candidate)
-            break;
-        ++candidate;
-    }
-    return candidate;
+    return LowestUnused(std::move(used));
 }
 
 int MapModel::AddWayPoint(const glm::vec3& position, float parameter)
