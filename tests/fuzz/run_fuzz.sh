@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$here"/corpus/* "$work"/
 # Crash reproducers go to the work folder too, and are printed on failure.
 set +e
-"$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -dict="$here/velmap.dict" \
   -artifact_prefix="$work/" -print_final_stats=1 "$work" 2>&1 | tail -n 25
 status=${PIPESTATUS[0]}
 set -e
