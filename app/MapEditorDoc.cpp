@@ -1,5 +1,7 @@
 #include "app/MapEditorDoc.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
 #include <algorithm>
 #include <functional>
 
@@ -9,6 +11,7 @@
 #include "engine/Edit.h"
 #include "engine/World.h"
 #include "foundation/Error.h"
+#include "foundation/Log.h"
 
 using vel::edit::IMapObject;
 
@@ -53,6 +56,23 @@ bool EngineFileStep(const std::function<void()>& step)
         AfxMessageBox(ToCString(e.what()), MB_ICONERROR);
         return false;
     }
+}
+
+// Said once per save, in the log and the status bar: the save worked, but
+// the user should know (other hard links of the file keep the old text).
+void ReportSaveWarning(const std::string& warning)
+{
+    if (warning.empty())
+        return;
+    try
+    {
+        zep::appLog << ("Warning: " + warning + "\n").c_str();
+    }
+    catch (const zep::Error&)
+    {
+    }
+    if (auto* window = theApp.GetMainWnd())
+        window->statusBar()->showMessage(ToCString(warning), 15000);
 }
 
 } // namespace
@@ -123,9 +143,28 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
 {
     BOOL result = CDocument::OnSaveDocument(path);
     // The engine writes beside the file and renames only on success, so on
-    // failure the file on disk is still the last good one.
-    if (!EngineFileStep([&] { theApp.m_pWorld->SaveMap(ToStdString(path)); }))
+    // failure the file on disk is still the last good one. A file without
+    // write permission is replaced only when the user says so.
+    const std::string file = ToStdString(path);
+    bool saved = false;
+    try
+    {
+        saved = theApp.m_pWorld->SaveMap(file);
+    }
+    catch (const zep::ReadOnlyFileError&)
+    {
+        if (AfxMessageBox(QObject::tr("%1 is read-only.\nReplace it anyway?").arg(path),
+                          MB_YESNO | MB_ICONQUESTION) == IDYES)
+            saved = EngineFileStep([&] { theApp.m_pWorld->SaveMapOverReadOnly(file); });
+    }
+    catch (const zep::Error& e)
+    {
+        AfxMessageBox(ToCString(e.what()), MB_ICONERROR);
+    }
+    if (!saved)
         result = FALSE;
+    else
+        ReportSaveWarning(theApp.m_pWorld->GetSaveWarning());
     SetModifiedFlag(TRUE);
     return result;
 }

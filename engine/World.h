@@ -61,9 +61,16 @@ public:
     virtual bool RunFrame() = 0;
     virtual bool Initialize() = 0;
     virtual void Shutdown() = 0;
-    // Both throw zep::Error naming the file and the reason on failure.
+    // Both throw zep::Error naming the file and the reason on failure; a
+    // file without write permission is refused with zep::ReadOnlyFileError.
+    // Loading also removes what killed saves of that map left beside it.
     virtual bool SaveMap(const std::string& path) = 0;
     virtual bool LoadMap(const std::string& path) = 0;
+    // Saves over a file without write permission too (the user said so).
+    virtual bool SaveMapOverReadOnly(const std::string& path) = 0;
+    // What the last save wants the user to know (the file's other hard
+    // links keep the old content); empty when nothing.
+    virtual std::string GetSaveWarning() = 0;
     // Null while the world has no view.
     virtual IView* GetView() = 0;
     virtual edit::IEdit* GetEdit() = 0;

@@ -33,4 +33,11 @@ private:
     std::shared_ptr<const std::string> m_message;
 };
 
+// A file that the user may not write: saving over it needs their say-so.
+class ReadOnlyFileError : public Error
+{
+public:
+    using Error::Error;
+};
+
 } // namespace zep

@@ -38,13 +38,33 @@ std::string WriteMapText(const MapModel& map);
 std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string& fileName,
                                       std::shared_ptr<const LibraryData> library);
 
+// How a save went, beyond success: what the user should know.
+struct SaveReport
+{
+    std::string warning; // empty, or one sentence (other hard links keep the old text)
+};
+
+struct SaveOptions
+{
+    // Replace a file the user has no write permission for (they said so).
+    bool replaceReadOnly = false;
+};
+
 // Writes beside the target and renames over it only when everything is on
-// disk, so a failed save leaves the old file as it was. Throws zep::Error.
-void SaveMapFile(const MapModel& map, const std::string& path);
+// disk, so a failed save leaves the old file as it was. Through a symbolic
+// link it writes the file the link names (made when missing). A file
+// without write permission is refused with zep::ReadOnlyFileError ("is
+// read-only") unless the options allow it. Throws zep::Error.
+SaveReport SaveMapFile(const MapModel& map, const std::string& path, const SaveOptions& options = {});
+
+// Removes the hidden temporaries that saves of `mapPath` killed mid-write
+// left beside it, unless a running save still holds one. Touches nothing
+// else. Returns how many went.
+int RemoveLeftoverSaves(const std::string& mapPath);
 
 std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<const LibraryData> library);
 
 // Writes `bytes` to `path` the same safe way.
-void WriteFileAtomically(const std::string& path, const std::string& bytes);
+SaveReport WriteFileAtomically(const std::string& path, const std::string& bytes, const SaveOptions& options = {});
 
 } // namespace vel::game

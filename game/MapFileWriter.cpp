@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,30 +160,75 @@ std::string WriteMapText(const MapModel& map)
 namespace
 {
 
+// The file a path names, following symbolic links, dangling ones too: a
+// save through a link writes the file it names and keeps the link.
+fs::path FollowLinks(fs::path path)
+{
+    std::error_code error;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hops)
+    {
+        const fs::path to = fs::read_symlink(path, error);
+        if (error)
+            break;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    return path;
+}
+
+// The file's own permission bits for this user, as editors read them (the
+// super-user too: the bits say what the file's owner wants).
+bool HasWritePermission(const struct stat& file)
+{
+    if (file.st_uid == ::geteuid())
+        return file.st_mode & S_IWUSR;
+    if (file.st_gid == ::getegid())
+        return file.st_mode & S_IWGRP;
+    return file.st_mode & S_IWOTH;
+}
+
+// Hidden temporaries of saves of `target`: ".NAME.saving-XXXXXX".
+std::string TemporaryPrefix(const fs::path& target)
+{
+    return "." + target.filename().string() + ".saving-";
+}
+
 // A file written beside its target and renamed over it only when every byte
-// is on disk, so a failed save leaves the old file as it was.
+// is on disk, so a failed save leaves the old file as it was. The temporary
+// is locked while it is written, so that a clean-up never takes a running
+// save's file for a leftover.
 class AtomicFile
 {
 public:
-    explicit AtomicFile(const std::string& path) : m_path(path)
+    AtomicFile(const std::string& path, const SaveOptions& options) : m_path(path)
     {
-        std::error_code error;
-        // Write through a link to the file it names, keeping the link.
-        m_target = fs::path(path);
-        if (fs::is_symlink(m_target, error))
-            m_target = fs::canonical(m_target, error);
+        m_target = FollowLinks(fs::path(path));
         m_dir = m_target.parent_path().empty() ? fs::path(".") : m_target.parent_path();
 
-        std::string name = m_target.filename().string();
-        name.insert(0, 1, '.');
-        name += ".saving-XXXXXX";
-        m_temp = (m_dir / name).string();
-        m_fd = ::mkstemp(m_temp.data());
-        if (m_fd < 0)
-            throw zep::Error("Cannot save " + m_path + ": " + SystemReason());
-
         struct stat old{};
-        const mode_t mode = ::stat(m_target.c_str(), &old) == 0 ? (old.st_mode & 07777) : [] {
+        const bool exists = ::stat(m_target.c_str(), &old) == 0;
+        if (exists && !HasWritePermission(old) && !options.replaceReadOnly)
+            throw zep::ReadOnlyFileError("Cannot save " + m_path + ": is read-only");
+        // The rename gives the target a new file: other hard links keep
+        // the old one.
+        if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1)
+            m_report.warning = m_path + " had " + std::to_string(old.st_nlink - 1) +
+                               " other name(s) (hard links); they keep the old content";
+
+        for (;;)
+        {
+            m_temp = (m_dir / (TemporaryPrefix(m_target) + "XXXXXX")).string();
+            m_fd = ::mkstemp(m_temp.data());
+            if (m_fd < 0)
+                throw zep::Error("Cannot save " + m_path + ": " + SystemReason());
+            // Locked, and still there: a clean-up may have removed it
+            // between its making and the lock.
+            struct stat made{};
+            if (::flock(m_fd, LOCK_EX) == 0 && ::fstat(m_fd, &made) == 0 && made.st_nlink > 0)
+                break;
+            ::close(m_fd);
+        }
+
+        const mode_t mode = exists ? (old.st_mode & 07777) : [] {
             const mode_t mask = ::umask(0);
             ::umask(mask);
             return static_cast<mode_t>(0666 & ~mask);
@@ -190,6 +236,8 @@ public:
         if (::fchmod(m_fd, mode) != 0)
             Fail(SystemReason());
     }
+
+    const SaveReport& Report() const { return m_report; }
 
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -249,20 +297,48 @@ private:
     std::string m_temp;
     int m_fd = -1;
     bool m_committed = false;
+    SaveReport m_report;
 };
 
 } // namespace
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes)
+int RemoveLeftoverSaves(const std::string& mapPath)
 {
-    AtomicFile file(path);
-    file.Write(bytes.data(), bytes.size());
-    file.Commit();
+    const fs::path target = FollowLinks(fs::path(mapPath));
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code error;
+    int removed = 0;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info{};
+        // Only a regular file that no running save holds locked.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(it->path().c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
-void SaveMapFile(const MapModel& map, const std::string& path)
+SaveReport WriteFileAtomically(const std::string& path, const std::string& bytes, const SaveOptions& options)
 {
-    AtomicFile file(path);
+    AtomicFile file(path, options);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
+    RemoveLeftoverSaves(path);
+    return file.Report();
+}
+
+SaveReport SaveMapFile(const MapModel& map, const std::string& path, const SaveOptions& options)
+{
+    AtomicFile file(path, options);
     std::string chunk;
     constexpr std::size_t ChunkBytes = 1 << 20;
     chunk.reserve(ChunkBytes + 4096);
@@ -271,6 +347,8 @@ void SaveMapFile(const MapModel& map, const std::string& path)
         text.clear();
     });
     file.Commit();
+    RemoveLeftoverSaves(path);
+    return file.Report();
 }
 
 } // namespace vel::game

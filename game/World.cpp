@@ -114,7 +114,17 @@ void World::Shutdown()
 
 bool World::SaveMap(const std::string& path)
 {
-    SaveMapFile(*m_map, path);
+    m_saveWarning.clear();
+    m_saveWarning = SaveMapFile(*m_map, path).warning;
+    return true;
+}
+
+bool World::SaveMapOverReadOnly(const std::string& path)
+{
+    m_saveWarning.clear();
+    SaveOptions options;
+    options.replaceReadOnly = true;
+    m_saveWarning = SaveMapFile(*m_map, path, options).warning;
     return true;
 }
 
@@ -124,6 +134,7 @@ bool World::LoadMap(const std::string& path)
     std::shared_ptr<MapModel> loaded = LoadMapFile(path, m_library);
     ReplaceMap(std::move(loaded));
     m_camera.Frame(m_map->Bounds());
+    RemoveLeftoverSaves(path);
     return true;
 }
 

@@ -27,6 +27,8 @@ public:
     void Shutdown() override;
     bool SaveMap(const std::string& path) override;
     bool LoadMap(const std::string& path) override;
+    bool SaveMapOverReadOnly(const std::string& path) override;
+    std::string GetSaveWarning() override { return m_saveWarning; }
     IView* GetView() override { return this; }
     edit::IEdit* GetEdit() override { return this; }
     ICamera* GetCamera() override { return this; }
@@ -92,6 +94,7 @@ private:
     FrameKey m_lastFrame;
     bool m_rightDrag = false;
     glm::vec2 m_lastPoint{0};
+    std::string m_saveWarning;
 };
 
 } // namespace vel::game

@@ -60,7 +60,14 @@ void CFileView::MapDocEvent::OnSelectionChanged(const ObjHandle<IMapObject>& sel
     CViewTree* tree = m_pView->m_wndObjects;
     if (QTreeWidgetItem* item = m_pView->FindObjectItem(selection))
     {
+        // A selection made elsewhere does not open a folder the user left
+        // closed (opening a big one takes milliseconds); in an open one, or
+        // at the root, the item is scrolled into view.
+        tree->setAutoScroll(false);
         tree->setCurrentItem(item);
+        tree->setAutoScroll(true);
+        if (!item->parent() || item->parent()->isExpanded())
+            tree->scrollToItem(item);
         return;
     }
     // A selected folder stays selected; a selected object item does not.

@@ -203,6 +203,30 @@ private slots:
         QCOMPARE(messages.lastSuggested, QDir(dir.path()).filePath("Untitled.velMap"));
     }
 
+    // A file without write permission is replaced only when the user says so.
+    void aReadOnlyMapIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("locked.velMap");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        messages.boxes.clear();
+        messages.answer = IDNO;
+        QVERIFY(!theApp.GetDocument()->OnSaveDocument(path));
+        QCOMPARE(messages.boxes, QStringList{path + " is read-only.\nReplace it anyway?"});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+        messages.answer = IDYES;
+        QVERIFY(theApp.GetDocument()->OnSaveDocument(path));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QVERIFY(old.readAll().startsWith("{"));
+        messages.answer = IDNO;
+    }
+
     void aMapDroppedOnTheWindowOpens()
     {
         messages.answer = IDNO;

@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/MapFile.h"
 #include "game/MapGenerator.h"
+#include "game/World.h"
 
 namespace fs = std::filesystem;
 using namespace vel::game;
@@ -416,6 +419,89 @@ TEST_F(MapFileOnDisk, OnlyRegularFilesAreRead)
         EXPECT_EQ(e.Line(), mapLines + 20 * (1 << 20) + 2);
         EXPECT_EQ(e.Column(), 3);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// Saving through links and over files other programs would refuse.
+TEST_F(MapFileOnDisk, LinksAndReadOnlyFiles)
+{
+    auto map = ReadMapText(SmallMap, "small", BuiltinLibrary());
+    // A dangling link: the file it names is made, the link stays.
+    const fs::path link = dir / "link.velMap";
+    fs::create_symlink("real.velMap", link);
+    EXPECT_TRUE(SaveMapFile(*map, link.string()).warning.empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(dir / "real.velMap"), SmallMap);
+
+    // A file with a second name: replaced, and the user is told the other
+    // name keeps the old text.
+    const fs::path linked = dir / "linked.velMap", other = dir / "other-name.velMap";
+    std::ofstream(linked) << "old";
+    fs::create_hard_link(linked, other);
+    const SaveReport report = SaveMapFile(*map, linked.string());
+    EXPECT_NE(report.warning.find("keep the old content"), std::string::npos) << report.warning;
+    EXPECT_EQ(Read(linked), SmallMap);
+    EXPECT_EQ(Read(other), "old");
+
+    // No write permission: refused unless the user said so.
+    const fs::path locked = dir / "locked.velMap";
+    std::ofstream(locked) << "old";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+    try
+    {
+        SaveMapFile(*map, locked.string());
+        ADD_FAILURE() << "replaced a read-only file";
+    }
+    catch (const zep::ReadOnlyFileError& e)
+    {
+        EXPECT_EQ(std::string(e.what()), "Cannot save " + locked.string() + ": is read-only");
+    }
+    EXPECT_EQ(Read(locked), "old");
+    SaveOptions force;
+    force.replaceReadOnly = true;
+    SaveMapFile(*map, locked.string(), force);
+    EXPECT_EQ(Read(locked), SmallMap);
+    EXPECT_EQ(fs::status(locked).permissions(), fs::perms::owner_read | fs::perms::group_read);
+}
+
+// What killed saves left beside a map goes at its next save or open; a
+// temporary a running save holds, and every other file, stay.
+TEST_F(MapFileOnDisk, LeftoverTemporariesOfAMapAreRemoved)
+{
+    auto map = ReadMapText(SmallMap, "small", BuiltinLibrary());
+    const fs::path file = dir / "level.velMap";
+    auto leftover = [&](const std::string& name) {
+        std::ofstream(dir / name) << std::string(1000, 'x');
+        return dir / name;
+    };
+    const fs::path dead1 = leftover(".level.velMap.saving-a1B2c3");
+    const fs::path dead2 = leftover(".level.velMap.saving-ZZZZZZ");
+    const fs::path running = leftover(".level.velMap.saving-RuNnIn");
+    const fs::path others[] = {leftover(".other.velMap.saving-a1B2c3"), leftover("level.velMap.bak"),
+                               leftover(".level.velMap.saving-toolong1")};
+    // A save in progress holds its temporary locked.
+    const int held = ::open(running.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    SaveMapFile(*map, file.string());
+    EXPECT_FALSE(fs::exists(dead1));
+    EXPECT_FALSE(fs::exists(dead2));
+    EXPECT_TRUE(fs::exists(running));
+    for (const fs::path& p : others)
+        EXPECT_TRUE(fs::exists(p)) << p;
+    ::close(held);
+    // Opening the map in the editor removes the rest.
+    const fs::path dead3 = leftover(".level.velMap.saving-q9Q9q9");
+    World world({nullptr, 100, 100, false});
+    world.LoadMap(file.string());
+    EXPECT_FALSE(fs::exists(dead3));
+    EXPECT_FALSE(fs::exists(running));
+    for (const fs::path& p : others)
+        EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 } // namespace

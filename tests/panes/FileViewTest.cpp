@@ -105,6 +105,16 @@ private slots:
         // Filled, and warmed for fast selection, every folder stays closed.
         for (int i = 0; i < Pane()->Tree()->topLevelItemCount(); ++i)
             QVERIFY2(!Pane()->Tree()->topLevelItem(i)->isExpanded(), qPrintable(Labels(nullptr)[i]));
+        // A selection made in the 3D view is the list's current item, but
+        // does not open its folder.
+        ObjHandle<IMapObject> barrel;
+        const int props = 2; // the third folder
+        for (ObjHandle<IMapObject> o = EditorMap().GetFirstObject(props); o; EditorMap().GetNextObject(props, o))
+            if (o->GetName() == "Barrel 1")
+                barrel = o;
+        Doc()->SetSelection(barrel);
+        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Barrel 1"));
+        QVERIFY(!Folder("Props")->isExpanded());
         QFile::remove(QDir::temp().filePath("fileview-test.velMap"));
     }
 
