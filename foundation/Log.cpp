@@ -50,7 +50,7 @@ Log::~Log()
 
 void Log::Truncate()
 {
-    if (!destroyed)
+    if (!destroyed && !off)
         OpenLogFile(fileName, zep::Truncate);
 }
 

@@ -32,7 +32,7 @@ public:
     template <class T>
     Log& operator<<(const T& value)
     {
-        if (!destroyed)
+        if (!destroyed && !off)
         {
             const std::unique_ptr<std::ofstream> stream = OpenLogFile(fileName, Append);
             *stream << value;
@@ -42,12 +42,16 @@ public:
 
     // Empties the file (the start of a run).
     void Truncate();
+    // No file at all from here on: for command-line tools, which report on
+    // standard error instead.
+    void TurnOff() { off = true; }
 
     bool IsDestroyed() const { return destroyed; }
     const std::string& FileName() const { return fileName; }
 
 private:
     bool destroyed = false;
+    bool off = false;
     std::string fileName;
 };
 

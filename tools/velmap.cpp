@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "game/MapFile.h"
 #include "game/MapGenerator.h"
 #include "game/OffscreenSurface.h"
@@ -21,7 +22,8 @@ const char* const Usage =
     "usage: velmap info FILE [--json]\n"
     "       velmap validate FILE...\n"
     "       velmap generate --objects N [--waypoints N] [--seed S] OUT\n"
-    "       velmap render FILE -o OUT.png [--size WxH] [--camera 0|3|4]\n";
+    "       velmap render FILE -o OUT.png [--size WxH] [--camera 0|3|4]\n"
+    "       velmap format IN [-o OUT] [--force]\n";
 
 int BadArguments(const std::string& why)
 {
@@ -294,8 +296,45 @@ int Render(const std::vector<std::string>& args)
 
 } // namespace
 
+// Rewrites a map in the writer's own form: IN in place (atomically) or
+// OUT. --force replaces a file without write permission.
+int Format(const std::vector<std::string>& args)
+{
+    std::string in, out;
+    SaveOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "-o" && i + 1 < args.size() && out.empty())
+            out = args[++i];
+        else if (args[i] == "--force")
+            options.replaceReadOnly = true;
+        else if (in.empty() && args[i].rfind("-", 0) != 0)
+            in = args[i];
+        else
+            return BadArguments("unexpected argument " + args[i]);
+    }
+    if (in.empty())
+        return BadArguments("format needs a map file");
+    try
+    {
+        const auto map = LoadMapFile(in, BuiltinLibrary());
+        const SaveReport report = SaveMapFile(*map, out.empty() ? in : out, options);
+        if (!report.warning.empty())
+            std::cerr << "velmap: " << report.warning << "\n";
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    // Reports go to standard error; no log file beside the program or in
+    // the working folder.
+    zep::appLog.TurnOff();
     if (argc < 2)
         return BadArguments("no command given");
     const std::string command = argv[1];
@@ -308,6 +347,8 @@ int main(int argc, char** argv)
         return Generate(args);
     if (command == "render")
         return Render(args);
+    if (command == "format")
+        return Format(args);
     if (command == "--help" || command == "-h")
     {
         std::cout << Usage;

@@ -75,5 +75,35 @@ expect 1 "validate a missing file" "$velmap" validate "$work/missing.velMap"
 expect 1 "info on a bad map" "$velmap" info "$work/bad.velMap"
 expect 1 "generate into a missing folder" "$velmap" generate --objects 1 "$work/no/such/x.velMap"
 
+# A folder named like a map is refused, never read.
+mkdir "$work/folder.velMap"
+expect 1 "info on a folder" "$velmap" info "$work/folder.velMap"
+contains "$work/err" "is a folder, not a map file" "folder message"
+
+# Format: the writer's own form, in place or into another file, and only
+# when the map reads; what opens also saves and reopens the same.
+printf '\xEF\xBB\xBF{"version": 1, "format": "velMap", "objects": [\n  {"kind": "Props/Crate", "id": 3,\n"position": [1.50, 2e0, -0.0], "rotation": [0, 0, 0, 2]}]}\n' >"$work/hand.velMap"
+expect 0 "format into another file" "$velmap" format "$work/hand.velMap" -o "$work/neat.velMap"
+contains "$work/neat.velMap" '{"id": 3, "kind": "Props/Crate", "name": "", "position": [1.5, 2, 0], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1]}' "formatted object"
+expect 0 "format in place" "$velmap" format "$work/hand.velMap"
+cmp -s "$work/hand.velMap" "$work/neat.velMap" || { echo "FAIL: format in place differs"; failures=$((failures + 1)); }
+expect 0 "format again" "$velmap" format "$work/neat.velMap"
+cmp -s "$work/hand.velMap" "$work/neat.velMap" || { echo "FAIL: format is not stable"; failures=$((failures + 1)); }
+cp "$work/bad.velMap" "$work/bad-copy.velMap"
+expect 1 "format a bad map" "$velmap" format "$work/bad.velMap"
+cmp -s "$work/bad.velMap" "$work/bad-copy.velMap" || { echo "FAIL: format changed a bad map"; failures=$((failures + 1)); }
+expect 2 "format without a file" "$velmap" format
+chmod 444 "$work/neat.velMap"
+expect 1 "format a read-only map" "$velmap" format "$work/neat.velMap"
+contains "$work/err" "is read-only" "read-only message"
+expect 0 "format a read-only map with --force" "$velmap" format "$work/neat.velMap" --force
+
+# velmap writes no log file, neither beside itself nor where it runs.
+rm -f "$(dirname "$velmap")/appLog.txt"
+(cd "$work" && "$velmap" info "$work/bad.velMap" >/dev/null 2>&1)
+for log in "$(dirname "$velmap")/appLog.txt" "$work/appLog.txt"; do
+  [ ! -e "$log" ] || { echo "FAIL: velmap wrote $log"; failures=$((failures + 1)); }
+done
+
 [ "$failures" -eq 0 ] && echo "velmap: all checks passed"
 exit $((failures > 0))
