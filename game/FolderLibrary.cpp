@@ -6,6 +6,7 @@
 
 #include "foundation/Log.h"
 #include "game/LibraryData.h"
+#include "game/Utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +100,7 @@ bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::
               const std::string& keyPath)
 {
     LibraryEntry entry;
-    entry.name = file.stem().string();
+    entry.name = FileNameText(file.stem().string());
     entry.key = keyPath + "/" + entry.name;
     Mesh mesh;
     if (!Import(file, mesh, entry.colour))
@@ -123,7 +124,7 @@ int AddFiles(LibraryData& library, LibraryGroupData& group, int top, const fs::p
         {
             group.subgroups.push_back(std::make_unique<LibraryGroupData>());
             LibraryGroupData& sub = *group.subgroups.back();
-            sub.name = e.path().filename().string();
+            sub.name = FileNameText(e.path().filename().string());
             added += AddFiles(library, sub, top, e.path(), keyPath + "/" + sub.name);
         }
         else if (IsModelFile(e.path()) && AddModel(library, group, top, e.path(), keyPath))
@@ -159,7 +160,7 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName)
         std::error_code ignored;
         if (e.is_directory(ignored))
         {
-            LibraryGroupData& group = library.AddGroup(e.path().filename().string());
+            LibraryGroupData& group = library.AddGroup(FileNameText(e.path().filename().string()));
             added += AddFiles(library, group, TopGroupIndex(library, group), e.path(), group.name);
         }
         else if (IsModelFile(e.path()))
@@ -167,8 +168,8 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName)
     }
     if (hasLooseFiles)
     {
-        const std::string name = folder.filename().empty() ? folder.parent_path().filename().string()
-                                                            : folder.filename().string();
+        const std::string name = FileNameText(folder.filename().empty() ? folder.parent_path().filename().string()
+                                                                         : folder.filename().string());
         LibraryGroupData& group = library.AddGroup(name);
         for (const auto& e : SortedEntries(folder))
         {

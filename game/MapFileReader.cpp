@@ -12,6 +12,7 @@
 #include <rapidjson/reader.h>
 
 #include "game/MapFile.h"
+#include "game/Utf8.h"
 
 namespace vel::game
 {
@@ -125,42 +126,6 @@ NumberValue ConvertNumber(const char* text, std::size_t length)
     return n;
 }
 
-// True when the text is well-formed UTF-8 without surrogates: what JSON
-// escapes of lone surrogates ("\udc00") decode to is not.
-bool IsValidUtf8(const char* text, std::size_t length)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const auto* end = p + length;
-    while (p < end)
-    {
-        const unsigned c = *p++;
-        if (c < 0x80)
-            continue;
-        int more = 0;
-        unsigned code = 0, least = 0;
-        if ((c & 0xE0) == 0xC0)
-            more = 1, code = c & 0x1F, least = 0x80;
-        else if ((c & 0xF0) == 0xE0)
-            more = 2, code = c & 0x0F, least = 0x800;
-        else if ((c & 0xF8) == 0xF0)
-            more = 3, code = c & 0x07, least = 0x10000;
-        else
-            return false;
-        if (end - p < more)
-            return false;
-        for (int i = 0; i < more; ++i)
-        {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        p += more;
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-    }
-    return true;
-}
-
 // Thrown inside the parse with a byte offset; turned into a MapFileError
 // with line and column at the end.
 struct ParseFailure
@@ -186,7 +151,9 @@ public:
 
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
-        if (!IsValidUtf8(text, length))
+        // Escapes of lone surrogates ("\\udc00") decode to bytes that are not
+        // UTF-8; a file holding them could not be saved and read back.
+        if (!IsValidUtf8(std::string_view(text, length)))
             Fail("text that is not valid UTF-8 (a lone surrogate?)");
         const std::string value(text, length);
         switch (m_state)
@@ -256,7 +223,7 @@ public:
     {
         m_key.assign(text, length);
         m_keyAt = Here() - length - 2;
-        if (!IsValidUtf8(text, length))
+        if (!IsValidUtf8(std::string_view(text, length)))
             FailAt(m_keyAt, "a member name that is not valid UTF-8");
         // The same member twice in one object: which one counts is unclear.
         std::vector<std::string>& seen = m_state == State::RootKey ? m_rootKeys : m_memberKeys;

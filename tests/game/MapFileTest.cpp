@@ -17,6 +17,7 @@
 
 #include "game/MapFile.h"
 #include "game/MapGenerator.h"
+#include "game/Utf8.h"
 #include "game/World.h"
 
 namespace fs = std::filesystem;
@@ -502,6 +503,33 @@ TEST_F(MapFileOnDisk, LeftoverTemporariesOfAMapAreRemoved)
     EXPECT_FALSE(fs::exists(running));
     for (const fs::path& p : others)
         EXPECT_TRUE(fs::exists(p)) << p;
+}
+
+} // namespace
+
+namespace
+{
+
+// A model file whose name is not UTF-8 (legal on Linux) makes a kind that
+// is valid map text and binds to the same model when the map is read again.
+TEST_F(MapFileOnDisk, KindsFromFileNamesThatAreNotUtf8SaveAndReopen)
+{
+    fs::create_directories(dir / "Rocks");
+    const std::string badName = "St\xff" "one \xc3(";
+    std::ofstream(dir / "Rocks" / (badName + ".obj")) << "v 0 0 0\nv 1 0 0\nv 0 2 0\nv 0 0 1\nf 1 2 3\nf 1 3 4\nf 1 4 2\nf 2 4 3\n";
+    auto library = std::make_shared<LibraryData>();
+    ASSERT_EQ(AddFolderLibrary(*library, dir.string()), 1);
+    const std::string key = "Rocks/St%FFone %C3(";
+    ASSERT_TRUE(library->Find(key)) << "kinds are named in valid UTF-8";
+    EXPECT_EQ(FileNameText("plain \xd0\x9a%41"), "plain \xd0\x9a%41") << "valid names stay as they are";
+    MapModel map(library);
+    const ObjectId id = map.CreateObject(key, Transform{});
+    const fs::path file = dir / "rocks.velMap";
+    SaveMapFile(map, file.string());
+    auto again = LoadMapFile(file.string(), library);
+    ASSERT_TRUE(again->Find(id));
+    EXPECT_TRUE(again->Entry(*again->Find(id))) << "bound to the model again";
+    EXPECT_EQ(again->Find(id)->name, "St%FFone %C3( 1");
 }
 
 } // namespace
