@@ -61,6 +61,40 @@ void BM_Load(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
 }
 
+// A map of traces only: 1,000,000 waypoints and one path of 10,000,000
+// nodes through them, loaded; measured against the load of 1,000,000
+// objects (BM_Load/1000000).
+const std::string& TracesMapPath()
+{
+    static std::string path;
+    if (path.empty())
+    {
+        MapModel map(BuiltinLibrary());
+        constexpr int WayPoints = 1000000;
+        for (int i = 1; i <= WayPoints; ++i)
+            map.InsertWayPoint(WayPointRecord{i, glm::vec3(static_cast<float>(i % 1000), 0, static_cast<float>(i / 1000)), 7});
+        const std::uint32_t p = map.AddPath();
+        for (int n = 0; n < 10 * WayPoints; ++n)
+            map.AppendNodeUnchecked(p, 1 + (n * 7919) % WayPoints);
+        path = (std::filesystem::temp_directory_path() / "velmor-bench-traces.velMap").string();
+        SaveMapFile(map, path);
+    }
+    return path;
+}
+
+void BM_LoadTraces(benchmark::State& state)
+{
+    const std::string& path = TracesMapPath();
+    for (auto _ : state)
+    {
+        auto map = LoadMapFile(path, BuiltinLibrary());
+        benchmark::DoNotOptimize(map.get());
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_BareParse(benchmark::State& state)
 {
     const Fixture& f = MapOf(state.range(0));
@@ -164,6 +198,7 @@ void BM_LinearScan(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Load)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTraces)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareParse)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -193,6 +228,7 @@ void PrintRatios(const std::map<std::string, double>& figures)
         ratio(("save / raw write, " + std::string(n)).c_str(), std::string("BM_Save/") + n,
               std::string("BM_RawWrite/") + n, 4, true);
     }
+    ratio("load 1M waypoints + 10M nodes / 1M objects", "BM_LoadTraces/iterations:2", "BM_Load/1000000", 3, true);
     for (const char* n : {"10000", "100000"})
     {
         const double scan = figure(std::string("BM_LinearScan/") + n), pick = figure(std::string("BM_Pick/") + n);
