@@ -56,6 +56,14 @@ bool EngineFileStep(const std::function<void()>& step)
         AfxMessageBox(ToCString(e.what()), MB_ICONERROR);
         return false;
     }
+    catch (const std::exception& e)
+    {
+        // Anything else (memory, the file system) is a failed step too: the
+        // map that was open stays, the editor goes on.
+        AfxMessageBox(ToCString(zep::Error(std::string("Cannot complete the file operation: ") + e.what()).what()),
+                      MB_ICONERROR);
+        return false;
+    }
 }
 
 // Said once per save, in the log and the status bar: the save worked, but

@@ -203,6 +203,24 @@ private slots:
         QCOMPARE(messages.lastSuggested, QDir(dir.path()).filePath("Untitled.velMap"));
     }
 
+    // A folder named like a map is refused with a message; the open map and
+    // the editor stay.
+    void aFolderNamedLikeAMapIsRefused()
+    {
+        messages.answer = IDNO;
+        DocumentManager& docs = *theApp.GetDocManager();
+        QVERIFY(docs.OpenDocumentFile(startMap));
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("x.velMap"));
+        messages.boxes.clear();
+        QVERIFY(!docs.OpenDocumentFile(dir.filePath("x.velMap")));
+        QVERIFY2(messages.boxes.last().endsWith("x.velMap: is a folder, not a map file"),
+                 qPrintable(messages.boxes.join('|')));
+        QCOMPARE(theApp.GetDocument()->GetPathName(), startMap);
+        QCOMPARE(CountObjects(), 1);
+        QVERIFY(docs.OnFileNew());
+    }
+
     // A file without write permission is replaced only when the user says so.
     void aReadOnlyMapIsReplacedOnlyWhenTheUserSaysSo()
     {
