@@ -189,7 +189,10 @@ bool HasWritePermission(const struct stat& file)
 // Hidden temporaries of saves of `target`: ".NAME.saving-XXXXXX".
 std::string TemporaryPrefix(const fs::path& target)
 {
-    return "." + target.filename().string() + ".saving-";
+    std::string prefix(1, '.');
+    prefix += target.filename().string();
+    prefix += ".saving-";
+    return prefix;
 }
 
 // A file written beside its target and renamed over it only when every byte
