@@ -106,12 +106,24 @@ long long DecimalMagnitude(const char* text, const char* end)
     return found ? magnitude : std::numeric_limits<int>::min();
 }
 
-NumberValue ConvertNumber(const char* text, std::size_t length)
+// Converts what the place needs: most numbers are floats only (positions,
+// rotations, scales); ids, numbers and node lists are whole numbers.
+NumberValue ConvertNumber(const char* text, std::size_t length, bool needWhole, bool needReal)
 {
     NumberValue n;
     const char* end = text + length;
-    const auto d = std::from_chars(text, end, n.whole);
-    n.wholeOk = d.ec == std::errc() && d.ptr == end;
+    if (needWhole)
+    {
+        const auto d = std::from_chars(text, end, n.whole);
+        n.wholeOk = d.ec == std::errc() && d.ptr == end;
+    }
+    if (!needReal)
+    {
+        // Tiny beyond a double: zero, not out of range.
+        if (!n.wholeOk && DecimalMagnitude(text, end) < 0)
+            n.whole = 0, n.wholeOk = true;
+        return n;
+    }
     const auto f = std::from_chars(text, end, n.real);
     if (f.ec == std::errc() && f.ptr == end)
         n.realOk = true;
@@ -146,7 +158,9 @@ public:
     // Numbers arrive as their text only (the reader is told to keep them so).
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
-        return Number(ConvertNumber(text, length));
+        const bool inList = m_state == State::Numbers;
+        const bool whole = inList ? m_key == "nodes" : m_key != "parameter";
+        return Number(ConvertNumber(text, length, whole, !whole || m_key == "parameter"));
     }
 
     bool String(const char* text, rapidjson::SizeType length, bool)
@@ -361,9 +375,16 @@ private:
         if (m_state == State::Numbers)
         {
             if (!n.realOk && !n.wholeOk)
-                FailAt(Here(), m_key + "[" + std::to_string(m_numbers.size()) + "]: number out of range");
+                FailAt(m_arrayAt, m_key + "[" + std::to_string(m_numbers.size()) + "]: number out of range");
             m_numbers.push_back(n);
             return true;
+        }
+        if (m_state == State::WayPointValue && m_key == "parameter")
+        {
+            if (!n.realOk)
+                Fail("number out of range");
+            m_wayPoint.parameter = n.real;
+            return Member();
         }
         if (!n.wholeOk || !std::isfinite(n.whole))
             Fail("number out of range");
@@ -393,13 +414,6 @@ private:
                 Fail("must be a whole number from 1");
             m_wayPoint.number = static_cast<int>(v);
             m_have |= HaveNumber;
-            return Member();
-        }
-        if (m_state == State::WayPointValue && m_key == "parameter")
-        {
-            if (!n.realOk)
-                Fail("number out of range");
-            m_wayPoint.parameter = n.real;
             return Member();
         }
         Fail("unexpected number");
