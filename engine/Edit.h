@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/History.h"
 #include "engine/Library.h"
 #include "engine/Manipulator.h"
 #include "engine/Map.h"
@@ -17,6 +18,7 @@ public:
     virtual ILibrary* GetLibrary() = 0;
     virtual IMap* GetMap() = 0;
     virtual IManipulator* GetManipulator() = 0;
+    virtual IHistory* GetHistory() = 0;
     // Loads the built-in library and the model files of these folders, in
     // order, replacing the folders given before. Returns the number of
     // objects read from the folders; files that cannot be read are skipped

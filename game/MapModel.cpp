@@ -144,6 +144,8 @@ bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::
     LinkIntoGroup(slot);
     m_grid.Insert(slot, r.worldBox);
     m_idToSlot.emplace(id, slot);
+    if (m_sink)
+        Tell(ObjectAdded{Snapshot(slot)});
     // 0 after the highest possible id: the next one is looked for.
     if (id >= m_nextId || m_nextId == 0)
         m_nextId = id + 1;
@@ -192,6 +194,8 @@ void MapModel::DeleteObject(ObjectId id)
     const std::uint32_t slot = SlotOf(id);
     if (slot == NoSlot)
         return;
+    if (m_sink)
+        Tell(ObjectRemoved{Snapshot(slot)});
     MapObjectRecord& r = m_slots[slot];
     m_grid.Remove(slot, r.worldBox);
     UnlinkFromGroup(slot);
@@ -201,6 +205,51 @@ void MapModel::DeleteObject(ObjectId id)
     r = MapObjectRecord{};
     m_freeSlots.push_back(slot);
     RecordSlotChange(slot);
+}
+
+ObjectSnapshot MapModel::Snapshot(std::uint32_t slot) const
+{
+    const MapObjectRecord& r = m_slots[slot];
+    ObjectSnapshot s{r.id, m_kinds[r.kind], r.name, r.transform, 0, 0};
+    if (r.prevAll != NoSlot)
+        s.after = m_slots[r.prevAll].id;
+    if (r.prevInGroup != NoSlot)
+        s.afterInGroup = m_slots[r.prevInGroup].id;
+    return s;
+}
+
+void MapModel::LinkAfter(std::uint32_t slot, std::uint32_t after, std::uint32_t afterInGroup)
+{
+    MapObjectRecord& r = m_slots[slot];
+    r.prevAll = after;
+    r.nextAll = after == NoSlot ? m_firstAll : m_slots[after].nextAll;
+    (after == NoSlot ? m_firstAll : m_slots[after].nextAll) = slot;
+    (r.nextAll == NoSlot ? m_lastAll : m_slots[r.nextAll].prevAll) = slot;
+    Group& g = m_groups[static_cast<std::size_t>(r.group)];
+    r.prevInGroup = afterInGroup;
+    r.nextInGroup = afterInGroup == NoSlot ? g.head : m_slots[afterInGroup].nextInGroup;
+    (afterInGroup == NoSlot ? g.head : m_slots[afterInGroup].nextInGroup) = slot;
+    (r.nextInGroup == NoSlot ? g.tail : m_slots[r.nextInGroup].prevInGroup) = slot;
+}
+
+void MapModel::RestoreObject(const ObjectSnapshot& object)
+{
+    if (object.id == 0 || m_idToSlot.count(object.id))
+        return;
+    // In at the end, then moved to its place: the objects it followed (in
+    // creation order and in its group) are back before it is.
+    if (!InsertObject(object.id, object.kind, object.name, object.transform))
+        return;
+    const std::uint32_t slot = SlotOf(object.id);
+    MapObjectRecord& r = m_slots[slot];
+    UnlinkFromGroup(slot);
+    (r.prevAll != NoSlot ? m_slots[r.prevAll].nextAll : m_firstAll) = r.nextAll;
+    (r.nextAll != NoSlot ? m_slots[r.nextAll].prevAll : m_lastAll) = r.prevAll;
+    const std::uint32_t after = object.after ? SlotOf(object.after) : NoSlot;
+    std::uint32_t afterInGroup = object.afterInGroup ? SlotOf(object.afterInGroup) : NoSlot;
+    if (afterInGroup != NoSlot && m_slots[afterInGroup].group != r.group)
+        afterInGroup = NoSlot; // the library changed meanwhile
+    LinkAfter(slot, after, afterInGroup);
 }
 
 std::uint32_t MapModel::SlotOf(ObjectId id) const
@@ -221,6 +270,8 @@ void MapModel::SetTransform(ObjectId id, const Transform& transform)
     if (slot == NoSlot)
         return;
     MapObjectRecord& r = m_slots[slot];
+    if (m_sink)
+        Tell(ObjectMoved{id, r.transform, transform});
     m_grid.Remove(slot, r.worldBox);
     r.transform = transform;
     r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);

@@ -10,12 +10,11 @@
 #include "foundation/Error.h"
 #include "game/Geometry.h"
 #include "game/LibraryData.h"
+#include "game/MapChanges.h"
 #include "game/SpatialGrid.h"
 
 namespace vel::game
 {
-
-using ObjectId = std::uint32_t;
 
 // The lowest number from 1 that `used` does not hold.
 template <class T>
@@ -40,14 +39,6 @@ class MapFullError : public zep::Error
 public:
     using zep::Error::Error;
 };
-inline constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
-
-struct Transform
-{
-    glm::vec3 position{0};
-    glm::quat rotation{1, 0, 0, 0}; // glm order: w, x, y, z
-    glm::vec3 scale{1};
-};
 
 struct MapObjectRecord
 {
@@ -60,31 +51,6 @@ struct MapObjectRecord
     Aabb worldBox;
     std::string name;
     bool alive = false;
-};
-
-struct WayPointRecord
-{
-    int number = 0;
-    glm::vec3 position{0};
-    float parameter = 7.0f;
-};
-
-// A waypoint shows, and is picked, as a sphere of its parameter's radius.
-inline float WayPointRadius(const WayPointRecord& w)
-{
-    return std::max(w.parameter, 0.1f);
-}
-
-struct PathNodeRecord
-{
-    std::uint32_t id = 0; // unique among the map's nodes
-    int wayPoint = 0;     // the waypoint's number
-};
-
-struct PathRecord
-{
-    std::uint32_t id = 0;
-    std::vector<PathNodeRecord> nodes;
 };
 
 // A map in memory: objects in groups, waypoints and paths. Every change
@@ -105,6 +71,8 @@ public:
     // Makes room for `objects` objects before a bulk insertion.
     void Reserve(std::size_t objects);
     ObjectId CreateObject(const std::string& kindKey, const Transform& transform);
+    // The id CreateObject hands out next.
+    ObjectId NextObjectId() const { return FreeObjectId(); }
     // Adds an object read from a file; false when the id is taken.
     bool InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
                       const Transform& transform);
@@ -158,6 +126,17 @@ public:
     int WayPointPick(const Ray& ray, float* distance = nullptr) const;
 
     void RecordChange() { ++m_revision; }
+
+    // Every change from now on is also told to `sink` (null: none), with
+    // what it replaced: the edit history.
+    void SetChangeSink(MapChangeSink* sink) { m_sink = sink; }
+    // Puts back what a recorded change took away, at its place.
+    void RestoreObject(const ObjectSnapshot& object);
+    void RestoreWayPoint(const WayPointRecord& wayPoint, std::size_t index);
+    void RestorePath(const PathRecord& path, std::size_t index);
+    void RestoreNode(std::uint32_t pathId, const PathNodeRecord& node, std::size_t index);
+    // The object as a change records it.
+    ObjectSnapshot Snapshot(std::uint32_t slot) const;
     // Raised when waypoints, paths or nodes come or go (not when they move):
     // what lists of the traces follow.
     std::uint64_t TraceLayoutRevision() const { return m_traceLayoutRevision; }
@@ -175,6 +154,14 @@ private:
     int GroupOf(std::uint32_t kind) const;
     void BuildGroups();
     void LinkIntoGroup(std::uint32_t slot);
+    // Links a new slot after `after` in creation order and `afterInGroup`
+    // in its group (NoSlot: first).
+    void LinkAfter(std::uint32_t slot, std::uint32_t after, std::uint32_t afterInGroup);
+    void Tell(MapChange&& change)
+    {
+        if (m_sink)
+            m_sink->Record(std::move(change));
+    }
     void UnlinkFromGroup(std::uint32_t slot);
     std::uint32_t AllocateSlot();
     ObjectId FreeObjectId() const;
@@ -197,6 +184,7 @@ private:
     std::shared_ptr<const LibraryData> m_library;
     std::uint64_t m_serial;
     std::uint64_t m_revision = 0;
+    MapChangeSink* m_sink = nullptr;
     std::uint64_t m_traceLayoutRevision = 0;
     std::vector<std::uint32_t> m_journal;
     std::uint64_t m_journalBase = 0;

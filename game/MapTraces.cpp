@@ -41,6 +41,8 @@ bool MapModel::InsertWayPoint(const WayPointRecord& w)
         return false;
     m_wayPointIndex.emplace(w.number, m_wayPoints.size());
     m_wayPoints.push_back(w);
+    if (m_sink)
+        Tell(WayPointAdded{w, m_wayPoints.size() - 1});
     // Numbers are never reused, even after the highest is deleted, until
     // the highest possible one was handed out (then 0: look for a free one).
     if (w.number >= m_nextWayPoint || m_nextWayPoint == 0)
@@ -63,7 +65,18 @@ void MapModel::DeleteWayPoint(int number)
         return;
     // Nodes never name a missing waypoint: those that named it go with it.
     for (PathRecord& p : m_paths)
-        std::erase_if(p.nodes, [number](const PathNodeRecord& n) { return n.wayPoint == number; });
+    {
+        for (std::size_t i = p.nodes.size(); i-- > 0;)
+        {
+            if (p.nodes[i].wayPoint != number)
+                continue;
+            if (m_sink)
+                Tell(NodeRemoved{p.id, p.nodes[i], i});
+            p.nodes.erase(p.nodes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    if (m_sink)
+        Tell(WayPointRemoved{m_wayPoints[found->second], found->second});
     m_wayPoints.erase(m_wayPoints.begin() + static_cast<std::ptrdiff_t>(found->second));
     IndexWayPoints();
     RecordTraceLayoutChange();
@@ -75,6 +88,8 @@ void MapModel::SetWayPoint(int number, const glm::vec3& position, float paramete
     if (found == m_wayPointIndex.end())
         return;
     WayPointRecord& w = m_wayPoints[found->second];
+    if (m_sink)
+        Tell(WayPointChanged{w, WayPointRecord{number, position, parameter}});
     w.position = position;
     w.parameter = parameter;
     RecordChange();
@@ -91,14 +106,24 @@ bool MapModel::IsUsedByPath(int number) const
 std::uint32_t MapModel::AddPath()
 {
     m_paths.push_back(PathRecord{m_nextPathId++, {}});
+    if (m_sink)
+        Tell(PathAdded{m_paths.back(), m_paths.size() - 1});
     RecordTraceLayoutChange();
     return m_paths.back().id;
 }
 
 void MapModel::DeletePath(std::uint32_t pathId)
 {
-    if (std::erase_if(m_paths, [pathId](const PathRecord& p) { return p.id == pathId; }))
+    for (std::size_t i = 0; i < m_paths.size(); ++i)
+    {
+        if (m_paths[i].id != pathId)
+            continue;
+        if (m_sink)
+            Tell(PathRemoved{m_paths[i], i});
+        m_paths.erase(m_paths.begin() + static_cast<std::ptrdiff_t>(i));
         RecordTraceLayoutChange();
+        return;
+    }
 }
 
 const PathRecord* MapModel::FindPath(std::uint32_t pathId) const
@@ -118,7 +143,10 @@ std::uint32_t MapModel::InsertNode(std::uint32_t pathId, int wayPoint, std::uint
                            [afterNode](const PathNodeRecord& n) { return n.id == afterNode; });
     at = at == path->nodes.end() ? path->nodes.end() : at + 1;
     const std::uint32_t id = m_nextNodeId++;
+    const auto index = static_cast<std::size_t>(at - path->nodes.begin());
     path->nodes.insert(at, PathNodeRecord{id, wayPoint});
+    if (m_sink)
+        Tell(NodeAdded{pathId, path->nodes[index], index});
     RecordTraceLayoutChange();
     return id;
 }
@@ -133,6 +161,8 @@ void MapModel::AppendNodeUnchecked(std::uint32_t pathId, int wayPoint)
     if (!path)
         return;
     path->nodes.push_back(PathNodeRecord{m_nextNodeId++, wayPoint});
+    if (m_sink)
+        Tell(NodeAdded{pathId, path->nodes.back(), path->nodes.size() - 1});
     RecordTraceLayoutChange();
 }
 
@@ -140,8 +170,18 @@ void MapModel::RemoveNode(std::uint32_t pathId, std::uint32_t nodeId)
 {
     for (PathRecord& p : m_paths)
     {
-        if (p.id == pathId && std::erase_if(p.nodes, [nodeId](const PathNodeRecord& n) { return n.id == nodeId; }))
+        if (p.id != pathId)
+            continue;
+        for (std::size_t i = 0; i < p.nodes.size(); ++i)
+        {
+            if (p.nodes[i].id != nodeId)
+                continue;
+            if (m_sink)
+                Tell(NodeRemoved{pathId, p.nodes[i], i});
+            p.nodes.erase(p.nodes.begin() + static_cast<std::ptrdiff_t>(i));
             RecordTraceLayoutChange();
+            return;
+        }
     }
 }
 
@@ -174,6 +214,48 @@ int MapModel::WayPointPick(const Ray& ray, float* distance) const
     if (distance)
         *distance = bestT;
     return best;
+}
+
+void MapModel::RestoreWayPoint(const WayPointRecord& wayPoint, std::size_t index)
+{
+    if (wayPoint.number <= 0 || FindWayPoint(wayPoint.number))
+        return;
+    index = std::min(index, m_wayPoints.size());
+    m_wayPoints.insert(m_wayPoints.begin() + static_cast<std::ptrdiff_t>(index), wayPoint);
+    IndexWayPoints();
+    if (m_sink)
+        Tell(WayPointAdded{wayPoint, index});
+    RecordTraceLayoutChange();
+}
+
+void MapModel::RestorePath(const PathRecord& path, std::size_t index)
+{
+    if (FindPath(path.id))
+        return;
+    index = std::min(index, m_paths.size());
+    m_paths.insert(m_paths.begin() + static_cast<std::ptrdiff_t>(index), path);
+    m_nextPathId = std::max(m_nextPathId, path.id + 1);
+    for (const PathNodeRecord& n : path.nodes)
+        m_nextNodeId = std::max(m_nextNodeId, n.id + 1);
+    if (m_sink)
+        Tell(PathAdded{path, index});
+    RecordTraceLayoutChange();
+}
+
+void MapModel::RestoreNode(std::uint32_t pathId, const PathNodeRecord& node, std::size_t index)
+{
+    for (PathRecord& p : m_paths)
+    {
+        if (p.id != pathId || !FindWayPoint(node.wayPoint))
+            continue;
+        index = std::min(index, p.nodes.size());
+        p.nodes.insert(p.nodes.begin() + static_cast<std::ptrdiff_t>(index), node);
+        m_nextNodeId = std::max(m_nextNodeId, node.id + 1);
+        if (m_sink)
+            Tell(NodeAdded{pathId, node, index});
+        RecordTraceLayoutChange();
+        return;
+    }
 }
 
 } // namespace vel::game

@@ -31,8 +31,10 @@ glm::vec2 ToVec(const POINT* p)
 
 World::World(const IView::Desc& desc)
     : m_desc(desc), m_library(BuildLibrary({}, nullptr)), m_map(std::make_shared<MapModel>(m_library)),
-      m_facade(std::make_unique<MapFacade>(*this)), m_libraryFacade(std::make_unique<LibraryFacade>(*this))
+      m_facade(std::make_unique<MapFacade>(*this)), m_libraryFacade(std::make_unique<LibraryFacade>(*this)),
+      m_historyFacade(std::make_unique<HistoryFacade>(*this))
 {
+    m_history.Attach(m_map.get());
     m_camera.SetViewport(desc.width, desc.height);
 }
 
@@ -145,7 +147,10 @@ void World::ReplaceMap(std::shared_ptr<MapModel> map)
     // Keep the revision moving forward so watchers see the change.
     while (map->Revision() <= m_map->Revision())
         map->RecordChange();
+    m_history.Attach(nullptr); // before the old map may go
     m_map = std::move(map);
+    // Another map: its history starts empty.
+    m_history.Attach(m_map.get());
 }
 
 void World::Resize(const Desc& desc)
@@ -227,6 +232,11 @@ bool World::MouseWheel(const POINT*, int delta)
 edit::ILibrary* World::GetLibrary()
 {
     return m_libraryFacade.get();
+}
+
+edit::IHistory* World::GetHistory()
+{
+    return m_historyFacade.get();
 }
 
 edit::IMap* World::GetMap()

@@ -4,6 +4,8 @@
 
 #include "engine/Engine.h"
 #include "game/Camera.h"
+#include "game/EditHistory.h"
+#include "game/HistoryFacade.h"
 #include "game/Manipulator.h"
 #include "game/MapModel.h"
 #include "game/Renderer.h"
@@ -48,6 +50,7 @@ public:
     edit::ILibrary* GetLibrary() override;
     edit::IMap* GetMap() override;
     edit::IManipulator* GetManipulator() override { return this; }
+    edit::IHistory* GetHistory() override;
     int SetLibraryFolders(const std::vector<std::string>& folders) override;
 
     // IManipulator
@@ -59,6 +62,7 @@ public:
 
     // For the facades and tools.
     const std::shared_ptr<MapModel>& Map() const { return m_map; }
+    EditHistory& History() { return m_history; }
     const std::shared_ptr<const LibraryData>& Library() const { return m_library; }
     Camera& GetCameraState() { return m_camera; }
     Manipulator& GetManipulatorState() { return m_manipulator; }
@@ -90,6 +94,8 @@ private:
     Manipulator m_manipulator;
     std::unique_ptr<MapFacade> m_facade;
     std::unique_ptr<LibraryFacade> m_libraryFacade;
+    EditHistory m_history;
+    std::unique_ptr<HistoryFacade> m_historyFacade;
     std::unique_ptr<Renderer> m_renderer;
     FrameKey m_lastFrame;
     bool m_rightDrag = false;

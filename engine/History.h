@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Map.h"
+#include "engine/Trace.h"
+
+namespace vel::edit
+{
+
+// The map's edit history. Every change to the map is recorded with what it
+// replaced; the editor groups changes into named steps, one per user
+// gesture, that undo and redo as a whole. A step opened inside another
+// joins it; a step that changed nothing is dropped; a change made outside
+// any step is a step of its own. New and open start an empty history.
+class IHistory
+{
+public:
+    // An empty name: the step is named after what it changed ("Move",
+    // "Delete Crate 12", "Add Waypoint 4").
+    virtual void OpenStep(const std::string& name) = 0;
+    virtual void CloseStep() = 0;
+    virtual bool Undo() = 0;
+    virtual bool Redo() = 0;
+    virtual int GetUndoCount() = 0;
+    virtual int GetRedoCount() = 0;
+    // Step names counted back from the next undo (0), forward from the
+    // next redo (0).
+    virtual std::string GetUndoName(int back) = 0;
+    virtual std::string GetRedoName(int forward) = 0;
+    // Changes whenever a step is added or steps are dropped (not by undo
+    // and redo), so the editor can bring its own list in step.
+    virtual unsigned long long GetSerial() = 0;
+    virtual void Clear() = 0;
+    // Older steps go beyond this many (at least 1).
+    virtual void SetLimit(int steps) = 0;
+    // A new object whose making and moves are not recorded (the placement's
+    // object that follows the mouse) until IncludeObject records it, as it
+    // then stands, added.
+    virtual ObjHandle<IMapObject> CreateExcludedObject(const ObjHandle<ILibraryObject>& libraryObject) = 0;
+    virtual void IncludeObject(const ObjHandle<IMapObject>& object) = 0;
+    // What the last undo or redo was about, when it still exists: the
+    // editor selects it. Empty handles otherwise.
+    virtual ObjHandle<IMapObject> GetLastObject() = 0;
+    virtual ObjHandle<IWayPoint> GetLastWayPoint() = 0;
+
+protected:
+    ~IHistory() = default;
+};
+
+} // namespace vel::edit

@@ -1,0 +1,328 @@
+#include "game/EditHistory.h"
+
+#include <type_traits>
+
+namespace vel::game
+{
+
+namespace
+{
+
+template <class... Ts>
+struct Visitor : Ts...
+{
+    using Ts::operator()...;
+};
+template <class... Ts>
+Visitor(Ts...) -> Visitor<Ts...>;
+
+} // namespace
+
+EditHistory::~EditHistory()
+{
+    if (m_map)
+        m_map->SetChangeSink(nullptr);
+}
+
+void EditHistory::Attach(MapModel* map)
+{
+    if (m_map)
+        m_map->SetChangeSink(nullptr);
+    m_map = map;
+    if (m_map)
+        m_map->SetChangeSink(this);
+    Clear();
+}
+
+void EditHistory::Clear()
+{
+    m_steps.clear();
+    m_cursor = 0;
+    m_depth = 0;
+    m_open = Step{};
+    m_openMoves.clear();
+    m_openWayPointMoves.clear();
+    m_excluded.clear();
+    m_lastObject = 0;
+    m_lastWayPoint = 0;
+    ++m_serial;
+}
+
+void EditHistory::Open(const std::string& name)
+{
+    if (m_depth++ == 0)
+        m_open = Step{name, {}};
+}
+
+void EditHistory::Close()
+{
+    if (m_depth == 0 || --m_depth > 0)
+        return;
+    Step step = std::move(m_open);
+    m_open = Step{};
+    m_openMoves.clear();
+    m_openWayPointMoves.clear();
+    if (!step.changes.empty())
+        Push(std::move(step));
+}
+
+void EditHistory::Push(Step&& step)
+{
+    // A gesture that ends where it began changes nothing.
+    std::erase_if(step.changes, [](const MapChange& c) {
+        if (const auto* m = std::get_if<ObjectMoved>(&c))
+            return m->before.position == m->after.position && m->before.rotation == m->after.rotation &&
+                   m->before.scale == m->after.scale;
+        if (const auto* w = std::get_if<WayPointChanged>(&c))
+            return w->before.position == w->after.position && w->before.parameter == w->after.parameter;
+        return false;
+    });
+    if (step.changes.empty())
+        return;
+    if (step.name.empty())
+        step.name = NameOf(step);
+    m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_cursor), m_steps.end());
+    m_steps.push_back(std::move(step));
+    while (m_steps.size() > m_limit)
+        m_steps.pop_front();
+    m_cursor = m_steps.size();
+    ++m_serial;
+}
+
+void EditHistory::SetLimit(std::size_t steps)
+{
+    m_limit = std::max<std::size_t>(steps, 1);
+    while (m_steps.size() > m_limit && m_cursor > 0)
+    {
+        m_steps.pop_front();
+        --m_cursor;
+    }
+    ++m_serial;
+}
+
+void EditHistory::Record(MapChange&& change)
+{
+    if (m_applying)
+        return;
+    // The placement's object: neither its making nor its moves count.
+    if (const auto* added = std::get_if<ObjectAdded>(&change); added && m_excluded.count(added->object.id))
+        return;
+    if (const auto* moved = std::get_if<ObjectMoved>(&change); moved && m_excluded.count(moved->id))
+        return;
+    if (const auto* removed = std::get_if<ObjectRemoved>(&change); removed && m_excluded.erase(removed->object.id))
+        return;
+    if (m_depth == 0)
+    {
+        // Outside any step: a step of its own, so nothing slips past.
+        Open(std::string());
+        Add(std::move(change));
+        Close();
+        return;
+    }
+    Add(std::move(change));
+}
+
+void EditHistory::Add(MapChange&& change)
+{
+    if (const auto* moved = std::get_if<ObjectMoved>(&change))
+    {
+        const auto [it, first] = m_openMoves.emplace(moved->id, m_open.changes.size());
+        if (!first)
+        {
+            std::get<ObjectMoved>(m_open.changes[it->second]).after = moved->after;
+            return;
+        }
+    }
+    else if (const auto* w = std::get_if<WayPointChanged>(&change))
+    {
+        const auto [it, first] = m_openWayPointMoves.emplace(w->before.number, m_open.changes.size());
+        if (!first)
+        {
+            std::get<WayPointChanged>(m_open.changes[it->second]).after = w->after;
+            return;
+        }
+    }
+    else if (const auto* removed = std::get_if<ObjectRemoved>(&change))
+        m_openMoves.erase(removed->object.id); // a later move is another change
+    m_open.changes.push_back(std::move(change));
+}
+
+void EditHistory::Include(ObjectId id)
+{
+    if (!m_excluded.erase(id) || !m_map)
+        return;
+    const std::uint32_t slot = m_map->SlotOf(id);
+    if (slot != NoSlot)
+        Record(ObjectAdded{m_map->Snapshot(slot)});
+}
+
+bool EditHistory::Undo()
+{
+    if (m_depth > 0 || m_cursor == 0 || !m_map)
+        return false;
+    const Step& step = m_steps[--m_cursor];
+    m_applying = true;
+    for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
+        Apply(*it, false);
+    m_applying = false;
+    NoteSubject(step);
+    return true;
+}
+
+bool EditHistory::Redo()
+{
+    if (m_depth > 0 || m_cursor == m_steps.size() || !m_map)
+        return false;
+    const Step& step = m_steps[m_cursor++];
+    m_applying = true;
+    for (const MapChange& change : step.changes)
+        Apply(change, true);
+    m_applying = false;
+    NoteSubject(step);
+    return true;
+}
+
+void EditHistory::Apply(const MapChange& change, bool forward)
+{
+    MapModel& map = *m_map;
+    std::visit(Visitor{
+                   [&](const ObjectAdded& c) {
+                       forward ? map.RestoreObject(c.object) : map.DeleteObject(c.object.id);
+                   },
+                   [&](const ObjectRemoved& c) {
+                       forward ? map.DeleteObject(c.object.id) : map.RestoreObject(c.object);
+                   },
+                   [&](const ObjectMoved& c) { map.SetTransform(c.id, forward ? c.after : c.before); },
+                   [&](const WayPointAdded& c) {
+                       forward ? map.RestoreWayPoint(c.wayPoint, c.index) : map.DeleteWayPoint(c.wayPoint.number);
+                   },
+                   [&](const WayPointRemoved& c) {
+                       forward ? map.DeleteWayPoint(c.wayPoint.number) : map.RestoreWayPoint(c.wayPoint, c.index);
+                   },
+                   [&](const WayPointChanged& c) {
+                       const WayPointRecord& w = forward ? c.after : c.before;
+                       map.SetWayPoint(w.number, w.position, w.parameter);
+                   },
+                   [&](const PathAdded& c) { forward ? map.RestorePath(c.path, c.index) : map.DeletePath(c.path.id); },
+                   [&](const PathRemoved& c) {
+                       forward ? map.DeletePath(c.path.id) : map.RestorePath(c.path, c.index);
+                   },
+                   [&](const NodeAdded& c) {
+                       forward ? map.RestoreNode(c.path, c.node, c.index) : map.RemoveNode(c.path, c.node.id);
+                   },
+                   [&](const NodeRemoved& c) {
+                       forward ? map.RemoveNode(c.path, c.node.id) : map.RestoreNode(c.path, c.node, c.index);
+                   },
+               },
+               change);
+}
+
+void EditHistory::NoteSubject(const Step& step)
+{
+    m_lastObject = 0;
+    m_lastWayPoint = 0;
+    for (const MapChange& change : step.changes)
+    {
+        std::visit(Visitor{
+                       [&](const ObjectAdded& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },
+                       [&](const ObjectRemoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },
+                       [&](const ObjectMoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
+                       [&](const WayPointAdded& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
+                       [&](const WayPointRemoved& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
+                       [&](const WayPointChanged& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.after.number; },
+                       [](const auto&) {},
+                   },
+                   change);
+    }
+}
+
+std::string EditHistory::NameOf(const Step& step)
+{
+    std::size_t added = 0, removed = 0, moved = 0;
+    const ObjectSnapshot* object = nullptr;
+    const ObjectMoved* firstMove = nullptr;
+    int wayPoint = 0;
+    const char* wayPointVerb = nullptr;
+    const char* traceName = nullptr;
+    for (const MapChange& change : step.changes)
+    {
+        std::visit(Visitor{
+                       [&](const ObjectAdded& c) { ++added, object = object ? object : &c.object; },
+                       [&](const ObjectRemoved& c) { ++removed, object = object ? object : &c.object; },
+                       [&](const ObjectMoved& c) { ++moved, firstMove = firstMove ? firstMove : &c; },
+                       [&](const WayPointAdded& c) {
+                           if (!wayPointVerb || wayPointVerb[0] == 'M')
+                               wayPointVerb = "Add", wayPoint = c.wayPoint.number;
+                       },
+                       [&](const WayPointRemoved& c) {
+                           if (!wayPointVerb || wayPointVerb[0] == 'M')
+                               wayPointVerb = "Delete", wayPoint = c.wayPoint.number;
+                       },
+                       [&](const WayPointChanged& c) {
+                           if (!wayPointVerb)
+                               wayPointVerb = "Move", wayPoint = c.after.number;
+                       },
+                       [&](const PathAdded&) { traceName = traceName ? traceName : "Add Path"; },
+                       [&](const PathRemoved&) { traceName = traceName ? traceName : "Delete Path"; },
+                       [&](const NodeAdded&) { traceName = traceName ? traceName : "Add Node"; },
+                       [&](const NodeRemoved&) { traceName = traceName ? traceName : "Delete Node"; },
+                   },
+                   change);
+    }
+    if (wayPointVerb)
+        return std::string(wayPointVerb) + " Waypoint " + std::to_string(wayPoint);
+    if (traceName)
+        return traceName;
+    if (added == 1 && !removed)
+        return (moved ? "Copy " : "Add ") + object->name;
+    if (removed == 1 && !added)
+        return "Delete " + object->name;
+    if (added > 1 && !removed)
+        return (moved ? "Copy " : "Add ") + std::to_string(added) + " objects";
+    if (removed > 1 && !added)
+        return "Delete " + std::to_string(removed) + " objects";
+    if (firstMove && !added && !removed)
+    {
+        if (firstMove->before.position != firstMove->after.position)
+            return "Move";
+        if (firstMove->before.rotation != firstMove->after.rotation)
+            return "Rotate";
+        return "Scale";
+    }
+    return "Edit";
+}
+
+std::string EditHistory::UndoName(std::size_t back) const
+{
+    return back < m_cursor ? m_steps[m_cursor - 1 - back].name : std::string();
+}
+
+std::string EditHistory::RedoName(std::size_t forward) const
+{
+    return m_cursor + forward < m_steps.size() ? m_steps[m_cursor + forward].name : std::string();
+}
+
+std::size_t EditHistory::MemoryBytes() const
+{
+    std::size_t bytes = sizeof(*this);
+    auto stepBytes = [](const Step& s) {
+        std::size_t b = sizeof(Step) + s.name.capacity() + s.changes.capacity() * sizeof(MapChange);
+        for (const MapChange& c : s.changes)
+        {
+            if (const auto* a = std::get_if<ObjectAdded>(&c))
+                b += a->object.kind.capacity() + a->object.name.capacity();
+            else if (const auto* r = std::get_if<ObjectRemoved>(&c))
+                b += r->object.kind.capacity() + r->object.name.capacity();
+            else if (const auto* p = std::get_if<PathAdded>(&c))
+                b += p->path.nodes.capacity() * sizeof(PathNodeRecord);
+            else if (const auto* q = std::get_if<PathRemoved>(&c))
+                b += q->path.nodes.capacity() * sizeof(PathNodeRecord);
+        }
+        return b;
+    };
+    for (const Step& s : m_steps)
+        bytes += stepBytes(s);
+    return bytes + stepBytes(m_open);
+}
+
+} // namespace vel::game

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "game/MapModel.h"
+
+namespace vel::game
+{
+
+// The map's edit history: every change the map reports, grouped into named
+// steps that undo and redo as a whole. A step opened inside another joins
+// it; a step with no change is dropped; a change made outside any open step
+// is a step of its own. The map records what each change replaced, so no
+// caller needs to know how to reverse anything.
+class EditHistory final : public MapChangeSink
+{
+public:
+    EditHistory() = default;
+    EditHistory(const EditHistory&) = delete;
+    EditHistory& operator=(const EditHistory&) = delete;
+    ~EditHistory();
+
+    // Follows `map` from now on (null: none), with an empty history.
+    void Attach(MapModel* map);
+    void Clear();
+
+    // An empty name: the step is named after what it changed ("Move",
+    // "Delete Crate 12", "Add Waypoint 4").
+    void Open(const std::string& name);
+    void Close();
+    bool IsOpen() const { return m_depth > 0; }
+
+    bool Undo();
+    bool Redo();
+    std::size_t UndoCount() const { return m_cursor; }
+    std::size_t RedoCount() const { return m_steps.size() - m_cursor; }
+    // Step names counted back from the next undo (0) or forward from the
+    // next redo (0).
+    std::string UndoName(std::size_t back = 0) const;
+    std::string RedoName(std::size_t forward = 0) const;
+    // Raised whenever a step is added or dropped (not by undo and redo).
+    std::uint64_t Serial() const { return m_serial; }
+
+    void SetLimit(std::size_t steps);
+    std::size_t Limit() const { return m_limit; }
+
+    // Changes to this object are not recorded (a placement's object that
+    // follows the mouse) until Include records it, as it then is, added.
+    void Exclude(ObjectId id) { m_excluded.insert(id); }
+    void Include(ObjectId id);
+
+    // What the last undo or redo was about, for the selection after it.
+    ObjectId LastObject() const { return m_lastObject; }
+    int LastWayPoint() const { return m_lastWayPoint; }
+
+    // MapChangeSink
+    void Record(MapChange&& change) override;
+
+    // Memory held by the steps, roughly.
+    std::size_t MemoryBytes() const;
+
+private:
+    struct Step
+    {
+        std::string name;
+        std::vector<MapChange> changes;
+    };
+
+    void Add(MapChange&& change);
+    void Push(Step&& step);
+    void Apply(const MapChange& change, bool forward);
+    void NoteSubject(const Step& step);
+    static std::string NameOf(const Step& step);
+
+    MapModel* m_map = nullptr;
+    std::deque<Step> m_steps;
+    std::size_t m_cursor = 0; // steps before it are done, after it undone
+    std::size_t m_limit = 1000;
+    int m_depth = 0;
+    Step m_open;
+    // Where a move of an object or waypoint stands in the open step, so
+    // that a drag of many moves keeps one change.
+    std::unordered_map<ObjectId, std::size_t> m_openMoves;
+    std::unordered_map<int, std::size_t> m_openWayPointMoves;
+    bool m_applying = false;
+    std::unordered_set<ObjectId> m_excluded;
+    std::uint64_t m_serial = 0;
+    ObjectId m_lastObject = 0;
+    int m_lastWayPoint = 0;
+};
+
+} // namespace vel::game

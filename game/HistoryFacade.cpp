@@ -1,0 +1,95 @@
+#include "game/HistoryFacade.h"
+
+#include "game/Controls.h"
+#include "game/Proxies.h"
+#include "game/World.h"
+
+namespace vel::game
+{
+
+void HistoryFacade::OpenStep(const std::string& name)
+{
+    m_world.History().Open(name);
+}
+
+void HistoryFacade::CloseStep()
+{
+    m_world.History().Close();
+}
+
+bool HistoryFacade::Undo()
+{
+    return m_world.History().Undo();
+}
+
+bool HistoryFacade::Redo()
+{
+    return m_world.History().Redo();
+}
+
+int HistoryFacade::GetUndoCount()
+{
+    return static_cast<int>(m_world.History().UndoCount());
+}
+
+int HistoryFacade::GetRedoCount()
+{
+    return static_cast<int>(m_world.History().RedoCount());
+}
+
+std::string HistoryFacade::GetUndoName(int back)
+{
+    return back < 0 ? std::string() : m_world.History().UndoName(static_cast<std::size_t>(back));
+}
+
+std::string HistoryFacade::GetRedoName(int forward)
+{
+    return forward < 0 ? std::string() : m_world.History().RedoName(static_cast<std::size_t>(forward));
+}
+
+unsigned long long HistoryFacade::GetSerial()
+{
+    return m_world.History().Serial();
+}
+
+void HistoryFacade::Clear()
+{
+    m_world.History().Clear();
+}
+
+void HistoryFacade::SetLimit(int steps)
+{
+    m_world.History().SetLimit(steps < 1 ? 1 : static_cast<std::size_t>(steps));
+}
+
+ObjHandle<edit::IMapObject> HistoryFacade::CreateExcludedObject(const ObjHandle<edit::ILibraryObject>& libraryObject)
+{
+    const std::string key = ReadLibraryObjectHandle(libraryObject.Get());
+    if (key.empty())
+        return {};
+    MapModel& map = *m_world.Map();
+    // The id it will get, excluded before it is made.
+    m_world.History().Exclude(map.NextObjectId());
+    return MakeMapObjectHandle(m_world.Map(), map.CreateObject(key, Transform{}));
+}
+
+void HistoryFacade::IncludeObject(const ObjHandle<edit::IMapObject>& object)
+{
+    if (const ObjectId id = ReadMapObjectHandle(object.Get()))
+        m_world.History().Include(id);
+}
+
+ObjHandle<edit::IMapObject> HistoryFacade::GetLastObject()
+{
+    const ObjectId id = m_world.History().LastObject();
+    return id && m_world.Map()->Find(id) ? MakeMapObjectHandle(m_world.Map(), id) : ObjHandle<edit::IMapObject>();
+}
+
+ObjHandle<edit::IWayPoint> HistoryFacade::GetLastWayPoint()
+{
+    const int number = m_world.History().LastWayPoint();
+    return number && m_world.Map()->FindWayPoint(number) ? MakeWayPointHandle(m_world.Map(), number)
+                                                          : ObjHandle<edit::IWayPoint>();
+}
+
+} // namespace vel::game

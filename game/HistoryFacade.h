@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/History.h"
+
+namespace vel::game
+{
+
+class World;
+
+// The edit history behind the contract: handles in, ids out.
+class HistoryFacade final : public edit::IHistory
+{
+public:
+    explicit HistoryFacade(World& world) : m_world(world) {}
+    virtual ~HistoryFacade() = default;
+
+    void OpenStep(const std::string& name) override;
+    void CloseStep() override;
+    bool Undo() override;
+    bool Redo() override;
+    int GetUndoCount() override;
+    int GetRedoCount() override;
+    std::string GetUndoName(int back) override;
+    std::string GetRedoName(int forward) override;
+    unsigned long long GetSerial() override;
+    void Clear() override;
+    void SetLimit(int steps) override;
+    ObjHandle<edit::IMapObject> CreateExcludedObject(const ObjHandle<edit::ILibraryObject>& libraryObject) override;
+    void IncludeObject(const ObjHandle<edit::IMapObject>& object) override;
+    ObjHandle<edit::IMapObject> GetLastObject() override;
+    ObjHandle<edit::IWayPoint> GetLastWayPoint() override;
+
+private:
+    World& m_world;
+};
+
+} // namespace vel::game

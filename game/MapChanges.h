@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include <variant>
+
+#include "game/Geometry.h"
+
+namespace vel::game
+{
+
+using ObjectId = std::uint32_t;
+inline constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
+
+struct Transform
+{
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0}; // glm order: w, x, y, z
+    glm::vec3 scale{1};
+};
+
+struct WayPointRecord
+{
+    int number = 0;
+    glm::vec3 position{0};
+    float parameter = 7.0f;
+};
+
+// A waypoint shows, and is picked, as a sphere of its parameter's radius.
+inline float WayPointRadius(const WayPointRecord& w)
+{
+    return std::max(w.parameter, 0.1f);
+}
+
+struct PathNodeRecord
+{
+    std::uint32_t id = 0; // unique among the map's nodes
+    int wayPoint = 0;     // the waypoint's number
+};
+
+struct PathRecord
+{
+    std::uint32_t id = 0;
+    std::vector<PathNodeRecord> nodes;
+};
+
+// What one change to a map replaced, enough to make it again or take it
+// back: the edit history keeps these, nothing else needs to know how a
+// change is reversed.
+
+struct ObjectSnapshot
+{
+    std::uint32_t id = 0;
+    std::string kind;
+    std::string name;
+    Transform transform;
+    // The objects it follows in creation order and in its group's order
+    // (0: first), so that it comes back at its place.
+    std::uint32_t after = 0, afterInGroup = 0;
+};
+
+struct ObjectAdded
+{
+    ObjectSnapshot object;
+};
+struct ObjectRemoved
+{
+    ObjectSnapshot object;
+};
+struct ObjectMoved
+{
+    std::uint32_t id = 0;
+    Transform before, after;
+};
+struct WayPointAdded
+{
+    WayPointRecord wayPoint;
+    std::size_t index = 0; // its place in the map's list
+};
+struct WayPointRemoved
+{
+    WayPointRecord wayPoint;
+    std::size_t index = 0;
+};
+struct WayPointChanged
+{
+    WayPointRecord before, after;
+};
+struct PathAdded
+{
+    PathRecord path;
+    std::size_t index = 0;
+};
+struct PathRemoved
+{
+    PathRecord path;
+    std::size_t index = 0;
+};
+struct NodeAdded
+{
+    std::uint32_t path = 0;
+    PathNodeRecord node;
+    std::size_t index = 0;
+};
+struct NodeRemoved
+{
+    std::uint32_t path = 0;
+    PathNodeRecord node;
+    std::size_t index = 0;
+};
+
+using MapChange = std::variant<ObjectAdded, ObjectRemoved, ObjectMoved, WayPointAdded, WayPointRemoved,
+                               WayPointChanged, PathAdded, PathRemoved, NodeAdded, NodeRemoved>;
+
+// Where a map reports its changes.
+class MapChangeSink
+{
+public:
+    virtual void Record(MapChange&& change) = 0;
+
+protected:
+    ~MapChangeSink() = default;
+};
+
+} // namespace vel::game

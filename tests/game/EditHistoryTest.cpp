@@ -1,0 +1,206 @@
+// The edit history: each kind of change undone and redone back to the very
+// same saved text, steps that nest or change nothing, the limit.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "game/Controls.h"
+#include "game/MapFile.h"
+#include "game/World.h"
+#include "tests/support/LibraryLookup.h"
+
+using namespace vel;
+using namespace vel::edit;
+using vel::game::World;
+
+namespace
+{
+
+class EditHistoryTest : public ::testing::Test
+{
+protected:
+    EditHistoryTest() : world({nullptr, 800, 600, false})
+    {
+        world.Initialize();
+        // A few objects of two kinds, waypoints and a path to change.
+        for (const char* key : {"Props/Crate", "Props/Barrel", "Props/Crate", "Nature/Bush"})
+            objects.push_back(Create(key));
+        objects[1]->SetPosition({3, 0, 1});
+        for (int i = 0; i < 3; ++i)
+            wayPoints.push_back(Trace().AddWayPoint());
+        path = Trace().AddPath();
+        world.Map()->InsertNode(world.Map()->Paths().front().id, 1, game::NoSlot);
+        Trace().SetEditPath(path);
+        History().Clear();
+    }
+    ~EditHistoryTest() override { world.Shutdown(); }
+
+    IMap& Map() { return *world.GetMap(); }
+    ITrace& Trace() { return *Map().GetTrace(); }
+    IHistory& History() { return *world.GetHistory(); }
+    std::string Text() { return game::WriteMapText(*world.Map()); }
+    ObjHandle<IMapObject> Create(const std::string& key)
+    {
+        return Map().CreateObject(FindLibraryObject(*world.GetLibrary(), key));
+    }
+
+    World world;
+    std::vector<ObjHandle<IMapObject>> objects;
+    std::vector<ObjHandle<IWayPoint>> wayPoints;
+    ObjHandle<IPath> path;
+};
+
+TEST_F(EditHistoryTest, EveryKindOfChangeUndoesAndRedoesToTheSameText)
+{
+    struct Case
+    {
+        const char* name; // the step's name, as the Edit menu shows it
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"Add Crate 3", [&] { Create("Props/Crate"); }},
+        {"Move", [&] { objects[0]->SetPosition({5, 0, -2}); }},
+        {"Rotate", [&] { objects[0]->SetRotation(plat::QuaternionRotationYawPitchRoll(0.5f, 0, 0)); }},
+        {"Scale", [&] { objects[2]->SetScale({2, 2, 2}); }},
+        {"Delete Barrel 1", [&] { Map().DeleteObject(objects[1]); }},
+        {"Delete Crate 1", [&] { Map().DeleteObject(objects[0]); }},
+        {"Add Waypoint 4", [&] { Trace().AddWayPoint(); }},
+        {"Move Waypoint 2", [&] { wayPoints[1]->SetParameter(3); }},
+        {"Delete Waypoint 3", [&] { Trace().DeleteWayPoint(wayPoints[2]); }},
+        {"Add Path", [&] { Trace().AddPath(); }},
+        {"Delete Path", [&] { Trace().DeletePath(path); }},
+        {"Add Node", [&] { world.Map()->InsertNode(world.Map()->Paths().front().id, 2, game::NoSlot); }},
+        {"Delete Node", [&] { path->RemoveNode(path->GetFirstNode()); }},
+        // Ctrl + click with a path selected: a waypoint and its node, one step
+        // (numbers are not reused: 4 went to the undone one above).
+        {"Add Waypoint 5",
+         [&] {
+             Trace().SetTraceEditing(true);
+             const POINT centre{400, 300};
+             world.MouseButton(0, 0, &centre, false, true);
+             world.MouseButton(0, 1, &centre, false, true);
+             Trace().SetTraceEditing(false);
+         }},
+        // Shift + drag: the copy and its moves, one step.
+        {"Copy Crate 4",
+         [&] {
+             world.Attach(Map().CreateControl(objects[0], {}));
+             game::Control* control = world.GetManipulatorState().Attached();
+             control->CloneTarget();
+             game::Transform t = control->Get();
+             t.position.x += 4;
+             control->Set(t);
+             world.Attach({});
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string before = Text();
+        History().OpenStep("");
+        c.change();
+        History().CloseStep();
+        const std::string after = Text();
+        ASSERT_NE(after, before);
+        ASSERT_EQ(History().GetUndoCount(), 1);
+        EXPECT_EQ(History().GetUndoName(0), c.name);
+        EXPECT_TRUE(History().Undo());
+        EXPECT_EQ(Text(), before);
+        EXPECT_EQ(History().GetRedoName(0), c.name);
+        EXPECT_TRUE(History().Redo());
+        EXPECT_EQ(Text(), after);
+        EXPECT_TRUE(History().Undo());
+        History().Clear();
+    }
+}
+
+TEST_F(EditHistoryTest, ADeletedObjectComesBackWithItsIdNameAndPlace)
+{
+    const std::string before = Text();
+    Map().DeleteObject(objects[0]); // outside a step: a step of its own
+    Map().DeleteObject(objects[2]);
+    EXPECT_EQ(History().GetUndoCount(), 2);
+    EXPECT_TRUE(History().Undo());
+    EXPECT_TRUE(History().Undo());
+    EXPECT_EQ(Text(), before); // the same order, ids, names and transforms
+    // In its group's order too: Crate 1 before Crate 2 among the props.
+    const int props = world.Map()->Find(1)->group;
+    std::vector<std::string> names;
+    for (auto s = world.Map()->FirstInGroup(props); s != game::NoSlot; s = world.Map()->NextInGroup(s))
+        names.push_back(world.Map()->Slot(s).name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Crate 1", "Barrel 1", "Crate 2"}));
+    EXPECT_EQ(History().GetLastObject()->GetName(), "Crate 1");
+}
+
+TEST_F(EditHistoryTest, StepsNestJoinAndVanishWhenEmpty)
+{
+    History().OpenStep("Outer");
+    objects[0]->SetPosition({1, 0, 0});
+    History().OpenStep("Inner");
+    objects[1]->SetPosition({1, 0, 1});
+    History().CloseStep();
+    EXPECT_EQ(History().GetUndoCount(), 0) << "still open";
+    History().CloseStep();
+    EXPECT_EQ(History().GetUndoCount(), 1);
+    EXPECT_EQ(History().GetUndoName(0), "Outer");
+    // Nothing changed, or changed and back: no step.
+    History().OpenStep("Nothing");
+    History().CloseStep();
+    History().OpenStep("");
+    const plat::Vector3 p = objects[2]->GetPosition();
+    objects[2]->SetPosition({9, 9, 9});
+    objects[2]->SetPosition(p);
+    History().CloseStep();
+    EXPECT_EQ(History().GetUndoCount(), 1);
+    // Many moves of one object in one step: one change, a few hundred bytes.
+    const std::size_t empty = world.History().MemoryBytes();
+    History().OpenStep("");
+    for (int i = 0; i < 1000; ++i)
+        objects[3]->SetPosition({static_cast<float>(i), 0, 0});
+    History().CloseStep();
+    EXPECT_LT(world.History().MemoryBytes() - empty, 400u);
+}
+
+TEST_F(EditHistoryTest, TheLimitDropsTheOldestSteps)
+{
+    History().SetLimit(3);
+    for (int i = 1; i <= 5; ++i)
+        objects[0]->SetPosition({static_cast<float>(i), 0, 0});
+    EXPECT_EQ(History().GetUndoCount(), 3);
+    while (History().Undo())
+        ;
+    EXPECT_EQ(objects[0]->GetPosition().x, 2) << "the two oldest moves stay done";
+    // A new step drops what could be redone.
+    objects[0]->SetPosition({7, 0, 0});
+    EXPECT_EQ(History().GetRedoCount(), 0);
+}
+
+TEST_F(EditHistoryTest, APlacementObjectCountsOnlyWhenIncluded)
+{
+    const std::string before = Text();
+    ObjHandle<IMapObject> follower =
+        History().CreateExcludedObject(FindLibraryObject(*world.GetLibrary(), "Props/Barrel"));
+    follower->SetPosition({4, 0, 4});
+    EXPECT_EQ(History().GetUndoCount(), 0);
+    History().OpenStep("");
+    History().IncludeObject(follower);
+    History().CloseStep();
+    EXPECT_EQ(History().GetUndoName(0), "Add Barrel 2");
+    ObjHandle<IMapObject> next =
+        History().CreateExcludedObject(FindLibraryObject(*world.GetLibrary(), "Props/Barrel"));
+    Map().DeleteObject(next); // the placement ends: never recorded
+    EXPECT_EQ(History().GetUndoCount(), 1);
+    EXPECT_TRUE(History().Undo());
+    EXPECT_EQ(Text(), before);
+}
+
+TEST_F(EditHistoryTest, NewAndOpenStartAnEmptyHistory)
+{
+    objects[0]->SetPosition({1, 2, 3});
+    EXPECT_EQ(History().GetUndoCount(), 1);
+    Map().NewMap();
+    EXPECT_EQ(History().GetUndoCount(), 0);
+    EXPECT_FALSE(History().Undo());
+}
+
+} // namespace
