@@ -1,10 +1,12 @@
 #include "app/MapEditorDoc.h"
 
 #include <QMainWindow>
+#include <QSettings>
 #include <QStatusBar>
 #include <algorithm>
 #include <functional>
 
+#include "app/HistoryMirror.h"
 #include "app/MapEditorApp.h"
 #include "app/MessageService.h"
 #include "app/QtStrings.h"
@@ -85,7 +87,65 @@ void ReportSaveWarning(const std::string& warning)
 
 } // namespace
 
-CMapEditorDoc::CMapEditorDoc() = default;
+CMapEditorDoc::CMapEditorDoc()
+    : m_history(std::make_unique<HistoryMirror>(
+          [] { return theApp.m_pWorld ? theApp.m_pWorld->GetEdit()->GetHistory() : nullptr; },
+          [this](bool) { AfterUndoRedo(); }))
+{
+    const int limit = QSettings().value(QStringLiteral("History/limit"), 1000).toInt();
+    m_historyLimit = limit > 0 ? limit : 1000;
+}
+
+QUndoStack* CMapEditorDoc::GetUndoStack()
+{
+    return m_history->Stack();
+}
+
+void CMapEditorDoc::SyncHistory()
+{
+    if (theApp.m_pWorld)
+        Edit()->GetHistory()->SetLimit(m_historyLimit);
+    m_history->Sync();
+}
+
+void CMapEditorDoc::BeginStep(const std::string& name)
+{
+    if (theApp.m_pWorld)
+        Edit()->GetHistory()->OpenStep(name);
+}
+
+void CMapEditorDoc::EndStep()
+{
+    if (!theApp.m_pWorld)
+        return;
+    Edit()->GetHistory()->CloseStep();
+    SyncHistory();
+}
+
+void CMapEditorDoc::AfterUndoRedo()
+{
+    vel::edit::IHistory* history = Edit()->GetHistory();
+    const ObjHandle<IMapObject> subject = history->GetLastObject();
+    if (history->GetLastChangedObjectSet())
+    {
+        // Objects came or went: the lists fill again from the map.
+        NotifyMapClosing();
+        NotifyMapOpened();
+    }
+    SetSelection(subject);
+}
+
+ObjHandle<IMapObject> CMapEditorDoc::CreatePlacementObject(const ObjHandle<vel::edit::ILibraryObject>& libraryObject)
+{
+    ObjHandle<IMapObject> object = Edit()->GetHistory()->CreateExcludedObject(libraryObject);
+    ForEachObserver([&](MapDocObserver* o) { o->OnMapObjAdded(object); });
+    return object;
+}
+
+void CMapEditorDoc::PlaceObject(const ObjHandle<IMapObject>& object)
+{
+    Edit()->GetHistory()->IncludeObject(object);
+}
 
 CMapEditorDoc::~CMapEditorDoc()
 {
@@ -130,6 +190,7 @@ BOOL CMapEditorDoc::OnNewDocument()
     Map()->NewMap();
     Map()->GetTrace()->Reset();
     NotifyMapOpened();
+    SyncHistory();
     SetModifiedFlag(TRUE);
     return result;
 }
@@ -143,6 +204,7 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
     if (!EngineFileStep([&] { theApp.m_pWorld->LoadMap(ToStdString(path)); }))
         result = FALSE;
     NotifyMapOpened();
+    SyncHistory();
     SetModifiedFlag(TRUE);
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <string>
 
 #include "app/Document.h"
@@ -15,6 +17,9 @@ class IManipulator;
 
 // The map document: the engine holds the map; the document holds the
 // selections and the panes that observe it.
+class HistoryMirror;
+class QUndoStack;
+
 class CMapEditorDoc : public CDocument
 {
 public:
@@ -42,6 +47,18 @@ public:
     void RemoveObserver(MapDocObserver* observer);
 
     ObjHandle<vel::edit::IMapObject> CreateMapObject(const ObjHandle<vel::edit::ILibraryObject>& libraryObject);
+    // A placement's object that follows the mouse: not in the edit history
+    // until PlaceObject puts it there, as one step.
+    ObjHandle<vel::edit::IMapObject> CreatePlacementObject(const ObjHandle<vel::edit::ILibraryObject>& libraryObject);
+    void PlaceObject(const ObjHandle<vel::edit::IMapObject>& object);
+
+    // Edit history: a step around each user gesture (an empty name: named
+    // after what it changed). Steps nest.
+    void BeginStep(const std::string& name = std::string());
+    void EndStep();
+    QUndoStack* GetUndoStack();
+    // Brings the undo stack in step with the engine's history.
+    void SyncHistory();
     void DeleteMapObject(const ObjHandle<vel::edit::IMapObject>& object);
     ObjHandle<vel::edit::IMapObject> GetSelection() const { return m_selection; }
     void SetSelection(const ObjHandle<vel::edit::IMapObject>& object);
@@ -57,6 +74,9 @@ public:
     std::size_t ObserverCount() const { return m_observers.Size(); }
 
 private:
+    // After an undo or redo: panes show the map as it now is, and what the
+    // step was about is selected if it is still there.
+    void AfterUndoRedo();
     void ClearSelection();
     void NotifyMapClosing();
     void NotifyMapOpened();
@@ -71,4 +91,28 @@ private:
     zep::Container<MapDocObserver*> m_observers{zep::InsertUnique};
     ObjHandle<vel::edit::IMapObject> m_selection;
     ObjHandle<vel::edit::ITraceItem> m_traceSelection;
+    std::unique_ptr<HistoryMirror> m_history;
+    int m_historyLimit = 1000; // steps; setting "History/limit"
+};
+
+// One edit step for the life of a scope (a command), closed however the
+// scope is left.
+class StepScope
+{
+public:
+    explicit StepScope(CMapEditorDoc* doc) : m_doc(doc)
+    {
+        if (m_doc)
+            m_doc->BeginStep();
+    }
+    ~StepScope()
+    {
+        if (m_doc)
+            m_doc->EndStep();
+    }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+private:
+    CMapEditorDoc* m_doc;
 };

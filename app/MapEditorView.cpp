@@ -177,6 +177,25 @@ void CMapEditorView::HandleMouseButton(int button, int up, const CPoint& point, 
 {
     if (!m_pDocument)
         return;
+    // A left press to its release is one step of the edit history: a drag,
+    // a placement click, a waypoint added to a path.
+    if (button == 0 && !up)
+    {
+        if (m_stepOpen)
+            m_pDocument->EndStep(); // its release never came
+        m_pDocument->BeginStep();
+        m_stepOpen = true;
+    }
+    DispatchMouseButton(button, up, point, shift, ctrl);
+    if (button == 0 && up && m_stepOpen)
+    {
+        m_stepOpen = false;
+        m_pDocument->EndStep();
+    }
+}
+
+void CMapEditorView::DispatchMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl)
+{
     if (theApp.m_pWorld->GetView()->MouseButton(button, up, &point, shift, ctrl))
         return;
     MapViewHost* host = Host();
@@ -196,6 +215,16 @@ void CMapEditorView::OnMouseMove(UINT flags, const CPoint& point)
 }
 
 void CMapEditorView::HandleKey(UINT virtualKey, int up)
+{
+    // A key that changes the map (Delete) is a step of its own.
+    if (!up && m_pDocument)
+        m_pDocument->BeginStep();
+    DispatchKey(virtualKey, up);
+    if (!up && m_pDocument)
+        m_pDocument->EndStep();
+}
+
+void CMapEditorView::DispatchKey(UINT virtualKey, int up)
 {
     if (theApp.m_pWorld->GetView()->Key(virtualKey, up, 0))
         return;

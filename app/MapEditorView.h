@@ -53,6 +53,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void DispatchMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl);
+    void DispatchKey(UINT virtualKey, int up);
+    bool m_stepOpen = false; // a left press opened an edit step
     void OnCreate();
     void OnDestroy();
     MapViewHost* Host() const;

@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QUndoStack>
+#include <QUndoView>
 
 #include "app/DialogFolders.h"
 #include "app/DocumentManager.h"
@@ -29,8 +31,10 @@
 namespace
 {
 
-const std::vector<UINT> StandardButtons = {cmd::FileNew, cmd::FileOpen, cmd::FileSave, 0,  cmd::EditCut,
-                                           cmd::EditCopy, cmd::EditPaste, 0, cmd::FilePrint, cmd::AppAbout};
+const std::vector<UINT> StandardButtons = {cmd::FileNew,   cmd::FileOpen, cmd::FileSave,  0,
+                                           cmd::EditCut,   cmd::EditCopy, cmd::EditPaste, 0,
+                                           cmd::EditUndo,  cmd::EditRedo, 0,              cmd::FilePrint,
+                                           cmd::AppAbout};
 const std::vector<UINT> EditButtons = {cmd::ToolNone,        cmd::ToolMove,       cmd::ToolRotate,     cmd::ToolScale, 0,
                                        cmd::ToolCube,        cmd::ToolMagnet,     cmd::ToolRandomAngle,
                                        cmd::ToolRandomSize,  0,                   cmd::ToolPerspective,
@@ -63,8 +67,12 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
     RestoreLayout();
     QPointer<CMainFrame> self(this);
     theApp.AddIdleHandler([self] {
-        if (self)
-            self->UpdateCommandStates();
+        if (!self)
+            return;
+        self->UpdateCommandStates();
+        // Steps made by any means reach the Edit menu and the History pane.
+        if (theApp.GetDocument() && theApp.m_pWorld)
+            theApp.GetDocument()->SyncHistory();
     });
     // A pane, or a control inside it, that takes the focus becomes active.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -120,6 +128,7 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
                        AddCommand(cmd::EditPaste, tr("&Paste"), "edit-paste", StandardKeys(QKeySequence::Paste)),
                        AddCommand(cmd::FilePrint, tr("&Print..."), "file-print")})
         a->setEnabled(false);
+    AddHistoryCommands();
     connect(AddCommand(cmd::AppAbout, tr("&About MapEditor..."), "help-about"), &QAction::triggered, this,
             [] { theApp.OnAppAbout(); });
     connect(AddCommand(cmd::AppExit, tr("E&xit"), QString(), StandardKeys(QKeySequence::Quit)), &QAction::triggered, this,
@@ -164,6 +173,25 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
     CreateMenus();
 }
 
+void CMainFrame::AddHistoryCommands()
+{
+    // The undo stack's own actions: their text names the step ("&Undo Move")
+    // and they are greyed when there is nothing to undo or redo.
+    QUndoStack* stack = theApp.GetDocument()->GetUndoStack();
+    const std::pair<UINT, QAction*> commands[] = {{cmd::EditUndo, stack->createUndoAction(this, tr("&Undo"))},
+                                                  {cmd::EditRedo, stack->createRedoAction(this, tr("&Redo"))}};
+    for (const auto& [id, action] : commands)
+    {
+        action->setData(id);
+        action->setIcon(QIcon(id == cmd::EditUndo ? QStringLiteral(":/icons/edit-undo.svg")
+                                                  : QStringLiteral(":/icons/edit-redo.svg")));
+        addAction(action);
+        m_commands[id] = action;
+    }
+    Command(cmd::EditUndo)->setShortcuts(StandardKeys(QKeySequence::Undo));
+    Command(cmd::EditRedo)->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+}
+
 CustomToolBar* CMainFrame::CreateToolBar(const QString& caption, const QString& objectName,
                                          const std::vector<UINT>& ids)
 {
@@ -202,6 +230,15 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
     m_wndTraceView->raise();
     addDockWidget(Qt::BottomDockWidgetArea, m_wndOutput);
     addDockWidget(Qt::RightDockWidgetArea, m_wndProperties);
+    // The edit history, tabbed with the properties.
+    m_wndHistory = new QDockWidget(tr("History"), this);
+    m_wndHistory->setObjectName(QStringLiteral("pane-history"));
+    auto* steps = new QUndoView(theApp.GetDocument()->GetUndoStack(), m_wndHistory);
+    steps->setObjectName(QStringLiteral("history-steps"));
+    steps->setEmptyLabel(tr("<opened map>"));
+    m_wndHistory->setWidget(steps);
+    tabifyDockWidget(m_wndProperties, m_wndHistory);
+    m_wndProperties->raise();
     resizeDocks({m_wndFileView, m_wndProperties}, {300, 260}, Qt::Horizontal);
     resizeDocks({m_wndOutput}, {150}, Qt::Vertical);
     SetDockingPaneIcons();
@@ -258,6 +295,9 @@ void CMainFrame::CreateMenus()
     file->addAction(Command(cmd::AppExit));
 
     QMenu* edit = m_wndMenuBar->addMenu(tr("&Edit"));
+    edit->addAction(Command(cmd::EditUndo));
+    edit->addAction(Command(cmd::EditRedo));
+    edit->addSeparator();
     for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste})
         edit->addAction(Command(id));
 
@@ -311,7 +351,7 @@ bool CMainFrame::IsUserToolBar(const CustomToolBar* toolbar) const
 
 std::vector<QDockWidget*> CMainFrame::Panes() const
 {
-    return {m_wndClassView, m_wndFileView, m_wndTraceView, m_wndOutput, m_wndProperties};
+    return {m_wndClassView, m_wndFileView, m_wndTraceView, m_wndOutput, m_wndProperties, m_wndHistory};
 }
 
 void CMainFrame::SetActivePane(CViewPane* pane)

@@ -86,6 +86,7 @@ private:
                         const QList<QKeySequence>& shortcuts = {});
     void OnCreate(const PaneFactory& createPanes);
     void CreateMenus();
+    void AddHistoryCommands();
     CustomToolBar* CreateToolBar(const QString& caption, const QString& objectName, const std::vector<UINT>& ids);
     bool CreateDockingPanes(const PaneFactory& createPanes);
     void SetDockingPaneIcons();
@@ -102,6 +103,7 @@ private:
     CViewPane* m_wndClassView = nullptr;
     QDockWidget* m_wndOutput = nullptr;
     QDockWidget* m_wndProperties = nullptr;
+    QDockWidget* m_wndHistory = nullptr;
     CustomToolBar* m_wndEditToolBar = nullptr;
     CViewPane* m_wndTraceView = nullptr;
 

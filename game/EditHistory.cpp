@@ -68,6 +68,26 @@ void EditHistory::Close()
 
 void EditHistory::Push(Step&& step)
 {
+    // An object made and removed again in one step (a copy whose drag was
+    // cancelled) was never there.
+    std::unordered_set<ObjectId> made, transient;
+    for (const MapChange& c : step.changes)
+    {
+        if (const auto* a = std::get_if<ObjectAdded>(&c))
+            made.insert(a->object.id);
+        else if (const auto* r = std::get_if<ObjectRemoved>(&c); r && made.count(r->object.id))
+            transient.insert(r->object.id);
+    }
+    if (!transient.empty())
+        std::erase_if(step.changes, [&](const MapChange& c) {
+            if (const auto* a = std::get_if<ObjectAdded>(&c))
+                return transient.count(a->object.id) > 0;
+            if (const auto* r = std::get_if<ObjectRemoved>(&c))
+                return transient.count(r->object.id) > 0;
+            if (const auto* m = std::get_if<ObjectMoved>(&c))
+                return transient.count(m->id) > 0;
+            return false;
+        });
     // A gesture that ends where it began changes nothing.
     std::erase_if(step.changes, [](const MapChange& c) {
         if (const auto* m = std::get_if<ObjectMoved>(&c))
@@ -221,8 +241,10 @@ void EditHistory::NoteSubject(const Step& step)
 {
     m_lastObject = 0;
     m_lastWayPoint = 0;
+    m_lastChangedSet = false;
     for (const MapChange& change : step.changes)
     {
+        m_lastChangedSet |= std::holds_alternative<ObjectAdded>(change) || std::holds_alternative<ObjectRemoved>(change);
         std::visit(Visitor{
                        [&](const ObjectAdded& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },
                        [&](const ObjectRemoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },

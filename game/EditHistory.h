@@ -57,6 +57,7 @@ public:
     // What the last undo or redo was about, for the selection after it.
     ObjectId LastObject() const { return m_lastObject; }
     int LastWayPoint() const { return m_lastWayPoint; }
+    bool LastChangedObjectSet() const { return m_lastChangedSet; }
 
     // MapChangeSink
     void Record(MapChange&& change) override;
@@ -92,6 +93,7 @@ private:
     std::uint64_t m_serial = 0;
     ObjectId m_lastObject = 0;
     int m_lastWayPoint = 0;
+    bool m_lastChangedSet = false;
 };
 
 } // namespace vel::game

@@ -85,6 +85,11 @@ ObjHandle<edit::IMapObject> HistoryFacade::GetLastObject()
     return id && m_world.Map()->Find(id) ? MakeMapObjectHandle(m_world.Map(), id) : ObjHandle<edit::IMapObject>();
 }
 
+bool HistoryFacade::GetLastChangedObjectSet()
+{
+    return m_world.History().LastChangedObjectSet();
+}
+
 ObjHandle<edit::IWayPoint> HistoryFacade::GetLastWayPoint()
 {
     const int number = m_world.History().LastWayPoint();

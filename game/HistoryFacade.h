@@ -29,6 +29,7 @@ public:
     void IncludeObject(const ObjHandle<edit::IMapObject>& object) override;
     ObjHandle<edit::IMapObject> GetLastObject() override;
     ObjHandle<edit::IWayPoint> GetLastWayPoint() override;
+    bool GetLastChangedObjectSet() override;
 
 private:
     World& m_world;

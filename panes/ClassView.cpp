@@ -251,7 +251,7 @@ void CClassView::BeginPlacement(const plat::Vector3& position)
     if (!wanted || !m_pDoc)
         return;
     Manipulator()->SetMode(1);
-    m_placing = m_pDoc->CreateMapObject(wanted);
+    m_placing = m_pDoc->CreatePlacementObject(wanted);
     m_placing->SetPosition(position);
     if (m_bRandomSize)
     {
@@ -293,8 +293,10 @@ bool CClassView::OnMapMouseButton(int button, bool up, const CPoint&)
 {
     if (!m_placing || button != 0 || up)
         return false;
-    // The object stays where the engine put it; the next one starts there.
+    // The object stays where the engine put it (one step of the edit
+    // history); the next one starts there.
     const plat::Vector3 position = m_placing->GetPosition();
+    m_pDoc->PlaceObject(m_placing);
     m_placing = ObjHandle<IMapObject>();
     BeginPlacement(position);
     return true;

@@ -361,6 +361,8 @@ bool CTraceView::IsActiveTree(const CViewTree* tree) const
 
 void CTraceView::OnNewTraceItem()
 {
+    // Each command is one step of the edit history, whatever it changes.
+    StepScope step(m_pDoc);
     if (IsActiveTree(m_wndWayPoints))
         NewWayPoint();
     if (IsActiveTree(m_wndPaths))
@@ -369,6 +371,7 @@ void CTraceView::OnNewTraceItem()
 
 void CTraceView::OnDeleteTraceItem()
 {
+    StepScope step(m_pDoc);
     if (IsActiveTree(m_wndWayPoints))
         DeleteSelectedWayPoint();
     if (IsActiveTree(m_wndPaths))

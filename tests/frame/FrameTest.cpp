@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
+#include <QUndoView>
 #include <QWindow>
 
 #include "app/MapEditorApp.h"
@@ -256,6 +258,68 @@ private slots:
         QTest::keyClick(window, Qt::Key_Delete);
         QTRY_VERIFY(!doc->GetSelection());
         QVERIFY(!Map().PickObject(&centre));
+    }
+
+    // A gizmo drag in the real view is one step; Ctrl+Z puts the object
+    // back, and the Edit menu and the History pane name the step.
+    void aDragIsOneStepThatCtrlZUndoes()
+    {
+        CMainFrame* frame = Frame();
+        CMapEditorDoc* doc = View()->GetDocument();
+        doc->OnNewDocument();
+        ObjHandle<vel::edit::IMapObject> house =
+            doc->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Buildings/House"));
+        QWindow* window = View()->RenderWindow();
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() / 2, window->height() / 2));
+        QTRY_VERIFY(vel::IsSameObject(doc->GetSelection(), house));
+        frame->Command(cmd::ToolMove)->trigger();
+        Idle();
+        // A point on the gizmo: the engine takes a press there.
+        QPoint grab(-1, -1);
+        for (int y = window->height() / 2 - 60; y < window->height() / 2 + 60 && grab.x() < 0; y += 2)
+            for (int x = window->width() / 2 - 60; x < window->width() / 2 + 60 && grab.x() < 0; x += 2)
+            {
+                const POINT p{x, y};
+                if (theApp.m_pWorld->GetView()->MouseButton(0, 0, &p, false, false))
+                {
+                    grab = QPoint(x, y);
+                    theApp.m_pWorld->GetView()->Key(VK_ESCAPE, 0, 0);
+                    theApp.m_pWorld->GetView()->MouseButton(0, 1, &p, false, false);
+                }
+            }
+        QVERIFY(grab.x() >= 0);
+        Idle();
+        const int stepsBefore = doc->GetUndoStack()->count();
+        const plat::Vector3 before = house->GetPosition();
+        QTest::mousePress(window, Qt::LeftButton, {}, grab);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(window, grab + QPoint(6 * i, 3 * i));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, grab + QPoint(60, 30));
+        QTRY_VERIFY(house->GetPosition() != before);
+        Idle();
+        QCOMPARE(doc->GetUndoStack()->count(), stepsBefore + 1);
+        QAction* undo = frame->Command(cmd::EditUndo);
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->text(), QStringLiteral("&Undo Move"));
+        QVERIFY(frame->Command(cmd::EditRedo)->text().startsWith("&Redo"));
+        QVERIFY(!frame->Command(cmd::EditRedo)->isEnabled());
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(house->GetPosition(), before);
+        QCOMPARE(frame->Command(cmd::EditRedo)->text(), QStringLiteral("&Redo Move"));
+        QVERIFY(vel::IsSameObject(doc->GetSelection(), house));
+        // The History pane lists the steps; clicking the last one redoes it.
+        auto* steps = frame->findChild<QUndoView*>("history-steps");
+        QVERIFY(steps);
+        QCOMPARE(steps->model()->index(stepsBefore + 1, 0).data().toString(), QStringLiteral("Move"));
+        steps->setCurrentIndex(steps->model()->index(stepsBefore + 1, 0));
+        QTRY_VERIFY(house->GetPosition() != before);
+        frame->Command(cmd::ToolNone)->trigger();
+        // New starts an empty history.
+        doc->OnNewDocument();
+        QCOMPARE(doc->GetUndoStack()->count(), 0);
+        QVERIFY(!frame->Command(cmd::EditUndo)->isEnabled());
     }
 
     void onlySizesAboveOneHundredReachTheEngine()
