@@ -250,6 +250,21 @@ void PrintRatios(const std::map<std::string, double>& figures)
     const double idle = figure("BM_IdleSecond");
     if (idle > 0)
         std::printf("%-40s %10.3f  (%.3f %% of a core)\n", "CPU of an idle second, ms", idle * 1000, idle * 100);
+    ratio("delete 100k objects (one step) / load", "BM_HistoryDeleteAll/100000", "BM_HistoryLoadBaseline/100000", 1.5,
+          true);
+    ratio("undo of that delete / load", "BM_HistoryUndoDeleteAll/100000", "BM_HistoryLoadBaseline/100000", 1.5, true);
+    const double undoRedo = figure("BM_HistoryUndoRedoMove");
+    if (undoRedo > 0)
+        std::printf("%-40s %10.4f  (goal < 1 each) %s\n", "undo + redo of a move at 1M objects, ms", undoRedo * 1000,
+                    undoRedo * 1000 / 2 < 1 ? "met" : "MISSED");
+    const double steps = figure("BM_HistoryUndoRedoMove:bytes_1000_moves");
+    if (steps > 0)
+        std::printf("%-40s %10.0f  (goal < 1048576) %s\n", "bytes of 1000 move steps at 1M objects", steps,
+                    steps < 1048576 ? "met" : "MISSED");
+    const double drag = figure("BM_HistoryUndoRedoMove:bytes_one_drag");
+    if (drag > 0)
+        std::printf("%-40s %10.0f  (goal <= 400) %s\n", "bytes of one drag of 10,000 moves", drag,
+                    drag <= 400 ? "met" : "MISSED");
     const double bytes = figure("BM_Pick/1000000:bytes_per_object");
     if (bytes > 0)
         std::printf("%-40s %10.0f  (goal <= 256) %s\n", "bytes per object at 1M", bytes,

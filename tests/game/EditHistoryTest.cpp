@@ -114,6 +114,28 @@ TEST_F(EditHistoryTest, EveryKindOfChangeUndoesAndRedoesToTheSameText)
     }
 }
 
+// A whole session of changes undone back to the opened map saves the same
+// bytes as that map; redone, the same bytes as before the undos.
+TEST_F(EditHistoryTest, UndoingEverythingGivesTheOpenedFileBack)
+{
+    const std::string opened = Text();
+    objects[0]->SetPosition({5, 0, 5});
+    Map().DeleteObject(objects[1]);
+    Create("Nature/Bush");
+    Trace().DeleteWayPoint(wayPoints[2]);
+    wayPoints[0]->SetParameter(2);
+    path->RemoveNode(path->GetFirstNode());
+    Trace().AddPath();
+    objects[3]->SetScale({3, 1, 3});
+    const std::string edited = Text();
+    while (History().Undo())
+        ;
+    EXPECT_EQ(Text(), opened);
+    while (History().Redo())
+        ;
+    EXPECT_EQ(Text(), edited);
+}
+
 TEST_F(EditHistoryTest, ADeletedObjectComesBackWithItsIdNameAndPlace)
 {
     const std::string before = Text();

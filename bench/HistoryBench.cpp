@@ -1,0 +1,133 @@
+// The edit history on big maps: deleting 100,000 objects and undoing it
+// against loading them, one move undone and redone on a 1,000,000-object
+// map, and what steps cost in memory.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "game/EditHistory.h"
+#include "game/MapFile.h"
+#include "game/MapGenerator.h"
+
+using namespace vel::game;
+
+namespace
+{
+
+std::unique_ptr<MapModel> Generated(std::uint64_t objects)
+{
+    auto map = std::make_unique<MapModel>(BuiltinLibrary());
+    GenerateMap(*map, objects, 100, 7);
+    return map;
+}
+
+std::vector<ObjectId> Ids(const MapModel& map)
+{
+    std::vector<ObjectId> ids;
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+        ids.push_back(map.Slot(s).id);
+    return ids;
+}
+
+// Deleting every object of a 100,000-object map as one step.
+void BM_HistoryDeleteAll(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto map = Generated(static_cast<std::uint64_t>(state.range(0)));
+        EditHistory history;
+        history.Attach(map.get());
+        const std::vector<ObjectId> ids = Ids(*map);
+        state.ResumeTiming();
+        history.Open("Delete");
+        for (ObjectId id : ids)
+            map->DeleteObject(id);
+        history.Close();
+        state.PauseTiming();
+        history.Attach(nullptr);
+        map.reset();
+        state.ResumeTiming();
+    }
+}
+
+// And undoing that step.
+void BM_HistoryUndoDeleteAll(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto map = Generated(static_cast<std::uint64_t>(state.range(0)));
+        EditHistory history;
+        history.Attach(map.get());
+        history.Open("Delete");
+        for (ObjectId id : Ids(*map))
+            map->DeleteObject(id);
+        history.Close();
+        state.ResumeTiming();
+        history.Undo();
+        state.PauseTiming();
+        history.Attach(nullptr);
+        map.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The load of the same map from its file, the baseline of both.
+void BM_HistoryLoadBaseline(benchmark::State& state)
+{
+    auto map = Generated(static_cast<std::uint64_t>(state.range(0)));
+    const std::string path = (std::filesystem::temp_directory_path() / "velmor-bench-history.velMap").string();
+    SaveMapFile(*map, path);
+    for (auto _ : state)
+    {
+        auto loaded = LoadMapFile(path, BuiltinLibrary());
+        benchmark::DoNotOptimize(loaded.get());
+        state.PauseTiming();
+        loaded.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(path);
+}
+
+// One move on a 1,000,000-object map, undone and redone; 1000 such steps'
+// memory; one drag of many mouse moves' memory.
+void BM_HistoryUndoRedoMove(benchmark::State& state)
+{
+    static auto map = Generated(1000000);
+    EditHistory history;
+    history.Attach(map.get());
+    const ObjectId id = map->Slot(map->FirstSlot()).id;
+    Transform t = map->Find(id)->transform;
+    for (int i = 0; i < 1000; ++i)
+    {
+        t.position.x += 1;
+        history.Open("");
+        map->SetTransform(id, t);
+        history.Close();
+    }
+    state.counters["bytes_1000_moves"] = static_cast<double>(history.MemoryBytes());
+    for (auto _ : state)
+    {
+        history.Undo();
+        history.Redo();
+    }
+    history.Clear();
+    const std::size_t empty = history.MemoryBytes();
+    history.Open("");
+    for (int i = 0; i < 10000; ++i)
+    {
+        t.position.z += 0.01f;
+        map->SetTransform(id, t);
+    }
+    history.Close();
+    state.counters["bytes_one_drag"] = static_cast<double>(history.MemoryBytes() - empty);
+    history.Attach(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(BM_HistoryLoadBaseline)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryDeleteAll)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryUndoDeleteAll)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryUndoRedoMove)->Unit(benchmark::kMicrosecond);
