@@ -29,8 +29,17 @@ std::vector<ObjectId> Ids(const MapModel& map)
     return ids;
 }
 
-// Deleting every object of a 100,000-object map as one step.
-void BM_HistoryDeleteAll(benchmark::State& state)
+void DeleteAllAsOneStep(MapModel& map, EditHistory& history, const std::vector<ObjectId>& ids)
+{
+    history.Open("Delete");
+    for (ObjectId id : ids)
+        map.DeleteObject(id);
+    history.Close();
+}
+
+// Deleting every object of a 100,000-object map as one step (`undo`
+// false), or undoing that step (true).
+void DeleteAll(benchmark::State& state, bool undo)
 {
     for (auto _ : state)
     {
@@ -39,11 +48,13 @@ void BM_HistoryDeleteAll(benchmark::State& state)
         EditHistory history;
         history.Attach(map.get());
         const std::vector<ObjectId> ids = Ids(*map);
+        if (undo)
+            DeleteAllAsOneStep(*map, history, ids);
         state.ResumeTiming();
-        history.Open("Delete");
-        for (ObjectId id : ids)
-            map->DeleteObject(id);
-        history.Close();
+        if (undo)
+            history.Undo();
+        else
+            DeleteAllAsOneStep(*map, history, ids);
         state.PauseTiming();
         history.Attach(nullptr);
         map.reset();
@@ -51,26 +62,14 @@ void BM_HistoryDeleteAll(benchmark::State& state)
     }
 }
 
-// And undoing that step.
+void BM_HistoryDeleteAll(benchmark::State& state)
+{
+    DeleteAll(state, false);
+}
+
 void BM_HistoryUndoDeleteAll(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto map = Generated(static_cast<std::uint64_t>(state.range(0)));
-        EditHistory history;
-        history.Attach(map.get());
-        history.Open("Delete");
-        for (ObjectId id : Ids(*map))
-            map->DeleteObject(id);
-        history.Close();
-        state.ResumeTiming();
-        history.Undo();
-        state.PauseTiming();
-        history.Attach(nullptr);
-        map.reset();
-        state.ResumeTiming();
-    }
+    DeleteAll(state, true);
 }
 
 // The load of the same map from its file, the baseline of both.
