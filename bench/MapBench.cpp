@@ -75,7 +75,7 @@ const std::string& TracesMapPath()
             map.InsertWayPoint(WayPointRecord{i, glm::vec3(static_cast<float>(i % 1000), 0, static_cast<float>(i / 1000)), 7});
         const std::uint32_t p = map.AddPath();
         for (int n = 0; n < 10 * WayPoints; ++n)
-            map.AppendNodeUnchecked(p, 1 + (n * 7919) % WayPoints);
+            map.AppendNodeUnchecked(p, static_cast<int>(1 + (static_cast<std::int64_t>(n) * 7919) % WayPoints));
         path = (std::filesystem::temp_directory_path() / "velmor-bench-traces.velMap").string();
         SaveMapFile(map, path);
     }

@@ -138,6 +138,19 @@ NumberValue ConvertNumber(const char* text, std::size_t length, bool needWhole, 
     return n;
 }
 
+// One bit per member name of the format (0 for others).
+unsigned KeyBit(std::string_view key)
+{
+    using namespace std::string_view_literals;
+    static constexpr std::string_view names[] = {"format"sv,   "version"sv,  "objects"sv, "waypoints"sv, "paths"sv,
+                                                 "id"sv,       "kind"sv,     "name"sv,    "position"sv,  "rotation"sv,
+                                                 "scale"sv,    "number"sv,   "parameter"sv, "nodes"sv};
+    for (unsigned i = 0; i < std::size(names); ++i)
+        if (key == names[i])
+            return 1u << i;
+    return 0;
+}
+
 // Thrown inside the parse with a byte offset; turned into a MapFileError
 // with line and column at the end.
 struct ParseFailure
@@ -209,7 +222,7 @@ public:
         case State::Document: m_state = State::RootKey; return true;
         case State::Objects:
             m_objectAt = Here() - 1;
-            m_memberKeys.clear();
+            m_memberKeys = 0;
             m_have = 0;
             m_name.clear();
             m_transform = Transform{};
@@ -217,14 +230,14 @@ public:
             return true;
         case State::WayPoints:
             m_objectAt = Here() - 1;
-            m_memberKeys.clear();
+            m_memberKeys = 0;
             m_have = 0;
             m_wayPoint = WayPointRecord{};
             m_state = State::WayPointKey;
             return true;
         case State::Paths:
             m_objectAt = Here() - 1;
-            m_memberKeys.clear();
+            m_memberKeys = 0;
             m_have = 0;
             m_nodes.clear();
             m_state = State::PathKey;
@@ -240,10 +253,12 @@ public:
         if (!IsValidUtf8(std::string_view(text, length)))
             FailAt(m_keyAt, "a member name that is not valid UTF-8");
         // The same member twice in one object: which one counts is unclear.
-        std::vector<std::string>& seen = m_state == State::RootKey ? m_rootKeys : m_memberKeys;
-        if (std::find(seen.begin(), seen.end(), m_key) != seen.end())
+        // Members the format does not know are refused anyway.
+        unsigned& seen = m_state == State::RootKey ? m_rootKeys : m_memberKeys;
+        const unsigned bit = KeyBit(m_key);
+        if (seen & bit)
             FailAt(m_keyAt, m_key + " is given twice");
-        seen.push_back(m_key);
+        seen |= bit;
         switch (m_state)
         {
         case State::RootKey: m_state = State::RootValue; return true;
@@ -533,7 +548,7 @@ private:
     bool m_sawFormat = false, m_sawVersion = false;
     unsigned m_have = 0;
     std::vector<NumberValue> m_numbers;
-    std::vector<std::string> m_rootKeys, m_memberKeys; // members seen in the current object
+    unsigned m_rootKeys = 0, m_memberKeys = 0; // members seen in the current object, as KeyBit
     ObjectId m_id = 0;
     std::string m_kind, m_name;
     Transform m_transform;
@@ -690,6 +705,9 @@ std::string ReadMapBytes(const std::string& path)
     if (!S_ISREG(info.st_mode))
         throw zep::Error("Cannot open " + path + ": is not a regular file, not a map file");
     std::string text;
+    // Room for the whole file as it says it is now; trailing whitespace
+    // beyond a first chunk's worth is not kept, so this is capped.
+    text.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size, off_t{1} << 30)));
     // Whitespace-only chunks seen since the last other byte: their line
     // breaks and the columns after the last one, enough to keep the line and
     // column of anything that follows them.
