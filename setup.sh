@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev
   libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libassimp-dev rapidjson-dev libglm-dev libpng-dev
-  libgtest-dev xvfb xauth locales openbox
+  libgtest-dev xvfb xauth locales openbox git
   clang libclang-rt-14-dev
   libbenchmark-dev libsimdjson-dev
 )

@@ -253,6 +253,10 @@ void PrintRatios(const std::map<std::string, double>& figures)
     ratio("delete 100k objects (one step) / load", "BM_HistoryDeleteAll/100000", "BM_HistoryLoadBaseline/100000", 1.5,
           true);
     ratio("undo of that delete / load", "BM_HistoryUndoDeleteAll/100000", "BM_HistoryLoadBaseline/100000", 1.5, true);
+    for (const char* what : {"BM_DiffMaps/iterations:1", "BM_MergeMaps/iterations:1"})
+        ratio((std::string(what).find("Diff") != std::string::npos ? "diff of 1M-object maps / loading three"
+                                                                    : "merge of 1M-object maps / loading three"),
+              what, "BM_LoadThreeMaps/iterations:1", 3, true);
     const double undoRedo = figure("BM_HistoryUndoRedoMove");
     if (undoRedo > 0)
         std::printf("%-40s %10.4f  (goal < 1 each) %s\n", "undo + redo of a move at 1M objects, ms", undoRedo * 1000,

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "game/MapDiff.h"
 #include "game/MapFile.h"
+#include "game/MapMerge.h"
 #include "game/MapGenerator.h"
 #include "game/OffscreenSurface.h"
 #include "game/World.h"
@@ -23,7 +25,9 @@ const char* const Usage =
     "       velmap validate FILE...\n"
     "       velmap generate --objects N [--waypoints N] [--seed S] OUT\n"
     "       velmap render FILE -o OUT.png [--size WxH] [--camera 0|3|4]\n"
-    "       velmap format IN [-o OUT] [--force]\n";
+    "       velmap format IN [-o OUT] [--force]\n"
+    "       velmap diff [--stat] OLD NEW\n"
+    "       velmap merge BASE OURS THEIRS [-o OUT]\n";
 
 int BadArguments(const std::string& why)
 {
@@ -330,6 +334,99 @@ int Format(const std::vector<std::string>& args)
     return 0;
 }
 
+// A map file, or an empty map for git's /dev/null (a file added or
+// deleted).
+std::unique_ptr<MapModel> LoadForComparison(const std::string& file)
+{
+    if (file == "/dev/null")
+        return std::make_unique<MapModel>(BuiltinLibrary());
+    return LoadMapFile(file, BuiltinLibrary());
+}
+
+// velmap diff [--stat] OLD NEW: 0 equal, 1 different, 2 error. As git's
+// external diff (seven arguments: path, old file, hex, mode, new file,
+// hex, mode) it prints the path first and ends with 0 unless it failed.
+int Diff(const std::vector<std::string>& args)
+{
+    bool stat = false;
+    std::vector<std::string> files;
+    for (const std::string& a : args)
+    {
+        if (a == "--stat")
+            stat = true;
+        else
+            files.push_back(a);
+    }
+    const bool gitDriver = files.size() == 7;
+    if (!gitDriver && files.size() != 2)
+        return BadArguments("diff needs two map files");
+    const std::string oldFile = gitDriver ? files[1] : files[0];
+    const std::string newFile = gitDriver ? files[4] : files[1];
+    std::unique_ptr<MapModel> before, after;
+    try
+    {
+        before = LoadForComparison(oldFile);
+        after = LoadForComparison(newFile);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+    DiffCounts counts;
+    const std::vector<std::string> lines = DiffMaps(*before, *after, counts);
+    if (gitDriver)
+        std::cout << "velmap diff " << files[0] << "\n";
+    if (stat)
+        std::cout << "objects: " << counts.added << " added, " << counts.removed << " removed, " << counts.changed
+                  << " changed\nwaypoints: " << counts.wayPointsAdded << " added, " << counts.wayPointsRemoved
+                  << " removed, " << counts.wayPointsChanged << " changed\npaths: " << counts.pathsAdded << " added, "
+                  << counts.pathsRemoved << " removed, " << counts.pathsChanged << " changed\n";
+    else
+        for (const std::string& line : lines)
+            std::cout << line << "\n";
+    if (gitDriver)
+        return 0;
+    return counts.Total() ? 1 : 0;
+}
+
+// velmap merge BASE OURS THEIRS [-o OUT]: git's merge driver (%O %A %B).
+// The result goes over OURS unless -o names another file; 0 merged, 1 with
+// conflicts (listed on standard error, ours kept in the result), 2 error
+// (nothing written).
+int Merge(const std::vector<std::string>& args)
+{
+    std::vector<std::string> files;
+    std::string out;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "-o" && i + 1 < args.size() && out.empty())
+            out = args[++i];
+        else if (args[i].rfind("-", 0) != 0)
+            files.push_back(args[i]);
+        else
+            return BadArguments("unexpected argument " + args[i]);
+    }
+    if (files.size() != 3)
+        return BadArguments("merge needs BASE, OURS and THEIRS");
+    try
+    {
+        const auto base = LoadForComparison(files[0]);
+        const auto ours = LoadForComparison(files[1]);
+        const auto theirs = LoadForComparison(files[2]);
+        const MergeResult result = MergeMaps(*base, *ours, *theirs, BuiltinLibrary());
+        SaveMapFile(*result.map, out.empty() ? files[1] : out);
+        for (const std::string& conflict : result.conflicts)
+            std::cerr << "velmap merge: conflict: " << conflict << "\n";
+        return result.conflicts.empty() ? 0 : 1;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+}
+
 int main(int argc, char** argv)
 {
     // Reports go to standard error; no log file beside the program or in
@@ -349,6 +446,10 @@ int main(int argc, char** argv)
         return Render(args);
     if (command == "format")
         return Format(args);
+    if (command == "diff")
+        return Diff(args);
+    if (command == "merge")
+        return Merge(args);
     if (command == "--help" || command == "-h")
     {
         std::cout << Usage;

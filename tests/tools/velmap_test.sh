@@ -105,5 +105,56 @@ for log in "$(dirname "$velmap")/appLog.txt" "$work/appLog.txt"; do
   [ ! -e "$log" ] || { echo "FAIL: velmap wrote $log"; failures=$((failures + 1)); }
 done
 
+# Diff: 0 equal, 1 different (one line per change), 2 for a bad file.
+"$velmap" generate --objects 5 --waypoints 2 --seed 3 "$work/d1.velMap" >/dev/null
+sed 's/"name": "\([A-Za-z]*\) 2"/"name": "Renamed"/' "$work/d1.velMap" >"$work/d2.velMap"
+expect 0 "diff of a map with itself" "$velmap" diff "$work/d1.velMap" "$work/d1.velMap"
+expect 1 "diff of two maps" "$velmap" diff "$work/d1.velMap" "$work/d2.velMap"
+contains "$work/out" 'renamed to "Renamed"' "diff names the rename"
+expect 1 "diff --stat" "$velmap" diff --stat "$work/d1.velMap" "$work/d2.velMap"
+contains "$work/out" "objects: 0 added, 0 removed, 1 changed" "diff counts"
+expect 2 "diff of a bad map" "$velmap" diff "$work/d1.velMap" "$work/bad.velMap"
+contains "$work/err" "$work/bad.velMap: line 2, column 13" "diff names the bad place"
+expect 2 "diff with one file" "$velmap" diff "$work/d1.velMap"
+
+# Merge: conflicts listed, ours kept, exit 1; a bad input writes nothing.
+cp "$work/d1.velMap" "$work/ours.velMap"
+sed 's/"name": "\([A-Za-z]*\) 2"/"name": "Theirs"/' "$work/d1.velMap" >"$work/theirs.velMap"
+cp "$work/d2.velMap" "$work/ours.velMap"
+expect 1 "merge with a conflict" "$velmap" merge "$work/d1.velMap" "$work/ours.velMap" "$work/theirs.velMap" -o "$work/merged.velMap"
+contains "$work/err" 'name: ours "Renamed", theirs "Theirs"' "conflict listed"
+contains "$work/merged.velMap" '"Renamed"' "ours kept in the result"
+cp "$work/ours.velMap" "$work/ours-before.velMap"
+expect 2 "merge with a bad map" "$velmap" merge "$work/d1.velMap" "$work/ours.velMap" "$work/bad.velMap"
+cmp -s "$work/ours.velMap" "$work/ours-before.velMap" || { echo "FAIL: a failed merge wrote"; failures=$((failures + 1)); }
+
+# As git's drivers: two branches change different objects of one map (on
+# neighbouring lines, which a line merge cannot take) and merge cleanly.
+if command -v git >/dev/null; then
+  repo="$work/repo"
+  mkdir "$repo"
+  (
+    set -e
+    cd "$repo"
+    git init -q -b main
+    git config user.email t@example.com
+    git config user.name Test
+    git config merge.velmap.driver "$velmap merge %O %A %B"
+    git config diff.velmap.command "$velmap diff"
+    echo '*.velMap merge=velmap diff=velmap' >.gitattributes
+    cp "$work/d1.velMap" level.velMap
+    git add . && git commit -qm base
+    git checkout -qb other
+    sed -i 's/"name": "\([A-Za-z]*\) 2"/"name": "Second"/' level.velMap
+    git commit -qam "rename the second object"
+    git checkout -q main
+    sed -i 's/"name": "\([A-Za-z]*\) 3"/"name": "Third"/' level.velMap
+    git commit -qam "rename the third object"
+    git merge -q --no-edit other
+    grep -q '"Second"' level.velMap && grep -q '"Third"' level.velMap
+    git diff HEAD~1 -- level.velMap | grep -q 'renamed to "Second"'
+  ) >"$work/git.log" 2>&1 || { echo "FAIL: git merge with the driver"; cat "$work/git.log"; failures=$((failures + 1)); }
+fi
+
 [ "$failures" -eq 0 ] && echo "velmap: all checks passed"
 exit $((failures > 0))

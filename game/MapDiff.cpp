@@ -1,0 +1,178 @@
+#include "game/MapDiff.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace vel::game
+{
+
+namespace
+{
+
+std::string Number(float v)
+{
+    return NumberText(v);
+}
+
+std::string Vector(const glm::vec3& v)
+{
+    return Number(v.x) + " " + Number(v.y) + " " + Number(v.z);
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string Describe(const MapModel& map, const MapObjectRecord& r)
+{
+    return std::to_string(r.id) + " " + Quoted(r.name) + " (" + map.KindKey(r) + ") at " + Vector(r.transform.position);
+}
+
+bool Bitwise(const glm::vec3& a, const glm::vec3& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The angle between two rotations, in degrees.
+double AngleBetween(const glm::quat& a, const glm::quat& b)
+{
+    const double dot = std::abs(static_cast<double>(a.w) * b.w + static_cast<double>(a.x) * b.x +
+                                static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z);
+    return 2 * std::acos(std::min(dot, 1.0)) * 180 / 3.14159265358979323846;
+}
+
+std::string Rounded(double v)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3g", v);
+    return buffer;
+}
+
+std::string Nodes(const PathRecord& p)
+{
+    std::string text;
+    for (const PathNodeRecord& n : p.nodes)
+        text += (text.empty() ? "" : " ") + std::to_string(n.wayPoint);
+    return "[" + text + "]";
+}
+
+} // namespace
+
+std::string NumberText(float v)
+{
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v + 0.0f);
+    return std::string(buffer, r.ptr);
+}
+
+bool SameNodes(const PathRecord& a, const PathRecord& b)
+{
+    return a.nodes.size() == b.nodes.size() &&
+           std::equal(a.nodes.begin(), a.nodes.end(), b.nodes.begin(),
+                      [](const PathNodeRecord& x, const PathNodeRecord& y) { return x.wayPoint == y.wayPoint; });
+}
+
+bool SameTransform(const Transform& a, const Transform& b)
+{
+    return Bitwise(a.position, b.position) && Bitwise(a.scale, b.scale) &&
+           std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation) == 0;
+}
+
+std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after, DiffCounts& counts)
+{
+    std::vector<std::string> lines;
+    for (std::uint32_t s = before.FirstSlot(); s != NoSlot; s = before.NextSlot(s))
+    {
+        const MapObjectRecord& a = before.Slot(s);
+        const MapObjectRecord* b = after.Find(a.id);
+        if (!b)
+        {
+            ++counts.removed;
+            lines.push_back("- object " + Describe(before, a));
+            continue;
+        }
+        std::vector<std::string> what;
+        if (!Bitwise(a.transform.position, b->transform.position))
+            what.push_back("moved " + Rounded(glm::distance(glm::dvec3(a.transform.position), glm::dvec3(b->transform.position))) +
+                           " to " + Vector(b->transform.position));
+        if (std::memcmp(&a.transform.rotation, &b->transform.rotation, sizeof a.transform.rotation) != 0)
+            what.push_back("rotated " + Rounded(AngleBetween(a.transform.rotation, b->transform.rotation)) + " degrees");
+        if (!Bitwise(a.transform.scale, b->transform.scale))
+            what.push_back("scaled " + Vector(a.transform.scale) + " -> " + Vector(b->transform.scale));
+        if (a.name != b->name)
+            what.push_back("renamed to " + Quoted(b->name));
+        if (before.KindKey(a) != after.KindKey(*b))
+            what.push_back("kind " + before.KindKey(a) + " -> " + after.KindKey(*b));
+        if (what.empty())
+            continue;
+        ++counts.changed;
+        std::string line = "~ object " + std::to_string(a.id) + " " + Quoted(a.name) + ":";
+        for (std::size_t i = 0; i < what.size(); ++i)
+            line += (i ? ", " : " ") + what[i];
+        lines.push_back(line);
+    }
+    for (std::uint32_t s = after.FirstSlot(); s != NoSlot; s = after.NextSlot(s))
+    {
+        const MapObjectRecord& b = after.Slot(s);
+        if (!before.Find(b.id))
+        {
+            ++counts.added;
+            lines.push_back("+ object " + Describe(after, b));
+        }
+    }
+    for (const WayPointRecord& a : before.WayPoints())
+    {
+        const WayPointRecord* b = after.FindWayPoint(a.number);
+        if (!b)
+        {
+            ++counts.wayPointsRemoved;
+            lines.push_back("- waypoint " + std::to_string(a.number) + " at " + Vector(a.position));
+        }
+        else if (!Bitwise(a.position, b->position) || a.parameter != b->parameter)
+        {
+            ++counts.wayPointsChanged;
+            std::string line = "~ waypoint " + std::to_string(a.number) + ":";
+            if (!Bitwise(a.position, b->position))
+                line += " moved " + Rounded(glm::distance(glm::dvec3(a.position), glm::dvec3(b->position))) + " to " +
+                        Vector(b->position);
+            if (a.parameter != b->parameter)
+                line += std::string(Bitwise(a.position, b->position) ? "" : ",") + " parameter " + Number(a.parameter) +
+                        " -> " + Number(b->parameter);
+            lines.push_back(line);
+        }
+    }
+    for (const WayPointRecord& b : after.WayPoints())
+    {
+        if (!before.FindWayPoint(b.number))
+        {
+            ++counts.wayPointsAdded;
+            lines.push_back("+ waypoint " + std::to_string(b.number) + " at " + Vector(b.position));
+        }
+    }
+    const auto& pathsBefore = before.Paths();
+    const auto& pathsAfter = after.Paths();
+    for (std::size_t i = 0; i < std::max(pathsBefore.size(), pathsAfter.size()); ++i)
+    {
+        const std::string name = "path " + std::to_string(i + 1);
+        if (i >= pathsAfter.size())
+        {
+            ++counts.pathsRemoved;
+            lines.push_back("- " + name + " " + Nodes(pathsBefore[i]));
+        }
+        else if (i >= pathsBefore.size())
+        {
+            ++counts.pathsAdded;
+            lines.push_back("+ " + name + " " + Nodes(pathsAfter[i]));
+        }
+        else if (!SameNodes(pathsBefore[i], pathsAfter[i]))
+        {
+            ++counts.pathsChanged;
+            lines.push_back("~ " + name + ": " + Nodes(pathsBefore[i]) + " -> " + Nodes(pathsAfter[i]));
+        }
+    }
+    return lines;
+}
+
+} // namespace vel::game

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/MapModel.h"
+
+namespace vel::game
+{
+
+// How many of each difference two maps have.
+struct DiffCounts
+{
+    std::size_t added = 0, removed = 0, changed = 0;                   // objects
+    std::size_t wayPointsAdded = 0, wayPointsRemoved = 0, wayPointsChanged = 0;
+    std::size_t pathsAdded = 0, pathsRemoved = 0, pathsChanged = 0;
+    std::size_t Total() const
+    {
+        return added + removed + changed + wayPointsAdded + wayPointsRemoved + wayPointsChanged + pathsAdded +
+               pathsRemoved + pathsChanged;
+    }
+};
+
+// What changed from `before` to `after`, one line per object or trace item:
+// objects matched by id ("+ 13 Crate 13 (Props/Crate) at 1 0 2",
+// "- 12 ...", "~ 12 Crate 12: moved 3.5, rotated 15 degrees, scaled 1 1 1
+// -> 2 2 2, renamed to \"Big\", kind Props/Crate -> Props/Barrel"), then
+// waypoints by number and paths by their place in the list. Objects in
+// `before`'s order, then the added ones in `after`'s.
+std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after, DiffCounts& counts);
+
+// Equal in every field, bit for bit: what diff and merge compare.
+bool SameTransform(const Transform& a, const Transform& b);
+// Two paths through the same waypoints in the same order.
+bool SameNodes(const PathRecord& a, const PathRecord& b);
+// A float as the map file writes it ("1.5", "0").
+std::string NumberText(float v);
+
+} // namespace vel::game

@@ -1,0 +1,277 @@
+#include "game/MapMerge.h"
+
+#include <charconv>
+#include <cstring>
+#include <set>
+
+#include "game/MapDiff.h"
+
+namespace vel::game
+{
+
+namespace
+{
+
+std::string Text(float v)
+{
+    return NumberText(v);
+}
+
+std::string Text(const glm::vec3& v)
+{
+    return "[" + NumberText(v.x) + ", " + NumberText(v.y) + ", " + NumberText(v.z) + "]";
+}
+
+std::string Text(const glm::quat& q)
+{
+    return "[" + NumberText(q.x) + ", " + NumberText(q.y) + ", " + NumberText(q.z) + ", " + NumberText(q.w) + "]";
+}
+
+std::string Text(const std::string& s)
+{
+    return "\"" + s + "\"";
+}
+
+template <class T>
+bool Same(const T& a, const T& b)
+{
+    if constexpr (std::is_same_v<T, std::string>)
+        return a == b;
+    else
+        return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// One field, three ways: a change on one side wins; the same change on
+// both is taken once; different changes keep ours and are a conflict.
+template <class T>
+T MergeField(const T& base, const T& ours, const T& theirs, const std::string& what, std::vector<std::string>& conflicts)
+{
+    if (Same(ours, base))
+        return theirs;
+    if (Same(theirs, base) || Same(ours, theirs))
+        return ours;
+    conflicts.push_back(what + ": ours " + Text(ours) + ", theirs " + Text(theirs));
+    return ours;
+}
+
+struct ObjectFields
+{
+    std::string kind, name;
+    Transform transform;
+};
+
+ObjectFields FieldsOf(const MapModel& map, const MapObjectRecord& r)
+{
+    return {map.KindKey(r), r.name, r.transform};
+}
+
+bool SameObject(const ObjectFields& a, const ObjectFields& b)
+{
+    return a.kind == b.kind && a.name == b.name && SameTransform(a.transform, b.transform);
+}
+
+std::string ObjectLabel(ObjectId id, const std::string& name)
+{
+    return "object " + std::to_string(id) + " \"" + name + "\"";
+}
+
+std::string NodesText(const PathRecord& p)
+{
+    std::string text;
+    for (const PathNodeRecord& n : p.nodes)
+        text += (text.empty() ? "" : ", ") + std::to_string(n.wayPoint);
+    return "[" + text + "]";
+}
+
+void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
+                  std::vector<std::string>& conflicts)
+{
+    // Ours first, in its order, merged with what theirs did to each.
+    std::vector<std::pair<ObjectId, ObjectFields>> theirsOnlyAdded;
+    auto add = [&](ObjectId id, const ObjectFields& f) { out.InsertObject(id, f.kind, f.name, f.transform); };
+    for (std::uint32_t s = ours.FirstSlot(); s != NoSlot; s = ours.NextSlot(s))
+    {
+        const MapObjectRecord& o = ours.Slot(s);
+        const ObjectFields mine = FieldsOf(ours, o);
+        const MapObjectRecord* b = base.Find(o.id);
+        const MapObjectRecord* t = theirs.Find(o.id);
+        const std::string label = ObjectLabel(o.id, o.name);
+        if (!b)
+        {
+            // Added by ours; theirs may have added another with this id.
+            if (t && !SameObject(mine, FieldsOf(theirs, *t)))
+                theirsOnlyAdded.emplace_back(0, FieldsOf(theirs, *t)); // a new id below
+            add(o.id, mine);
+            continue;
+        }
+        const ObjectFields old = FieldsOf(base, *b);
+        if (!t)
+        {
+            // Theirs deleted it: gone, unless ours changed it.
+            if (SameObject(mine, old))
+                continue;
+            conflicts.push_back(label + ": deleted by theirs, changed by ours (ours kept)");
+            add(o.id, mine);
+            continue;
+        }
+        const ObjectFields other = FieldsOf(theirs, *t);
+        ObjectFields merged;
+        merged.kind = MergeField(old.kind, mine.kind, other.kind, label + " kind", conflicts);
+        merged.name = MergeField(old.name, mine.name, other.name, label + " name", conflicts);
+        merged.transform.position =
+            MergeField(old.transform.position, mine.transform.position, other.transform.position, label + " position", conflicts);
+        merged.transform.rotation =
+            MergeField(old.transform.rotation, mine.transform.rotation, other.transform.rotation, label + " rotation", conflicts);
+        merged.transform.scale =
+            MergeField(old.transform.scale, mine.transform.scale, other.transform.scale, label + " scale", conflicts);
+        add(o.id, merged);
+    }
+    // What only theirs has: added by theirs, or deleted by ours.
+    for (std::uint32_t s = theirs.FirstSlot(); s != NoSlot; s = theirs.NextSlot(s))
+    {
+        const MapObjectRecord& t = theirs.Slot(s);
+        if (ours.Find(t.id))
+            continue;
+        const MapObjectRecord* b = base.Find(t.id);
+        if (!b)
+            theirsOnlyAdded.emplace_back(t.id, FieldsOf(theirs, t));
+        else if (!SameObject(FieldsOf(theirs, t), FieldsOf(base, *b)))
+            conflicts.push_back(ObjectLabel(t.id, t.name) + ": deleted by ours, changed by theirs (ours kept: deleted)");
+    }
+    for (auto& [id, fields] : theirsOnlyAdded)
+    {
+        // Taken ids (by ours, or by a base object either side deleted) give
+        // way: theirs gets the next free one.
+        if (id == 0 || out.Find(id) || base.Find(id))
+            id = out.NextObjectId();
+        while (base.Find(id) || out.Find(id))
+            ++id;
+        add(id, fields);
+    }
+}
+
+void MergeWayPoints(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
+                    std::vector<std::string>& conflicts)
+{
+    for (const WayPointRecord& o : ours.WayPoints())
+    {
+        const WayPointRecord* b = base.FindWayPoint(o.number);
+        const WayPointRecord* t = theirs.FindWayPoint(o.number);
+        const std::string label = "waypoint " + std::to_string(o.number);
+        if (!b || !t)
+        {
+            if (b && !t && Same(o.position, b->position) && o.parameter == b->parameter)
+                continue; // deleted by theirs, unchanged by ours
+            if (b && !t)
+                conflicts.push_back(label + ": deleted by theirs, changed by ours (ours kept)");
+            else if (t && (!Same(t->position, o.position) || t->parameter != o.parameter))
+                conflicts.push_back(label + ": added by both with different values (ours kept)");
+            out.InsertWayPoint(o);
+            continue;
+        }
+        WayPointRecord merged = o;
+        merged.position = MergeField(b->position, o.position, t->position, label + " position", conflicts);
+        const float parameter = MergeField(b->parameter, o.parameter, t->parameter, label + " parameter", conflicts);
+        merged.parameter = parameter;
+        out.InsertWayPoint(merged);
+    }
+    for (const WayPointRecord& t : theirs.WayPoints())
+    {
+        if (ours.FindWayPoint(t.number))
+            continue;
+        const WayPointRecord* b = base.FindWayPoint(t.number);
+        if (!b)
+            out.InsertWayPoint(t);
+        else if (!Same(t.position, b->position) || t.parameter != b->parameter)
+            conflicts.push_back("waypoint " + std::to_string(t.number) +
+                                ": deleted by ours, changed by theirs (ours kept: deleted)");
+    }
+}
+
+void MergePaths(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
+                std::vector<std::string>& conflicts)
+{
+    const auto& b = base.Paths();
+    const auto& o = ours.Paths();
+    const auto& t = theirs.Paths();
+    std::vector<const PathRecord*> merged;
+    const std::size_t common = std::min({b.size(), o.size(), t.size()});
+    for (std::size_t i = 0; i < common; ++i)
+    {
+        const std::string label = "path " + std::to_string(i + 1);
+        if (SameNodes(o[i], b[i]))
+            merged.push_back(&t[i]);
+        else if (SameNodes(t[i], b[i]) || SameNodes(o[i], t[i]))
+            merged.push_back(&o[i]);
+        else
+        {
+            conflicts.push_back(label + ": ours " + NodesText(o[i]) + ", theirs " + NodesText(t[i]));
+            merged.push_back(&o[i]);
+        }
+    }
+    // Beyond the paths all three have: a path deleted on one side stays
+    // deleted when the other left it as it was; additions are kept, ours
+    // first, and one that both added alike only once.
+    for (std::size_t i = common; i < b.size(); ++i)
+    {
+        const PathRecord* mine = i < o.size() ? &o[i] : nullptr;
+        const PathRecord* other = i < t.size() ? &t[i] : nullptr;
+        const PathRecord* kept = mine ? mine : other;
+        if (kept && !SameNodes(*kept, b[i]))
+        {
+            conflicts.push_back("path " + std::to_string(i + 1) + ": deleted by one side, changed by the other (kept)");
+            merged.push_back(kept);
+        }
+    }
+    for (std::size_t i = b.size(); i < o.size(); ++i)
+        merged.push_back(&o[i]);
+    for (std::size_t i = b.size(); i < t.size(); ++i)
+    {
+        const bool same = i < o.size() && SameNodes(o[i], t[i]);
+        if (!same)
+            merged.push_back(&t[i]);
+    }
+    for (const PathRecord* p : merged)
+    {
+        const std::uint32_t id = out.AddPath();
+        for (const PathNodeRecord& n : p->nodes)
+            out.AppendNodeUnchecked(id, n.wayPoint);
+    }
+}
+
+// A node whose waypoint one side deleted brings the waypoint back.
+void KeepNodesWhole(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
+                    std::vector<std::string>& conflicts)
+{
+    std::set<int> missing;
+    for (const PathRecord& p : out.Paths())
+        for (const PathNodeRecord& n : p.nodes)
+            if (!out.FindWayPoint(n.wayPoint))
+                missing.insert(n.wayPoint);
+    for (int number : missing)
+    {
+        const WayPointRecord* w = ours.FindWayPoint(number);
+        w = w ? w : theirs.FindWayPoint(number);
+        w = w ? w : base.FindWayPoint(number);
+        if (w)
+            out.InsertWayPoint(*w);
+        conflicts.push_back("waypoint " + std::to_string(number) + ": deleted by one side, used by a path of the other (kept)");
+    }
+}
+
+} // namespace
+
+MergeResult MergeMaps(const MapModel& base, const MapModel& ours, const MapModel& theirs,
+                      std::shared_ptr<const LibraryData> library)
+{
+    MergeResult result;
+    result.map = std::make_unique<MapModel>(std::move(library));
+    result.map->Reserve(ours.ObjectCount() + theirs.ObjectCount() / 16);
+    MergeObjects(base, ours, theirs, *result.map, result.conflicts);
+    MergeWayPoints(base, ours, theirs, *result.map, result.conflicts);
+    MergePaths(base, ours, theirs, *result.map, result.conflicts);
+    KeepNodesWhole(base, ours, theirs, *result.map, result.conflicts);
+    return result;
+}
+
+} // namespace vel::game

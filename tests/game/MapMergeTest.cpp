@@ -1,0 +1,168 @@
+// Three-way merge and semantic diff of maps, on small fixtures.
+#include <gtest/gtest.h>
+
+#include "game/MapDiff.h"
+#include "game/MapFile.h"
+#include "game/MapMerge.h"
+
+using namespace vel::game;
+
+namespace
+{
+
+// A map from a compact description: objects as "id kind name x", waypoints
+// as "number x", paths as node lists.
+struct Fixture
+{
+    std::vector<std::string> objects;
+    std::vector<std::string> wayPoints;
+    std::vector<std::vector<int>> paths;
+};
+
+std::unique_ptr<MapModel> Make(const Fixture& f)
+{
+    auto map = std::make_unique<MapModel>(BuiltinLibrary());
+    for (const std::string& o : f.objects)
+    {
+        char kind[64], name[64];
+        unsigned id = 0;
+        float x = 0;
+        std::sscanf(o.c_str(), "%u %63s %63s %f", &id, kind, name, &x);
+        Transform t;
+        t.position.x = x;
+        map->InsertObject(id, kind, name, t);
+    }
+    for (const std::string& w : f.wayPoints)
+    {
+        int number = 0;
+        float x = 0;
+        std::sscanf(w.c_str(), "%d %f", &number, &x);
+        map->InsertWayPoint(WayPointRecord{number, {x, 0, 0}, 7});
+    }
+    for (const auto& nodes : f.paths)
+    {
+        const auto p = map->AddPath();
+        for (int n : nodes)
+            map->AppendNodeUnchecked(p, n);
+    }
+    return map;
+}
+
+std::string Text(const Fixture& f)
+{
+    return WriteMapText(*Make(f));
+}
+
+const Fixture Base{{"1 Props/Crate A 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, {"1 0", "2 10"}, {{1, 2}}};
+
+TEST(MapMerge, CasesTable)
+{
+    struct Case
+    {
+        const char* name;
+        Fixture ours, theirs, expected;
+        std::size_t conflicts;
+    };
+    const Case cases[] = {
+        {"different objects change",
+         {{"1 Props/Crate A 5", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 7", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 5", "2 Props/Barrel B 7", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         0},
+        {"one moves, the other renames the same object",
+         {{"1 Props/Crate A 5", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate Renamed 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate Renamed 5", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         0},
+        {"both move one object apart: a conflict, ours kept",
+         {{"1 Props/Crate A 5", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 6", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 5", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         1},
+        {"deleted on one side, unchanged on the other",
+         {{"1 Props/Crate A 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         Base,
+         {{"1 Props/Crate A 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         0},
+        {"deleted by ours, changed by theirs: a conflict",
+         {{"1 Props/Crate A 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 9", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         1},
+        {"both add id 4: theirs gets a new id",
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0", "4 Props/Crate Ours 1"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0", "4 Props/Crate Theirs 2"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0", "4 Props/Crate Ours 1", "5 Props/Crate Theirs 2"},
+          Base.wayPoints, Base.paths},
+         0},
+        {"waypoints merge by number",
+         {Base.objects, {"1 3", "2 10"}, Base.paths},
+         {Base.objects, {"1 0", "2 10", "3 20"}, Base.paths},
+         {Base.objects, {"1 3", "2 10", "3 20"}, Base.paths},
+         0},
+        {"a path changed on one side",
+         {Base.objects, Base.wayPoints, {{1, 2, 1}}},
+         Base,
+         {Base.objects, Base.wayPoints, {{1, 2, 1}}},
+         0},
+        {"a path changed on both sides differently",
+         {Base.objects, Base.wayPoints, {{1, 2, 1}}},
+         {Base.objects, Base.wayPoints, {{2, 1}}},
+         {Base.objects, Base.wayPoints, {{1, 2, 1}}},
+         1},
+        {"a waypoint deleted while the other side's new path uses it: kept, a conflict",
+         {Base.objects, {"1 0"}, {{1}}},
+         {Base.objects, Base.wayPoints, {{1, 2}, {2}}},
+         {Base.objects, {"1 0", "2 10"}, {{1}, {2}}},
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto base = Make(Base), ours = Make(c.ours), theirs = Make(c.theirs);
+        const MergeResult result = MergeMaps(*base, *ours, *theirs, BuiltinLibrary());
+        EXPECT_EQ(WriteMapText(*result.map), Text(c.expected));
+        EXPECT_EQ(result.conflicts.size(), c.conflicts);
+        for (const std::string& conflict : result.conflicts)
+            EXPECT_FALSE(conflict.empty());
+        // The result always reads back; merging again gives the same bytes.
+        const std::string text = WriteMapText(*result.map);
+        EXPECT_EQ(WriteMapText(*ReadMapText(text, "merged", BuiltinLibrary())), text);
+        EXPECT_EQ(WriteMapText(*MergeMaps(*base, *ours, *theirs, BuiltinLibrary()).map), text);
+        // Without conflicts the merge is symmetric up to the order of ours.
+        if (c.conflicts == 0 && std::string(c.name).find("both add") == std::string::npos)
+        {
+            const MergeResult swapped = MergeMaps(*base, *theirs, *ours, BuiltinLibrary());
+            DiffCounts counts;
+            DiffMaps(*result.map, *swapped.map, counts);
+            EXPECT_EQ(counts.Total(), 0u);
+        }
+    }
+}
+
+TEST(MapDiff, NamesEachChange)
+{
+    const auto before = Make(Base);
+    auto after = Make({{"1 Props/Crate A 3", "3 Nature/Bush Renamed 0", "7 Props/Barrel New 1"}, {"1 0", "2 12", "5 1"}, {{1, 2, 5}}});
+    Transform turned = after->Find(1)->transform;
+    turned.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    turned.scale = glm::vec3(2);
+    after->SetTransform(1, turned);
+    DiffCounts counts;
+    const std::vector<std::string> lines = DiffMaps(*before, *after, counts);
+    const std::vector<std::string> expected = {
+        "~ object 1 \"A\": moved 3 to 3 0 0, rotated 90 degrees, scaled 1 1 1 -> 2 2 2",
+        "- object 2 \"B\" (Props/Barrel) at 0 0 0",
+        "~ object 3 \"C\": renamed to \"Renamed\"",
+        "+ object 7 \"New\" (Props/Barrel) at 1 0 0",
+        "~ waypoint 2: moved 2 to 12 0 0",
+        "+ waypoint 5 at 1 0 0",
+        "~ path 1: [1 2] -> [1 2 5]",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(counts.Total(), 7u);
+    DiffCounts none;
+    EXPECT_TRUE(DiffMaps(*before, *Make(Base), none).empty());
+}
+
+} // namespace
