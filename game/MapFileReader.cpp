@@ -588,14 +588,20 @@ bool EndsInsideString(const std::string& text, std::size_t from)
     return inside;
 }
 
-// How many objects the text may hold: one per "id" member. Counting lines
-// instead would let whitespace alone ask for any amount of memory.
+// How many objects the text may hold: one per line of the map itself (the
+// writer puts each on its own line), counted between the first and the last
+// byte that is not whitespace, and never more than the shortest object line
+// fits into those bytes. Whitespace alone cannot ask for memory.
 std::size_t ObjectEstimate(const std::string& text)
 {
-    std::size_t count = 0;
-    for (std::size_t at = text.find("\"id\""); at != std::string::npos; at = text.find("\"id\"", at + 4))
-        ++count;
-    return count;
+    constexpr std::size_t ShortestObjectLine = 48; // {"id": 1, "kind": "A", "position": [0, 0, 0]},
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return 0;
+    const auto lines = static_cast<std::size_t>(
+        std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.begin() + static_cast<std::ptrdiff_t>(last), '\n'));
+    return std::min(lines, (last - first) / ShortestObjectLine + 1);
 }
 
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
