@@ -22,6 +22,11 @@ class IMapObject : public IEngineObject
 {
 public:
     virtual std::string GetName() = 0;
+    // Names need not be unique in a map.
+    virtual void SetName(const std::string& name) = 0;
+    virtual unsigned GetId() = 0;
+    // The kind as the map file stores it (also for kinds no library has).
+    virtual std::string GetKindKey() = 0;
     virtual plat::Vector3 GetPosition() = 0;
     virtual void SetPosition(const plat::Vector3& position) = 0;
     virtual plat::Vector3 GetScale() = 0;

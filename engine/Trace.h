@@ -3,6 +3,7 @@
 #include "engine/EngineObject.h"
 #include "engine/Map.h"
 #include "platform/Types.h"
+#include "platform/VectorMath.h"
 
 namespace vel::edit
 {
@@ -22,6 +23,8 @@ public:
     virtual int GetNumber() = 0;
     virtual float GetParameter() = 0;
     virtual void SetParameter(float parameter) = 0;
+    virtual plat::Vector3 GetPosition() = 0;
+    virtual void SetPosition(const plat::Vector3& position) = 0;
 };
 
 class IPathNode : public ITraceItem

@@ -213,6 +213,7 @@ void EditHistory::Apply(const MapChange& change, bool forward)
                        forward ? map.DeleteObject(c.object.id) : map.RestoreObject(c.object);
                    },
                    [&](const ObjectMoved& c) { map.SetTransform(c.id, forward ? c.after : c.before); },
+                   [&](const ObjectRenamed& c) { map.SetName(c.id, forward ? c.after : c.before); },
                    [&](const WayPointAdded& c) {
                        forward ? map.RestoreWayPoint(c.wayPoint, c.index) : map.DeleteWayPoint(c.wayPoint.number);
                    },
@@ -249,6 +250,7 @@ void EditHistory::NoteSubject(const Step& step)
                        [&](const ObjectAdded& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },
                        [&](const ObjectRemoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },
                        [&](const ObjectMoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
+                       [&](const ObjectRenamed& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
                        [&](const WayPointAdded& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
                        [&](const WayPointRemoved& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
                        [&](const WayPointChanged& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.after.number; },
@@ -263,6 +265,7 @@ std::string EditHistory::NameOf(const Step& step)
     std::size_t added = 0, removed = 0, moved = 0;
     const ObjectSnapshot* object = nullptr;
     const ObjectMoved* firstMove = nullptr;
+    const ObjectRenamed* renamed = nullptr;
     int wayPoint = 0;
     const char* wayPointVerb = nullptr;
     const char* traceName = nullptr;
@@ -272,6 +275,7 @@ std::string EditHistory::NameOf(const Step& step)
                        [&](const ObjectAdded& c) { ++added, object = object ? object : &c.object; },
                        [&](const ObjectRemoved& c) { ++removed, object = object ? object : &c.object; },
                        [&](const ObjectMoved& c) { ++moved, firstMove = firstMove ? firstMove : &c; },
+                       [&](const ObjectRenamed& c) { renamed = renamed ? renamed : &c; },
                        [&](const WayPointAdded& c) {
                            if (!wayPointVerb || wayPointVerb[0] == 'M')
                                wayPointVerb = "Add", wayPoint = c.wayPoint.number;
@@ -303,6 +307,8 @@ std::string EditHistory::NameOf(const Step& step)
         return (moved ? "Copy " : "Add ") + std::to_string(added) + " objects";
     if (removed > 1 && !added)
         return "Delete " + std::to_string(removed) + " objects";
+    if (renamed && !firstMove && !added && !removed)
+        return "Rename " + renamed->before;
     if (firstMove && !added && !removed)
     {
         if (firstMove->before.position != firstMove->after.position)

@@ -74,6 +74,11 @@ struct ObjectMoved
     std::uint32_t id = 0;
     Transform before, after;
 };
+struct ObjectRenamed
+{
+    std::uint32_t id = 0;
+    std::string before, after;
+};
 struct WayPointAdded
 {
     WayPointRecord wayPoint;
@@ -111,7 +116,7 @@ struct NodeRemoved
     std::size_t index = 0;
 };
 
-using MapChange = std::variant<ObjectAdded, ObjectRemoved, ObjectMoved, WayPointAdded, WayPointRemoved,
+using MapChange = std::variant<ObjectAdded, ObjectRemoved, ObjectMoved, ObjectRenamed, WayPointAdded, WayPointRemoved,
                                WayPointChanged, PathAdded, PathRemoved, NodeAdded, NodeRemoved>;
 
 // Where a map reports its changes.

@@ -279,6 +279,17 @@ void MapModel::SetTransform(ObjectId id, const Transform& transform)
     RecordSlotChange(slot);
 }
 
+void MapModel::SetName(ObjectId id, const std::string& name)
+{
+    const std::uint32_t slot = SlotOf(id);
+    if (slot == NoSlot || m_slots[slot].name == name)
+        return;
+    if (m_sink)
+        Tell(ObjectRenamed{id, m_slots[slot].name, name});
+    m_slots[slot].name = name;
+    RecordSlotChange(slot);
+}
+
 void MapModel::RecordSlotChange(std::uint32_t slot)
 {
     // Only the latest changes are kept; a consumer further behind sees

@@ -79,6 +79,7 @@ public:
     void DeleteObject(ObjectId id);
     const MapObjectRecord* Find(ObjectId id) const;
     void SetTransform(ObjectId id, const Transform& transform);
+    void SetName(ObjectId id, const std::string& name);
     std::size_t ObjectCount() const { return m_idToSlot.size(); }
     const std::string& KindKey(const MapObjectRecord& r) const { return m_kinds[r.kind]; }
     // The library entry of an object's kind; null for a placeholder.

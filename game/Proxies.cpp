@@ -105,6 +105,13 @@ public:
         const MapObjectRecord* r = m_map->Find(m_id);
         return r ? r->name : std::string();
     }
+    void SetName(const std::string& name) override { m_map->SetName(m_id, name); }
+    unsigned GetId() override { return m_id; }
+    std::string GetKindKey() override
+    {
+        const MapObjectRecord* r = m_map->Find(m_id);
+        return r ? m_map->KindKey(*r) : std::string();
+    }
     plat::Vector3 GetPosition() override { return ToPlat(Current().position); }
     void SetPosition(const plat::Vector3& p) override { Change([&](Transform& t) { t.position = ToGlm(p); }); }
     plat::Vector3 GetScale() override { return ToPlat(Current().scale); }
@@ -269,6 +276,16 @@ public:
     {
         if (const WayPointRecord* w = m_map->FindWayPoint(m_number))
             m_map->SetWayPoint(m_number, w->position, parameter);
+    }
+    plat::Vector3 GetPosition() override
+    {
+        const WayPointRecord* w = m_map->FindWayPoint(m_number);
+        return w ? ToPlat(w->position) : plat::Vector3{};
+    }
+    void SetPosition(const plat::Vector3& position) override
+    {
+        if (const WayPointRecord* w = m_map->FindWayPoint(m_number))
+            m_map->SetWayPoint(m_number, ToGlm(position), w->parameter);
     }
 
     std::shared_ptr<MapModel> m_map;

@@ -27,4 +27,14 @@ struct Quaternion
 // about Y; angles in radians. Y is up.
 Quaternion QuaternionRotationYawPitchRoll(float yaw, float pitch, float roll);
 
+struct YawPitchRoll
+{
+    float yaw = 0, pitch = 0, roll = 0; // radians
+};
+
+// The angles that QuaternionRotationYawPitchRoll turns back into the same
+// rotation: pitch in [-pi/2, pi/2], yaw and roll in [-pi, pi]; at a pitch
+// of +-90 degrees, where yaw and roll turn about one axis, roll is 0.
+YawPitchRoll YawPitchRollOf(const Quaternion& rotation);
+
 } // namespace plat

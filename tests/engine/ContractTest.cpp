@@ -43,6 +43,8 @@ struct WayPoint : IWayPoint
     int GetNumber() override { return id; }
     float GetParameter() override { return 7; }
     void SetParameter(float) override {}
+    plat::Vector3 GetPosition() override { return {}; }
+    void SetPosition(const plat::Vector3&) override {}
     int id;
 };
 

@@ -69,6 +69,37 @@ TEST(Quaternion, YawPitchRollAgainstHandComputedValues)
     ExpectQuaternion(plat::QuaternionRotationYawPitchRoll(quarter, quarter, quarter), h, 0, 0, h);
 }
 
+// Angles to a quaternion and back give the same rotation, the gimbal edge
+// (pitch +-90 degrees) included, and the same angles where they are unique.
+TEST(Quaternion, YawPitchRollRoundTrip)
+{
+    const float deg = 3.14159265f / 180;
+    struct Case
+    {
+        float yaw, pitch, roll;
+        bool unique; // away from the gimbal edge the angles come back as they were
+    };
+    const Case cases[] = {{0, 0, 0, true},     {30, 0, 0, true},    {0, 45, 0, true},   {0, 0, -60, true},
+                          {10, 20, 30, true},  {-170, 80, 170, true}, {120, -45, 15, true},
+                          {0, 90, 0, false},   {40, 90, 25, false},  {-30, -90, 60, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.yaw << " " << c.pitch << " " << c.roll);
+        const plat::Quaternion q = plat::QuaternionRotationYawPitchRoll(c.yaw * deg, c.pitch * deg, c.roll * deg);
+        const plat::YawPitchRoll a = plat::YawPitchRollOf(q);
+        if (c.unique)
+        {
+            EXPECT_NEAR(a.yaw / deg, c.yaw, 1e-3);
+            EXPECT_NEAR(a.pitch / deg, c.pitch, 1e-3);
+            EXPECT_NEAR(a.roll / deg, c.roll, 1e-3);
+        }
+        const plat::Quaternion back = plat::QuaternionRotationYawPitchRoll(a.yaw, a.pitch, a.roll);
+        // The same rotation: q or -q.
+        const float dot = q.x * back.x + q.y * back.y + q.z * back.z + q.w * back.w;
+        EXPECT_NEAR(std::abs(dot), 1.0f, 1e-5f);
+    }
+}
+
 TEST(Platform, KeyCodesAndPoints)
 {
     EXPECT_EQ(VK_DELETE, 46u);
