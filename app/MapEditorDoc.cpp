@@ -132,6 +132,8 @@ void CMapEditorDoc::AfterUndoRedo()
         NotifyMapClosing();
         NotifyMapOpened();
     }
+    else if (subject)
+        ForEachObserver([&](MapDocObserver* o) { o->OnMapObjRenamed(subject); });
     SetSelection(subject);
 }
 
@@ -271,6 +273,12 @@ void CMapEditorDoc::DeleteMapObject(const ObjHandle<IMapObject>& object)
 {
     ForEachObserver([&](MapDocObserver* o) { o->OnMapObjDeleting(object); });
     Map()->DeleteObject(object);
+}
+
+void CMapEditorDoc::RenameMapObject(const ObjHandle<IMapObject>& object, const std::string& name)
+{
+    object->SetName(name);
+    ForEachObserver([&](MapDocObserver* o) { o->OnMapObjRenamed(object); });
 }
 
 void CMapEditorDoc::SetSelection(const ObjHandle<IMapObject>& object)

@@ -60,6 +60,7 @@ public:
     // Brings the undo stack in step with the engine's history.
     void SyncHistory();
     void DeleteMapObject(const ObjHandle<vel::edit::IMapObject>& object);
+    void RenameMapObject(const ObjHandle<vel::edit::IMapObject>& object, const std::string& name);
     ObjHandle<vel::edit::IMapObject> GetSelection() const { return m_selection; }
     void SetSelection(const ObjHandle<vel::edit::IMapObject>& object);
     void SetTraceSelection(const ObjHandle<vel::edit::ITraceItem>& item,

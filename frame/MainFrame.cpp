@@ -26,6 +26,7 @@
 #include "frame/CommandIds.h"
 #include "frame/CustomToolBar.h"
 #include "frame/CustomizeDialog.h"
+#include "frame/PropertiesWnd.h"
 #include "frame/ViewPane.h"
 
 namespace
@@ -73,6 +74,8 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
         // Steps made by any means reach the Edit menu and the History pane.
         if (theApp.GetDocument() && theApp.m_pWorld)
             theApp.GetDocument()->SyncHistory();
+        if (auto* properties = dynamic_cast<CPropertiesWnd*>(self->m_wndProperties))
+            properties->OnIdle();
     });
     // A pane, or a control inside it, that takes the focus becomes active.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -376,6 +379,8 @@ void CMainFrame::SetMapView(CMapEditorView* view)
     CMapEditorDoc* doc = view ? view->GetDocument() : nullptr;
     for (CViewPane* pane : {m_wndClassView, m_wndFileView, m_wndTraceView})
         pane->SetDocument(doc);
+    if (auto* properties = dynamic_cast<CPropertiesWnd*>(m_wndProperties))
+        properties->SetDocument(doc);
 }
 
 void CMainFrame::OnToolCommand(UINT id)

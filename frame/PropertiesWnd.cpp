@@ -7,7 +7,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/MapEditorApp.h"
+#include "engine/Engine.h"
 #include "frame/PropertyGrid.h"
+#include "frame/SelectionGrid.h"
 
 using Kind = GridProperty::Kind;
 
@@ -17,9 +20,14 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
 {
     auto* content = new QWidget(this);
     m_wndObjectCombo->setParent(content);
-    m_wndObjectCombo->addItems({QStringLiteral("Properties Window"), QStringLiteral("Application")});
+    m_wndObjectCombo->addItems({QStringLiteral("Properties Window"), QStringLiteral("Application"), tr("Selection")});
     m_wndObjectCombo->model()->sort(0); // a sorted list
     m_wndObjectCombo->setCurrentIndex(0);
+    connect(m_wndObjectCombo, &QComboBox::activated, this, [this] {
+        const QString name = m_wndObjectCombo->currentText();
+        m_userChoseOther = name != tr("Selection");
+        ShowView(name);
+    });
     m_wndObjectCombo->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 
     m_wndToolBar->setParent(content);
@@ -50,6 +58,7 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     }
 
     m_wndPropertyList->setParent(content);
+    m_selection = std::make_unique<SelectionGrid>(*m_wndPropertyList);
     FillPropertyList();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,6 +69,65 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     setWidget(content);
     // Focus goes to the grid; this pane is not an editing pane.
     setFocusProxy(m_wndPropertyList);
+}
+
+CPropertiesWnd::~CPropertiesWnd() = default;
+
+void CPropertiesWnd::SetDocument(CMapEditorDoc* doc)
+{
+    m_pDoc = doc;
+    // What is selected now is not a change: the view stays as it is.
+    m_shownTarget = SelectionGrid::TargetKey(doc);
+    if (m_showingSelection)
+        ShowView(tr("Selection"));
+}
+
+void CPropertiesWnd::ShowView(const QString& name)
+{
+    const bool selection = name == tr("Selection");
+    m_showingSelection = selection;
+    const int index = m_wndObjectCombo->findText(name);
+    if (index >= 0 && index != m_wndObjectCombo->currentIndex())
+        m_wndObjectCombo->setCurrentIndex(index);
+    if (!selection)
+    {
+        m_wndPropertyList->SetValueFilter({});
+        m_wndPropertyList->Clear();
+        FillPropertyList();
+        return;
+    }
+    m_wndPropertyList->MarkModifiedProperties(false);
+    m_wndPropertyList->SetValueFilter(
+        [this](GridProperty* row, const QVariant& value) { return m_selection->Apply(m_pDoc, row, value); });
+    m_selection->Fill(m_pDoc);
+    m_shownTarget = SelectionGrid::TargetKey(m_pDoc);
+    m_shownRevision = theApp.m_pWorld ? theApp.m_pWorld->GetEdit()->GetMap()->GetRevision() : 0;
+    m_wndPropertyList->ExpandAll();
+}
+
+void CPropertiesWnd::OnIdle()
+{
+    if (!m_pDoc || !theApp.m_pWorld)
+        return;
+    const std::string target = SelectionGrid::TargetKey(m_pDoc);
+    const unsigned long long revision = theApp.m_pWorld->GetEdit()->GetMap()->GetRevision();
+    if (target != m_shownTarget)
+    {
+        m_shownTarget = target;
+        if (!m_showingSelection && m_userChoseOther)
+            return;
+        ShowView(tr("Selection"));
+        return;
+    }
+    if (m_showingSelection && revision != m_shownRevision)
+    {
+        // At most once per idle pass, so once per drawn frame in a drag.
+        m_shownRevision = revision;
+        if (target == "map")
+            m_selection->Fill(m_pDoc);
+        else
+            m_selection->Refresh(m_pDoc);
+    }
 }
 
 void CPropertiesWnd::FillPropertyList()

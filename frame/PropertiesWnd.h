@@ -3,9 +3,14 @@
 #include <QDockWidget>
 #include <QFont>
 
+#include <memory>
+#include <string>
+
 #include "frame/CmdUI.h"
 
+class CMapEditorDoc;
 class CPropertyGrid;
+class SelectionGrid;
 class QComboBox;
 class QToolBar;
 
@@ -15,6 +20,15 @@ class CPropertiesWnd : public QDockWidget
 {
 public:
     explicit CPropertiesWnd(QWidget* parent = nullptr);
+    ~CPropertiesWnd() override;
+
+    // The document whose selection the "Selection" view shows (null: none).
+    void SetDocument(CMapEditorDoc* doc);
+    // Follows the selection and its values: switches to "Selection" when
+    // the selection changes (unless the user chose another view), shows the
+    // current values. Cheap when nothing changed; run at idle.
+    void OnIdle();
+    bool IsShowingSelection() const { return m_showingSelection; }
 
     void FillPropertyList();
     // The grid follows the system's menu font.
@@ -31,7 +45,15 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void ShowView(const QString& name);
+
     QFont m_fntPropertyList;
+    CMapEditorDoc* m_pDoc = nullptr;
+    std::unique_ptr<SelectionGrid> m_selection;
+    bool m_showingSelection = false;
+    bool m_userChoseOther = false; // the user picked a view other than "Selection"
+    std::string m_shownTarget;
+    unsigned long long m_shownRevision = 0;
     QComboBox* m_wndObjectCombo;
     QToolBar* m_wndToolBar;
     CPropertyGrid* m_wndPropertyList;

@@ -386,10 +386,20 @@ void CPropertyGrid::Rebuild()
 
 bool CPropertyGrid::SetPropertyValue(GridProperty* property, const QVariant& value)
 {
-    if (!property->IsEnabled() || !property->SetValue(value))
+    if (!property->IsEnabled() || (m_filter && !m_filter(property, value)) || !property->SetValue(value))
+    {
+        RefreshItem(property);
         return false;
+    }
     RefreshItem(property);
     return true;
+}
+
+void CPropertyGrid::Clear()
+{
+    m_tree->clear();
+    m_properties.clear();
+    m_description->clear();
 }
 
 GridProperty* CPropertyGrid::FindProperty(const QString& name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
 
     // Changes a value as the user would; false when the row refuses it.
     bool SetPropertyValue(GridProperty* property, const QVariant& value);
+    // Asked before a value the user typed is taken: false refuses it, and
+    // the row shows its old value again.
+    void SetValueFilter(std::function<bool(GridProperty*, const QVariant&)> filter) { m_filter = std::move(filter); }
+    // Removes every property.
+    void Clear();
     // The first property or group with this name, depth first.
     GridProperty* FindProperty(const QString& name) const;
     QTreeWidgetItem* ItemOf(const GridProperty* property) const;
@@ -54,4 +60,5 @@ private:
     QLabel* m_description;
     bool m_alphabetic = false;
     bool m_markModified = false;
+    std::function<bool(GridProperty*, const QVariant&)> m_filter;
 };

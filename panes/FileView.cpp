@@ -76,6 +76,14 @@ void CFileView::MapDocEvent::OnSelectionChanged(const ObjHandle<IMapObject>& sel
         tree->setCurrentItem(nullptr);
 }
 
+void CFileView::MapDocEvent::OnMapObjRenamed(const ObjHandle<IMapObject>& object)
+{
+    if (!Ready())
+        return;
+    if (QTreeWidgetItem* item = m_pView->FindObjectItem(object))
+        item->setText(0, ToCString(object->GetName()));
+}
+
 void CFileView::MapDocEvent::OnMapOpened()
 {
     if (Ready())

@@ -26,6 +26,7 @@ public:
         void OnMapObjAdded(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnMapObjDeleting(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnSelectionChanged(const ObjHandle<vel::edit::IMapObject>& selection) override;
+        void OnMapObjRenamed(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnMapOpened() override;
         void OnMapClosing() override;
 

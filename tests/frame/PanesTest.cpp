@@ -10,12 +10,20 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include "app/MapEditorDoc.h"
+#include "engine/Engine.h"
+#include "frame/MainFrame.h"
 #include "frame/OutputWnd.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/PropertyGrid.h"
 #include "frame/ViewPane.h"
 #include "panes/EditorPanes.h"
 #include "tests/support/EditorHarness.h"
+#include "tests/support/LibraryLookup.h"
 
 namespace
 {
@@ -45,6 +53,12 @@ QAction* ToolButton(UINT id)
     return nullptr;
 }
 
+void Idle()
+{
+    theApp.OnIdle(0);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class PanesTest : public QObject
@@ -67,11 +81,108 @@ private slots:
         QCOMPARE(Grid()->FindProperty("Folder")->Value().toString(), QStringLiteral("c:\\"));
         QCOMPARE(Grid()->FindProperty("Font")->SubItems().front()->Value().value<QFont>().family(), QStringLiteral("Arial"));
         QCOMPARE(Grid()->FindProperty("Item 3")->Value().toString(), QStringLiteral("Value 3"));
-        QCOMPARE(Properties()->ObjectCombo()->count(), 2);
+        QCOMPARE(Properties()->ObjectCombo()->count(), 3); // "Selection" added
         QCOMPARE(Properties()->ObjectCombo()->currentText(), QStringLiteral("Application"));
         QVERIFY(Grid()->Tree()->isHeaderHidden());
         tree->setCurrentItem(Grid()->ItemOf(Grid()->FindProperty("Caption")));
         QVERIFY(Grid()->DescriptionArea()->text().contains("title bar"));
+    }
+
+    // The "Selection" view: the selection's real values, typed values as
+    // undo steps, refused values leaving map and history as they were.
+    void theSelectionViewShowsAndEditsRealValues()
+    {
+        CMapEditorDoc* doc = Doc();
+        doc->OnNewDocument();
+        Idle();
+        QCOMPARE(Properties()->ObjectCombo()->currentText(), QStringLiteral("Application"));
+        // Nothing selected yet: the map's summary once the view is chosen.
+        ObjHandle<vel::edit::IMapObject> crate =
+            doc->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Props/Crate"));
+        doc->SetSelection(crate);
+        Idle();
+        QVERIFY(Properties()->IsShowingSelection());
+        QCOMPARE(Properties()->ObjectCombo()->currentText(), QStringLiteral("Selection"));
+        QCOMPARE(Grid()->FindProperty("Name")->Value().toString(), QStringLiteral("Crate 1"));
+        QCOMPARE(Grid()->FindProperty("Kind")->Value().toString(), QStringLiteral("Props/Crate"));
+        QCOMPARE(Grid()->FindProperty("Id")->Value().toString(), QString::number(crate->GetId()));
+        QCOMPARE(Grid()->FindProperty("Scale X")->Value().toString(), QStringLiteral("1"));
+        QVERIFY(!Grid()->FindProperty("Id")->IsEnabled());
+
+        // A typed position reaches the engine as one step named after the row.
+        const int steps = doc->GetUndoStack()->count();
+        Grid()->SetPropertyValue(Grid()->FindProperty("Position X"), QStringLiteral("1.5"));
+        Idle();
+        QCOMPARE(crate->GetPosition().x, 1.5f);
+        QCOMPARE(Grid()->FindProperty("Position X")->Value().toString(), QStringLiteral("1.5"));
+        QCOMPARE(doc->GetUndoStack()->count(), steps + 1);
+        QCOMPARE(doc->GetUndoStack()->text(steps), QStringLiteral("Set Position X"));
+        Grid()->SetPropertyValue(Grid()->FindProperty("Yaw"), QStringLiteral("90"));
+        Idle();
+        QCOMPARE(Grid()->FindProperty("Yaw")->Value().toString().left(2), QStringLiteral("90"));
+
+        // Refused: not a number, infinity, NaN, out of range, a scale of 0.
+        const plat::Vector3 before = crate->GetPosition();
+        const int stepsBefore = doc->GetUndoStack()->count();
+        for (const auto& [row, text] : std::vector<std::pair<QString, QString>>{{"Position X", "abc"},
+                                                                               {"Position Y", "inf"},
+                                                                               {"Position Z", "nan"},
+                                                                               {"Position X", "1e39"},
+                                                                               {"Scale X", "0"},
+                                                                               {"Scale Y", "-2"}})
+        {
+            const QString old = Grid()->FindProperty(row)->Value().toString();
+            QVERIFY(!Grid()->SetPropertyValue(Grid()->FindProperty(row), text));
+            QCOMPARE(Grid()->FindProperty(row)->Value().toString(), old);
+            QVERIFY2(!Frame()->statusBar()->currentMessage().isEmpty(), qPrintable(text));
+        }
+        Idle();
+        QCOMPARE(crate->GetPosition(), before);
+        QCOMPARE(crate->GetScale(), (plat::Vector3{1, 1, 1}));
+        QCOMPARE(doc->GetUndoStack()->count(), stepsBefore);
+
+        // A rename reaches the engine and the object list.
+        Grid()->SetPropertyValue(Grid()->FindProperty("Name"), QStringLiteral("Big crate"));
+        Idle();
+        QCOMPARE(crate->GetName(), std::string("Big crate"));
+        QVERIFY(!Frame()->findChild<QTreeWidget*>("tree-312")->findItems("Big crate", Qt::MatchRecursive).isEmpty());
+
+        // Saved and opened again, the typed values stand.
+        QTemporaryDir dir;
+        QVERIFY(doc->OnSaveDocument(dir.filePath("typed.velMap")));
+        QVERIFY(doc->OnOpenDocument(dir.filePath("typed.velMap")));
+        ObjHandle<vel::edit::IMapObject> again = theApp.m_pWorld->GetEdit()->GetMap()->GetFirstObject(2);
+        QVERIFY(again);
+        QCOMPARE(again->GetPosition().x, 1.5f);
+        QCOMPARE(again->GetName(), std::string("Big crate"));
+
+        // Nothing selected: the map's summary.
+        doc->SetSelection({});
+        Idle();
+        QCOMPARE(Grid()->FindProperty("Objects")->Value().toString(), QStringLiteral("1"));
+        // Choosing "Application" keeps the sample grid while the selection changes.
+        Properties()->ObjectCombo()->setCurrentIndex(Properties()->ObjectCombo()->findText("Application"));
+        emit Properties()->ObjectCombo()->activated(Properties()->ObjectCombo()->currentIndex());
+        QVERIFY(Grid()->FindProperty("Window Color"));
+        doc->SetSelection(again);
+        Idle();
+        QVERIFY(!Properties()->IsShowingSelection());
+        QVERIFY(Grid()->FindProperty("Window Color"));
+        Properties()->ObjectCombo()->setCurrentIndex(Properties()->ObjectCombo()->findText("Selection"));
+        emit Properties()->ObjectCombo()->activated(Properties()->ObjectCombo()->currentIndex());
+        QCOMPARE(Grid()->FindProperty("Name")->Value().toString(), QStringLiteral("Big crate"));
+        // A waypoint: its number, position and parameter.
+        ObjHandle<vel::edit::IWayPoint> w = theApp.m_pWorld->GetEdit()->GetMap()->GetTrace()->AddWayPoint();
+        doc->SetSelection({});
+        doc->SetTraceSelection(w, {});
+        Idle();
+        QCOMPARE(Grid()->FindProperty("Number")->Value().toString(), QString::number(w->GetNumber()));
+        Grid()->SetPropertyValue(Grid()->FindProperty("Parameter"), QStringLiteral("2.5"));
+        QCOMPARE(w->GetParameter(), 2.5f);
+        doc->SetTraceSelection({}, {});
+        Properties()->ObjectCombo()->setCurrentIndex(Properties()->ObjectCombo()->findText("Application"));
+        emit Properties()->ObjectCombo()->activated(Properties()->ObjectCombo()->currentIndex());
+        doc->OnNewDocument();
     }
 
     void editorsKeepToTheirRules()

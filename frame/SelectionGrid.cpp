@@ -1,0 +1,310 @@
+#include "frame/SelectionGrid.h"
+
+#include <QMainWindow>
+#include <QStatusBar>
+#include <charconv>
+#include <cmath>
+
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/QtStrings.h"
+#include "engine/Engine.h"
+#include "frame/PropertyGrid.h"
+
+using vel::edit::IMapObject;
+using vel::edit::IPath;
+using vel::edit::IPathNode;
+using vel::edit::IWayPoint;
+
+namespace
+{
+
+constexpr float Degrees = 180.0f / 3.14159265358979f;
+
+vel::edit::IMap* Map()
+{
+    return theApp.m_pWorld->GetEdit()->GetMap();
+}
+
+ObjHandle<IWayPoint> SelectedWayPoint(CMapEditorDoc* doc)
+{
+    return HandleCast<IWayPoint>(doc->GetTraceSelection());
+}
+
+void Say(const QString& text)
+{
+    if (auto* window = theApp.GetMainWnd())
+        window->statusBar()->showMessage(text, 5000);
+}
+
+QString WayPointList(const ObjHandle<IPath>& path)
+{
+    QStringList numbers;
+    for (ObjHandle<IPathNode> n = path->GetFirstNode(); n; path->GetNextNode(n))
+        numbers << QString::number(n->GetWayPoint() ? n->GetWayPoint()->GetNumber() : 0);
+    return numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString SelectionGrid::FloatText(float v)
+{
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v + 0.0f);
+    return QString::fromLatin1(buffer, static_cast<int>(r.ptr - buffer));
+}
+
+bool SelectionGrid::ParseFloat(const QString& text, float& value, QString& why)
+{
+    const std::string bytes = text.trimmed().toStdString();
+    const char* end = bytes.data() + bytes.size();
+    const char* first = bytes.data() + (!bytes.empty() && bytes[0] == '+' ? 1 : 0);
+    const auto r = std::from_chars(first, end, value);
+    if (bytes.empty() || r.ec == std::errc::invalid_argument || r.ptr != end)
+    {
+        why = QObject::tr("\"%1\" is not a number").arg(text);
+        return false;
+    }
+    if (r.ec == std::errc::result_out_of_range || !std::isfinite(value))
+    {
+        why = QObject::tr("%1 is beyond what a map can hold").arg(text);
+        return false;
+    }
+    return true;
+}
+
+std::string SelectionGrid::TargetKey(CMapEditorDoc* doc)
+{
+    if (!doc || !theApp.m_pWorld)
+        return {};
+    if (const ObjHandle<IMapObject> o = doc->GetSelection())
+        return "object " + std::to_string(o->GetId());
+    if (const ObjHandle<IWayPoint> w = SelectedWayPoint(doc))
+        return "waypoint " + std::to_string(w->GetNumber());
+    vel::edit::ITrace* trace = Map()->GetTrace();
+    if (trace->GetEditNode())
+        return "node " + std::to_string(trace->GetEditNode()->GetIdentity()->GetHashKey());
+    if (trace->GetEditPath())
+        return "path " + std::to_string(trace->GetEditPath()->GetIdentity()->GetHashKey());
+    return "map";
+}
+
+GridProperty* SelectionGrid::Row(const QString& name, const QVariant& value, bool editable, const QString& description)
+{
+    GridProperty* row = m_category->AddSubItem(GridProperty::Make(GridProperty::Kind::Text, name, value, description));
+    row->Enable(editable);
+    return row;
+}
+
+void SelectionGrid::Fill(CMapEditorDoc* doc)
+{
+    m_grid.Clear();
+    m_fields.clear();
+    m_rows.clear();
+    if (!doc || !theApp.m_pWorld)
+        return;
+    auto add = [&](Field field, GridProperty* row) {
+        m_fields[row] = field;
+        m_rows[field] = row;
+    };
+    std::unique_ptr<GridProperty> category;
+    if (const ObjHandle<IMapObject> o = doc->GetSelection())
+    {
+        category = GridProperty::Group(QObject::tr("Object"));
+        m_category = category.get();
+        add(Field::Name, Row(QObject::tr("Name"), QString(), true,
+                             QObject::tr("Names need not be unique: objects are told apart by their id.")));
+        const auto library = o->GetLibraryObject();
+        Row(QObject::tr("Kind"), library ? ToCString(o->GetKindKey()) : QObject::tr("(unknown) %1").arg(ToCString(o->GetKindKey())),
+            false, QObject::tr("The library object it is made of."));
+        Row(QObject::tr("Group"), o->GetMapGroup() < 0 ? QObject::tr("(none)") : ToCString(Map()->GetGroupName(o->GetMapGroup())), false);
+        Row(QObject::tr("Id"), QString::number(o->GetId()), false);
+        const char* const names[] = {"Position X", "Position Y", "Position Z", "Yaw", "Pitch", "Roll",
+                                     "Scale X",    "Scale Y",    "Scale Z"};
+        for (int i = 0; i < 9; ++i)
+            add(static_cast<Field>(static_cast<int>(Field::PositionX) + i),
+                Row(QObject::tr(names[i]), QString(), true,
+                    i >= 3 && i < 6 ? QObject::tr("Degrees: yaw about Y, pitch about X, roll about Z.") : QString()));
+    }
+    else if (const ObjHandle<IWayPoint> w = SelectedWayPoint(doc))
+    {
+        category = GridProperty::Group(QObject::tr("Waypoint"));
+        m_category = category.get();
+        Row(QObject::tr("Number"), QString::number(w->GetNumber()), false);
+        add(Field::WayPointX, Row(QObject::tr("Position X"), QString(), true));
+        add(Field::WayPointY, Row(QObject::tr("Position Y"), QString(), true));
+        add(Field::WayPointZ, Row(QObject::tr("Position Z"), QString(), true));
+        add(Field::Parameter, Row(QObject::tr("Parameter"), QString(), true, QObject::tr("The radius it is drawn and picked with.")));
+        QStringList users;
+        int place = 1;
+        for (ObjHandle<IPath> p = Map()->GetTrace()->GetFirstPath(); p; Map()->GetTrace()->GetNextPath(p), ++place)
+            if (WayPointList(p).split(QStringLiteral(", ")).contains(QString::number(w->GetNumber())))
+                users << QObject::tr("path %1").arg(place);
+        Row(QObject::tr("Used by"), users.isEmpty() ? QObject::tr("(no path)") : users.join(QStringLiteral(", ")), false);
+    }
+    else if (const ObjHandle<IPathNode> n = Map()->GetTrace()->GetEditNode())
+    {
+        category = GridProperty::Group(QObject::tr("Node"));
+        m_category = category.get();
+        Row(QObject::tr("Waypoint"), QString::number(n->GetWayPoint() ? n->GetWayPoint()->GetNumber() : 0), false);
+        add(Field::WayPointX, Row(QObject::tr("Position X"), QString(), true));
+        add(Field::WayPointY, Row(QObject::tr("Position Y"), QString(), true));
+        add(Field::WayPointZ, Row(QObject::tr("Position Z"), QString(), true));
+    }
+    else if (const ObjHandle<IPath> p = Map()->GetTrace()->GetEditPath())
+    {
+        category = GridProperty::Group(QObject::tr("Path"));
+        m_category = category.get();
+        const QString list = WayPointList(p);
+        Row(QObject::tr("Nodes"), QString::number(list.isEmpty() ? 0 : list.count(',') + 1), false);
+        Row(QObject::tr("Waypoints"), list, false, QObject::tr("The waypoints of its nodes, in order."));
+    }
+    else
+    {
+        category = GridProperty::Group(QObject::tr("Map"));
+        m_category = category.get();
+        Row(QObject::tr("File"), doc->GetPathName().isEmpty() ? QObject::tr("(untitled)") : doc->GetPathName(), false);
+        int total = 0;
+        std::vector<std::pair<QString, int>> groups;
+        for (int g = -1; g < Map()->GetGroupCount(); ++g)
+        {
+            int count = 0;
+            for (ObjHandle<IMapObject> o = Map()->GetFirstObject(g); o; Map()->GetNextObject(g, o))
+                ++count;
+            total += count;
+            groups.emplace_back(g < 0 ? QObject::tr("(unknown kinds)") : ToCString(Map()->GetGroupName(g)), count);
+        }
+        Row(QObject::tr("Objects"), QString::number(total), false);
+        for (const auto& [name, count] : groups)
+            if (count)
+                Row(name, QString::number(count), false);
+        int wayPoints = 0, paths = 0;
+        for (ObjHandle<IWayPoint> w = Map()->GetTrace()->GetFirstWayPoint(); w; Map()->GetTrace()->GetNextWayPoint(w))
+            ++wayPoints;
+        for (ObjHandle<IPath> p = Map()->GetTrace()->GetFirstPath(); p; Map()->GetTrace()->GetNextPath(p))
+            ++paths;
+        Row(QObject::tr("Waypoints"), QString::number(wayPoints), false);
+        Row(QObject::tr("Paths"), QString::number(paths), false);
+    }
+    m_grid.AddProperty(std::move(category));
+    m_category = nullptr;
+    Refresh(doc);
+}
+
+void SelectionGrid::Show(Field field, const QVariant& value)
+{
+    const auto it = m_rows.find(field);
+    if (it == m_rows.end() || it->second->Value() == value)
+        return;
+    it->second->SetValue(value);
+    m_grid.RefreshItem(it->second);
+}
+
+void SelectionGrid::Refresh(CMapEditorDoc* doc)
+{
+    if (!doc || !theApp.m_pWorld || m_rows.empty())
+        return;
+    if (const ObjHandle<IMapObject> o = doc->GetSelection())
+    {
+        Show(Field::Name, ToCString(o->GetName()));
+        const plat::Vector3 p = o->GetPosition(), s = o->GetScale();
+        const plat::YawPitchRoll a = plat::YawPitchRollOf(o->GetRotation());
+        const float values[] = {p.x, p.y, p.z, a.yaw * Degrees, a.pitch * Degrees, a.roll * Degrees, s.x, s.y, s.z};
+        for (int i = 0; i < 9; ++i)
+            Show(static_cast<Field>(static_cast<int>(Field::PositionX) + i), FloatText(values[i]));
+        return;
+    }
+    ObjHandle<IWayPoint> w = SelectedWayPoint(doc);
+    if (!w)
+        if (const ObjHandle<IPathNode> n = Map()->GetTrace()->GetEditNode())
+            w = n->GetWayPoint();
+    if (w)
+    {
+        const plat::Vector3 p = w->GetPosition();
+        Show(Field::WayPointX, FloatText(p.x));
+        Show(Field::WayPointY, FloatText(p.y));
+        Show(Field::WayPointZ, FloatText(p.z));
+        Show(Field::Parameter, FloatText(w->GetParameter()));
+    }
+}
+
+bool SelectionGrid::Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant& value)
+{
+    const auto it = m_fields.find(row);
+    if (it == m_fields.end() || !doc || !theApp.m_pWorld)
+        return false;
+    const Field field = it->second;
+    // One undo step, named after the row.
+    doc->BeginStep(ToStdString(QObject::tr("Set %1").arg(row->Name())));
+    struct Closer
+    {
+        CMapEditorDoc* doc;
+        ~Closer() { doc->EndStep(); }
+    } closer{doc};
+    const ObjHandle<IMapObject> o = doc->GetSelection();
+    if (field == Field::Name)
+    {
+        if (o)
+            doc->RenameMapObject(o, ToStdString(value.toString()));
+        Refresh(doc);
+        return false; // the row shows the engine's value
+    }
+    float number = 0;
+    QString why;
+    if (!ParseFloat(value.toString(), number, why))
+    {
+        Say(why);
+        return false;
+    }
+    if (o)
+    {
+        plat::Vector3 p = o->GetPosition(), s = o->GetScale();
+        plat::YawPitchRoll a = plat::YawPitchRollOf(o->GetRotation());
+        switch (field)
+        {
+        case Field::PositionX: p.x = number; o->SetPosition(p); break;
+        case Field::PositionY: p.y = number; o->SetPosition(p); break;
+        case Field::PositionZ: p.z = number; o->SetPosition(p); break;
+        case Field::Yaw: a.yaw = number / Degrees; break;
+        case Field::Pitch: a.pitch = number / Degrees; break;
+        case Field::Roll: a.roll = number / Degrees; break;
+        default:
+            if (number <= 0)
+            {
+                Say(QObject::tr("A scale must be above 0"));
+                return false;
+            }
+            (field == Field::ScaleX ? s.x : field == Field::ScaleY ? s.y : s.z) = number;
+            o->SetScale(s);
+            break;
+        }
+        if (field == Field::Yaw || field == Field::Pitch || field == Field::Roll)
+            o->SetRotation(plat::QuaternionRotationYawPitchRoll(a.yaw, a.pitch, a.roll));
+    }
+    else
+    {
+        ObjHandle<IWayPoint> w = SelectedWayPoint(doc);
+        if (!w)
+            if (const ObjHandle<IPathNode> n = Map()->GetTrace()->GetEditNode())
+                w = n->GetWayPoint();
+        if (!w)
+            return false;
+        plat::Vector3 p = w->GetPosition();
+        if (field == Field::Parameter)
+        {
+            if (number <= 0)
+            {
+                Say(QObject::tr("A parameter must be above 0"));
+                return false;
+            }
+            w->SetParameter(number);
+        }
+        else
+        {
+            (field == Field::WayPointX ? p.x : field == Field::WayPointY ? p.y : p.z) = number;
+            w->SetPosition(p);
+        }
+    }
+    Refresh(doc);
+    return false; // the row shows the engine's value
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <string>
+
+class CMapEditorDoc;
+class CPropertyGrid;
+class GridProperty;
+
+// The Properties pane's "Selection" view: the selected object's, waypoint's,
+// node's or path's real values, or the map's summary when nothing is
+// selected. Typed values reach the engine as one undo step each ("Set
+// Position X"); values the map cannot hold are refused and the status bar
+// says why.
+class SelectionGrid
+{
+public:
+    explicit SelectionGrid(CPropertyGrid& grid) : m_grid(grid) {}
+
+    // What is selected now, as a key: when it changes, Fill builds anew.
+    static std::string TargetKey(CMapEditorDoc* doc);
+    // Builds the grid for the current selection.
+    void Fill(CMapEditorDoc* doc);
+    // Shows the current values in the rows built by Fill.
+    void Refresh(CMapEditorDoc* doc);
+    // A value typed into `row`: applied (true) or refused (false).
+    bool Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant& value);
+
+    // Floats as short as they read back exactly ("1.5", not "1.50000005").
+    static QString FloatText(float v);
+    // Text the user typed as a float that a map can hold; false otherwise,
+    // with the reason.
+    static bool ParseFloat(const QString& text, float& value, QString& why);
+
+private:
+    enum class Field
+    {
+        Name, PositionX, PositionY, PositionZ, Yaw, Pitch, Roll, ScaleX, ScaleY, ScaleZ,
+        WayPointX, WayPointY, WayPointZ, Parameter,
+    };
+    GridProperty* Row(const QString& name, const QVariant& value, bool editable, const QString& description = {});
+    void Show(Field field, const QVariant& value);
+
+    CPropertyGrid& m_grid;
+    GridProperty* m_category = nullptr;
+    std::map<GridProperty*, Field> m_fields;
+    std::map<Field, GridProperty*> m_rows;
+};
