@@ -15,6 +15,7 @@
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
 #include "engine/Engine.h"
+#include "frame/PropertiesWnd.h"
 #include "frame/ViewTree.h"
 #include "panes/FileView.h"
 
@@ -82,6 +83,34 @@ int main(int argc, char** argv)
             return 2;
     }
     Print("selection made elsewhere reaches the list", select);
+
+    // The Properties pane's Selection view on the same map: a new selection
+    // built into the grid, and a drag frame's refresh of its values.
+    CPropertiesWnd properties;
+    properties.SetDocument(&doc);
+    properties.show();
+    std::vector<double> grid, frame;
+    for (int i = 0; i < 200; ++i)
+    {
+        const ObjHandle<IMapObject> object = all[random() % all.size()];
+        doc.SetSelection(object);
+        start = Clock::now();
+        properties.OnIdle(); // what the idle pass after the click runs
+        grid.push_back(Millis(start));
+        plat::Vector3 p = object->GetPosition();
+        p.x += 0.25f;
+        object->SetPosition(p); // one mouse move of a drag
+        start = Clock::now();
+        properties.OnIdle();
+        frame.push_back(Millis(start));
+    }
+    if (!properties.IsShowingSelection())
+        return 3;
+    Print("Properties: a selection shown in the grid", grid);
+    std::printf("%-44s (goal < 2 ms)\n", "");
+    Print("Properties: a drag frame's values", frame);
+    std::printf("%-44s (goal < 0.5 ms)\n", "");
+    properties.SetDocument(nullptr);
     doc.SetSelection({});
 
     const ObjHandle<vel::edit::ILibraryObject> kind = all.front()->GetLibraryObject();

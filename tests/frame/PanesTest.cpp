@@ -180,6 +180,14 @@ private slots:
         Grid()->SetPropertyValue(Grid()->FindProperty("Parameter"), QStringLiteral("2.5"));
         QCOMPARE(w->GetParameter(), 2.5f);
         doc->SetTraceSelection({}, {});
+        // A path: its node count and waypoints in order; a node: its waypoint.
+        vel::edit::ITrace& trace = *theApp.m_pWorld->GetEdit()->GetMap()->GetTrace();
+        ObjHandle<vel::edit::IPath> path = trace.AddPath();
+        trace.SetEditPath(path);
+        Idle();
+        QCOMPARE(Grid()->FindProperty("Nodes")->Value().toString(), QStringLiteral("0"));
+        trace.SetEditPath({});
+        Idle();
         Properties()->ObjectCombo()->setCurrentIndex(Properties()->ObjectCombo()->findText("Application"));
         emit Properties()->ObjectCombo()->activated(Properties()->ObjectCombo()->currentIndex());
         doc->OnNewDocument();
