@@ -47,6 +47,8 @@ const char* const SettingsGroup = "MainFrame";
 constexpr int LayoutVersion = 1;
 // 2: only shortcuts that differ from the defaults are stored.
 constexpr int ShortcutsFormat = 2;
+// 2: the standard toolbar has Undo and Redo.
+constexpr int ToolbarsFormat = 2;
 // Below this (or a quarter of the window) the 3D view is of no use; a saved
 // layout that leaves less is not kept.
 constexpr int MinCentralWidth = 200, MinCentralHeight = 150;
@@ -485,6 +487,7 @@ void CMainFrame::SaveLayout() const
         users << bar->objectName() + QLatin1Char('|') + bar->windowTitle();
     settings.setValue("userToolbars", users);
     settings.remove("toolbarCommands");
+    settings.setValue("toolbarsFormat", ToolbarsFormat);
     for (CustomToolBar* bar : ToolBars())
     {
         QStringList ids;
@@ -524,6 +527,13 @@ void CMainFrame::RestoreLayout()
         std::vector<UINT> ids;
         for (const QString& id : settings.value(key).toStringList())
             ids.push_back(id.toUInt());
+        // Bars kept before Undo and Redo existed get them after Paste.
+        if (bar == m_wndToolBar && settings.value("toolbarsFormat").toInt() < ToolbarsFormat &&
+            std::find(ids.begin(), ids.end(), cmd::EditUndo) == ids.end())
+        {
+            const auto paste = std::find(ids.begin(), ids.end(), cmd::EditPaste);
+            ids.insert(paste == ids.end() ? ids.end() : paste + 1, {0, cmd::EditUndo, cmd::EditRedo});
+        }
         bar->SetCommands(ids);
     }
     // Settings written before only changes were kept hold every command,

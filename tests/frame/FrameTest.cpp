@@ -421,6 +421,13 @@ private slots:
         QVERIFY(third.Command(cmd::FileSave)->shortcuts().isEmpty());
         QCOMPARE(third.Command(cmd::ToolMagnet)->shortcut(), QKeySequence("Ctrl+M"));
         QCOMPARE(third.Command(cmd::FileSaveAs)->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        // A standard toolbar kept before Undo and Redo existed gets them.
+        QSettings().setValue("MainFrame/toolbarCommands/toolbar-standard",
+                             QStringList{QString::number(cmd::FileNew), QString::number(cmd::EditPaste)});
+        QSettings().remove("MainFrame/toolbarsFormat");
+        CMainFrame older(RecordingPanes, PlainView);
+        QCOMPARE(older.ToolBars().front()->Commands(),
+                 (std::vector<UINT>{cmd::FileNew, cmd::EditPaste, 0, cmd::EditUndo, cmd::EditRedo}));
         QSettings().remove("MainFrame");
         frame->Command(cmd::FileSave)->setShortcut(QKeySequence("Ctrl+S")); // the file commands are shared
     }
