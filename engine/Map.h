@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/EngineObject.h"
@@ -38,6 +39,16 @@ public:
     virtual int GetMapGroup() = 0;
 };
 
+// A copy of the map's records as they were when taken: cheap to take, and
+// writable as a map file from any thread while the map goes on changing.
+class IMapSnapshot
+{
+public:
+    virtual ~IMapSnapshot() = default;
+    // Writes the map file safely (a temporary renamed); throws zep::Error.
+    virtual void Save(const std::string& path) const = 0;
+};
+
 class IMap
 {
 public:
@@ -70,6 +81,7 @@ public:
     virtual ITrace* GetTrace() = 0;
     // Raised by every change to the map and its traces, and by loading.
     virtual unsigned long long GetRevision() = 0;
+    virtual std::unique_ptr<IMapSnapshot> TakeSnapshot() = 0;
 
 protected:
     ~IMap() = default;

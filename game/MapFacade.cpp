@@ -1,5 +1,6 @@
 #include "game/MapFacade.h"
 
+#include "game/MapFile.h"
 #include "game/Proxies.h"
 
 namespace vel::game
@@ -155,6 +156,26 @@ void MapFacade::SetEditNode(const ObjHandle<edit::IPathNode>& node)
     m_editNode = ReadTraceHandle(node.Get(), kind, id) && kind == TraceKind::Node ? static_cast<std::uint32_t>(id) : 0;
     if (m_editNode)
         m_editPath = Map().PathOfNode(m_editNode);
+}
+
+namespace
+{
+
+class Snapshot final : public edit::IMapSnapshot
+{
+public:
+    explicit Snapshot(MapSnapshot records) : m_records(std::move(records)) {}
+    void Save(const std::string& path) const override { SaveSnapshotFile(m_records, path); }
+
+private:
+    MapSnapshot m_records;
+};
+
+} // namespace
+
+std::unique_ptr<edit::IMapSnapshot> MapFacade::TakeSnapshot()
+{
+    return std::make_unique<Snapshot>(game::TakeSnapshot(Map()));
 }
 
 unsigned long long MapFacade::GetLayoutRevision()

@@ -29,6 +29,7 @@ public:
     edit::ITrace* GetTrace() override { return this; }
     unsigned long long GetRevision() override { return Map().Revision(); }
     unsigned long long GetLayoutRevision() override;
+    std::unique_ptr<edit::IMapSnapshot> TakeSnapshot() override;
 
     // ITrace
     ObjHandle<edit::ITraceItem> PickTraceItem(const POINT* point) override;

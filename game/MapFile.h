@@ -57,6 +57,27 @@ struct SaveOptions
 // read-only") unless the options allow it. Throws zep::Error.
 SaveReport SaveMapFile(const MapModel& map, const std::string& path, const SaveOptions& options = {});
 
+// A copy of a map's records, taken quickly on one thread and written on
+// another (autosave): no index, no grid, kinds by number.
+struct MapSnapshot
+{
+    struct Object
+    {
+        ObjectId id;
+        std::uint32_t kind; // index into kinds
+        std::string name;
+        Transform transform;
+    };
+    std::vector<std::string> kinds;
+    std::vector<Object> objects; // in creation order
+    std::vector<WayPointRecord> wayPoints;
+    std::vector<PathRecord> paths;
+};
+
+MapSnapshot TakeSnapshot(const MapModel& map);
+// Writes the snapshot as SaveMapFile writes a map: the same text, safely.
+SaveReport SaveSnapshotFile(const MapSnapshot& snapshot, const std::string& path);
+
 // Removes the hidden temporaries that saves of `mapPath` killed mid-write
 // left beside it, unless a running save still holds one. Touches nothing
 // else. Returns how many went.

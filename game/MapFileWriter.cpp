@@ -78,26 +78,56 @@ std::string SystemReason()
 namespace
 {
 
+// What the writer reads: a map, or a snapshot of one.
+struct ModelSource
+{
+    const MapModel& map;
+    std::size_t ObjectCount() const { return map.ObjectCount(); }
+    template <class F>
+    void ForEachObject(F each) const
+    {
+        for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+        {
+            const MapObjectRecord& r = map.Slot(s);
+            each(r.id, map.KindKey(r), r.name, r.transform);
+        }
+    }
+    const std::vector<WayPointRecord>& WayPoints() const { return map.WayPoints(); }
+    const std::vector<PathRecord>& Paths() const { return map.Paths(); }
+};
+
+struct SnapshotSource
+{
+    const MapSnapshot& snapshot;
+    std::size_t ObjectCount() const { return snapshot.objects.size(); }
+    template <class F>
+    void ForEachObject(F each) const
+    {
+        for (const MapSnapshot::Object& o : snapshot.objects)
+            each(o.id, snapshot.kinds[o.kind], o.name, o.transform);
+    }
+    const std::vector<WayPointRecord>& WayPoints() const { return snapshot.wayPoints; }
+    const std::vector<PathRecord>& Paths() const { return snapshot.paths; }
+};
+
 // Builds the text in `out`, handing it to `flush` whenever it passes
 // `chunk` bytes, so a big map never needs its whole text in memory.
-void WriteMapChunks(const MapModel& map, std::string& out, std::size_t chunk,
+template <class Source>
+void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
                     const std::function<void(std::string&)>& flush)
 {
     out += "{\n  \"format\": \"velMap\",\n  \"version\": ";
     out += std::to_string(MapFormatVersion);
     out += ",\n  \"objects\": [";
     const char* separator = "\n";
-    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
-    {
-        const MapObjectRecord& r = map.Slot(s);
-        const Transform& t = r.transform;
+    map.ForEachObject([&](ObjectId id, const std::string& kind, const std::string& name, const Transform& t) {
         out += separator;
         out += "    {\"id\": ";
-        out += std::to_string(r.id);
+        out += std::to_string(id);
         out += ", \"kind\": ";
-        Quoted(out, map.KindKey(r));
+        Quoted(out, kind);
         out += ", \"name\": ";
-        Quoted(out, r.name);
+        Quoted(out, name);
         out += ", \"position\": ";
         Numbers(out, {t.position.x, t.position.y, t.position.z});
         out += ", \"rotation\": ";
@@ -108,7 +138,7 @@ void WriteMapChunks(const MapModel& map, std::string& out, std::size_t chunk,
         separator = ",\n";
         if (out.size() >= chunk)
             flush(out);
-    }
+    });
     out += map.ObjectCount() ? "\n  ],\n" : "],\n";
 
     out += "  \"waypoints\": [";
@@ -153,7 +183,7 @@ std::string WriteMapText(const MapModel& map)
 {
     std::string text;
     text.reserve(map.ObjectCount() * 180 + 256);
-    WriteMapChunks(map, text, SIZE_MAX, [](std::string&) {});
+    WriteMapChunks(ModelSource{map}, text, SIZE_MAX, [](std::string&) {});
     return text;
 }
 
@@ -339,19 +369,55 @@ SaveReport WriteFileAtomically(const std::string& path, const std::string& bytes
     return file.Report();
 }
 
-SaveReport SaveMapFile(const MapModel& map, const std::string& path, const SaveOptions& options)
+namespace
+{
+
+template <class Source>
+SaveReport SaveSource(const Source& source, const std::string& path, const SaveOptions& options)
 {
     AtomicFile file(path, options);
     std::string chunk;
     constexpr std::size_t ChunkBytes = 1 << 20;
     chunk.reserve(ChunkBytes + 4096);
-    WriteMapChunks(map, chunk, ChunkBytes, [&](std::string& text) {
+    WriteMapChunks(source, chunk, ChunkBytes, [&](std::string& text) {
         file.Write(text.data(), text.size());
         text.clear();
     });
     file.Commit();
     RemoveLeftoverSaves(path);
     return file.Report();
+}
+
+} // namespace
+
+SaveReport SaveMapFile(const MapModel& map, const std::string& path, const SaveOptions& options)
+{
+    return SaveSource(ModelSource{map}, path, options);
+}
+
+MapSnapshot TakeSnapshot(const MapModel& map)
+{
+    MapSnapshot snapshot;
+    // Kind keys once each; objects name theirs by index.
+    std::unordered_map<std::string, std::uint32_t> kinds;
+    snapshot.objects.reserve(map.ObjectCount());
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+    {
+        const MapObjectRecord& r = map.Slot(s);
+        const std::string& key = map.KindKey(r);
+        auto [it, added] = kinds.emplace(key, static_cast<std::uint32_t>(snapshot.kinds.size()));
+        if (added)
+            snapshot.kinds.push_back(key);
+        snapshot.objects.push_back({r.id, it->second, r.name, r.transform});
+    }
+    snapshot.wayPoints = map.WayPoints();
+    snapshot.paths = map.Paths();
+    return snapshot;
+}
+
+SaveReport SaveSnapshotFile(const MapSnapshot& snapshot, const std::string& path)
+{
+    return SaveSource(SnapshotSource{snapshot}, path, SaveOptions{});
 }
 
 } // namespace vel::game

@@ -533,3 +533,20 @@ TEST_F(MapFileOnDisk, KindsFromFileNamesThatAreNotUtf8SaveAndReopen)
 }
 
 } // namespace
+
+namespace
+{
+
+// A snapshot writes the map as it was when taken, whatever changes after.
+TEST_F(MapFileOnDisk, ASnapshotWritesTheMapAsItWasWhenTaken)
+{
+    auto map = ReadMapText(SmallMap, "small", BuiltinLibrary());
+    const MapSnapshot snapshot = TakeSnapshot(*map);
+    map->DeleteObject(1);
+    map->AddWayPoint({1, 2, 3}, 4);
+    const fs::path file = dir / "backup.velMap";
+    SaveSnapshotFile(snapshot, file.string());
+    EXPECT_EQ(Read(file), SmallMap);
+}
+
+} // namespace
