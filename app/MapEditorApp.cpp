@@ -1,6 +1,7 @@
 #include "app/MapEditorApp.h"
 
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <clocale>
 
 #include "app/AboutDlg.h"
+#include "app/Autosave.h"
 #include "app/DocumentManager.h"
 #include "app/GuardedApplication.h"
 #include "app/IdleDriver.h"
@@ -126,6 +128,7 @@ BOOL CMapEditorApp::DoInitInstance()
         return FALSE;
     m_pMainWnd->show();
     m_pIdle = std::make_unique<IdleDriver>();
+    StartAutosave();
     if (parser.isSet(showPane))
     {
         if (auto* pane = m_pMainWnd->findChild<QDockWidget*>(QStringLiteral("pane-") + parser.value(showPane)))
@@ -137,6 +140,37 @@ BOOL CMapEditorApp::DoInitInstance()
     if (parser.isSet(screenshot))
         TakeScreenshotAndQuit(parser.value(screenshot));
     return TRUE;
+}
+
+void CMapEditorApp::StartAutosave()
+{
+    m_pAutosave = std::make_unique<Autosave>(*m_pDocument);
+    Autosave* autosave = m_pAutosave.get();
+    m_pDocument->onMapReplaced = [autosave] { autosave->OnMapReplaced(); };
+    m_pDocument->onSaved = [autosave] { autosave->OnSaved(); };
+    m_pDocument->onClosed = [autosave] { autosave->OnClosedCleanly(); };
+    autosave->OnMapReplaced(); // the map open now is where backups start from
+    autosave->HandleEndSignals();
+    // Backups an editor left behind (it crashed, or was killed): each is
+    // offered once per start.
+    for (const Autosave::LeftBehind& backup : Autosave::FindLeftBehind())
+    {
+        const QString name = backup.original.isEmpty() ? QObject::tr("an untitled map") : backup.original;
+        const QString text = QObject::tr("The editor did not end cleanly. A backup of %1 from %2 is there.")
+                                 .arg(name, QLocale().toString(backup.time, QLocale::ShortFormat));
+        const int choice = Messages().Choose(text, {QObject::tr("Recover"), QObject::tr("Delete"), QObject::tr("Later")});
+        if (choice == 0 && !autosave->Recover(backup))
+        {
+            // Damaged: the reader's error was shown; it can go.
+            if (Messages().Choose(QObject::tr("The backup of %1 cannot be read.").arg(name),
+                                  {QObject::tr("Delete"), QObject::tr("Later")}) == 0)
+                Autosave::Delete(backup);
+        }
+        else if (choice == 1)
+            Autosave::Delete(backup);
+        if (choice == 0)
+            break; // one map at a time: the rest wait for the next start
+    }
 }
 
 void CMapEditorApp::TakeScreenshotAndQuit(const QString& path)
@@ -219,6 +253,9 @@ int CMapEditorApp::ExitInstance()
     m_pIdle.reset();
     if (m_pDocument && m_pWorld)
         m_pDocument->OnCloseDocument();
+    if (m_pDocument)
+        m_pDocument->onMapReplaced = m_pDocument->onSaved = m_pDocument->onClosed = nullptr;
+    m_pAutosave.reset();
     delete m_pMainWnd;
     m_pMainWnd = nullptr;
     if (m_pWorld)

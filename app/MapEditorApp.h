@@ -13,6 +13,7 @@ class QApplication;
 class QMainWindow;
 class QMenu;
 class QWidget;
+class Autosave;
 class CMapEditorDoc;
 class DocumentManager;
 class IdleDriver;
@@ -56,6 +57,8 @@ public:
     void LoadCustomState() {}
     void SaveCustomState() {}
     void OnAppAbout();
+    // Timed backups of the map, and the offer of those a crash left behind.
+    void StartAutosave();
 
     // Makes the world on `view` (headless when it is null or draws nothing)
     // unless a world exists.
@@ -76,6 +79,7 @@ public:
     CMapEditorDoc* GetDocument() const { return m_pDocument.get(); }
     DocumentManager* GetDocManager() const { return m_pDocManager.get(); }
     LibraryFolders* GetLibraryFolders() const { return m_pLibraryFolders.get(); }
+    Autosave* GetAutosave() const { return m_pAutosave.get(); }
     QMainWindow* GetMainWnd() const { return m_pMainWnd; }
 
     QWidget* m_pWorldView = nullptr;
@@ -92,6 +96,7 @@ private:
     std::unique_ptr<CMapEditorDoc> m_pDocument;
     std::unique_ptr<DocumentManager> m_pDocManager;
     std::unique_ptr<IdleDriver> m_pIdle;
+    std::unique_ptr<Autosave> m_pAutosave;
     std::unique_ptr<LibraryFolders> m_pLibraryFolders;
     QStringList m_startFolders; // --library-folder on the command line
     QMainWindow* m_pMainWnd = nullptr;

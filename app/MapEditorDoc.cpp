@@ -193,6 +193,8 @@ BOOL CMapEditorDoc::OnNewDocument()
     Map()->GetTrace()->Reset();
     NotifyMapOpened();
     SyncHistory();
+    if (onMapReplaced)
+        onMapReplaced();
     SetModifiedFlag(TRUE);
     return result;
 }
@@ -207,6 +209,8 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
         result = FALSE;
     NotifyMapOpened();
     SyncHistory();
+    if (result && onMapReplaced)
+        onMapReplaced();
     SetModifiedFlag(TRUE);
     return result;
 }
@@ -236,7 +240,11 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
     if (!saved)
         result = FALSE;
     else
+    {
         ReportSaveWarning(theApp.m_pWorld->GetSaveWarning());
+        if (onSaved)
+            onSaved();
+    }
     SetModifiedFlag(TRUE);
     return result;
 }
@@ -245,6 +253,8 @@ void CMapEditorDoc::OnCloseDocument()
 {
     NotifyMapClosing();
     CDocument::OnCloseDocument();
+    if (onClosed)
+        onClosed();
 }
 
 void CMapEditorDoc::AddObserver(MapDocObserver* observer)

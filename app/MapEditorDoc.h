@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <string>
@@ -51,6 +52,10 @@ public:
     // until PlaceObject puts it there, as one step.
     ObjHandle<vel::edit::IMapObject> CreatePlacementObject(const ObjHandle<vel::edit::ILibraryObject>& libraryObject);
     void PlaceObject(const ObjHandle<vel::edit::IMapObject>& object);
+
+    // Told after a new map or another map replaced the open one, after a
+    // save, and when the map is closed.
+    std::function<void()> onMapReplaced, onSaved, onClosed;
 
     // Edit history: a step around each user gesture (an empty name: named
     // after what it changed). Steps nest.

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -61,6 +64,19 @@ int MessageService::Box(const QString& text, unsigned type)
     case QMessageBox::Cancel: return IDCANCEL;
     default: return IDOK;
     }
+}
+
+int MessageService::Choose(const QString& text, const QStringList& buttons)
+{
+    QMessageBox box(DialogParent());
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    std::vector<QAbstractButton*> made;
+    for (const QString& b : buttons)
+        made.push_back(box.addButton(b, QMessageBox::ActionRole));
+    box.exec();
+    const auto it = std::find(made.begin(), made.end(), box.clickedButton());
+    return it == made.end() ? -1 : static_cast<int>(it - made.begin());
 }
 
 QString MessageService::OpenFileName(const QString& caption, const QString& filter, const QString& folder)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include "platform/MessageBox.h"
 
@@ -16,6 +17,9 @@ public:
     virtual ~MessageService() = default;
     // `type` combines MB_ buttons and an MB_ICON; returns IDOK, IDYES, ...
     virtual int Box(const QString& text, unsigned type);
+    // A question with these buttons; the index of the one chosen, -1 when
+    // the box is closed otherwise.
+    virtual int Choose(const QString& text, const QStringList& buttons);
     // An empty string when the user cancels. Dialogs start in `folder`;
     // `suggested` is the full path offered for saving.
     virtual QString OpenFileName(const QString& caption, const QString& filter, const QString& folder);

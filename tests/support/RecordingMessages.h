@@ -12,6 +12,11 @@ struct RecordingMessages : MessageService
         boxes << text;
         return answer;
     }
+    int Choose(const QString& text, const QStringList&) override
+    {
+        boxes << text;
+        return choice;
+    }
     QString SaveFileName(const QString&, const QString& suggested, const QString&) override
     {
         lastSuggested = suggested;
@@ -35,6 +40,7 @@ struct RecordingMessages : MessageService
     }
     QStringList boxes;
     int answer = IDNO;
+    int choice = 2; // of Choose's buttons: the third ("Later" where offered)
     QString saveAs;
     QString openFile;
     QString lastFilter;
