@@ -64,6 +64,8 @@ public:
     QUndoStack* GetUndoStack();
     // Brings the undo stack in step with the engine's history.
     void SyncHistory();
+    // Steps kept in the history (setting "History/limit").
+    void SetHistoryLimit(int steps) { m_historyLimit = steps > 0 ? steps : 1000; }
     void DeleteMapObject(const ObjHandle<vel::edit::IMapObject>& object);
     void RenameMapObject(const ObjHandle<vel::edit::IMapObject>& object, const std::string& name);
     ObjHandle<vel::edit::IMapObject> GetSelection() const { return m_selection; }

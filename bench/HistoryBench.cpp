@@ -3,6 +3,7 @@
 // map, and what steps cost in memory.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "game/EditHistory.h"
@@ -124,8 +125,28 @@ void BM_HistoryUndoRedoMove(benchmark::State& state)
     history.Attach(nullptr);
 }
 
+// What an autosave costs the UI thread on a 1,000,000-object map: the copy
+// of the records (the file is written on a worker), into the memory of the
+// backup before it as the editor takes it; the first one, into new memory,
+// is reported beside it.
+void BM_AutosaveSnapshot(benchmark::State& state)
+{
+    static auto map = Generated(1000000);
+    const auto first = std::chrono::steady_clock::now();
+    MapSnapshot snapshot;
+    TakeSnapshot(*map, snapshot);
+    state.counters["first_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+    for (auto _ : state)
+    {
+        TakeSnapshot(*map, snapshot);
+        benchmark::DoNotOptimize(snapshot.objects.data());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_AutosaveSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryLoadBaseline)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryDeleteAll)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryUndoDeleteAll)->Arg(100000)->Unit(benchmark::kMillisecond);

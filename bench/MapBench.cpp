@@ -257,6 +257,10 @@ void PrintRatios(const std::map<std::string, double>& figures)
         ratio((std::string(what).find("Diff") != std::string::npos ? "diff of 1M-object maps / loading three"
                                                                     : "merge of 1M-object maps / loading three"),
               what, "BM_LoadThreeMaps/iterations:1", 3, true);
+    const double snapshot = figure("BM_AutosaveSnapshot");
+    if (snapshot > 0)
+        std::printf("%-40s %10.1f  (goal < 50) %s\n", "autosave on the UI thread at 1M objects, ms", snapshot * 1000,
+                    snapshot * 1000 < 50 ? "met" : "MISSED");
     const double undoRedo = figure("BM_HistoryUndoRedoMove");
     if (undoRedo > 0)
         std::printf("%-40s %10.4f  (goal < 1 each) %s\n", "undo + redo of a move at 1M objects, ms", undoRedo * 1000,

@@ -22,6 +22,7 @@ inline constexpr UINT ViewStatusBar = 59393;
 inline constexpr UINT ViewCustomize = 126;
 inline constexpr UINT LibraryAddFolder = 32810;
 inline constexpr UINT LibraryResetFolders = 32811;
+inline constexpr UINT EditPreferences = 32812;
 
 // The edit toolbar's tools, and the range the frame handles.
 inline constexpr UINT ToolNone = 32771;

@@ -26,6 +26,7 @@
 #include "frame/CommandIds.h"
 #include "frame/CustomToolBar.h"
 #include "frame/CustomizeDialog.h"
+#include "frame/OptionsDialog.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/ViewPane.h"
 
@@ -149,6 +150,12 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
     });
     connect(AddCommand(cmd::LibraryResetFolders, tr("&Reset Library Folders")), &QAction::triggered, this,
             [] { theApp.GetLibraryFolders()->ClearFolders(); });
+    connect(AddCommand(cmd::EditPreferences, tr("Pr&eferences..."), QString(), StandardKeys(QKeySequence::Preferences)),
+            &QAction::triggered, this, [this] {
+                auto* dialog = new OptionsDialog(this);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->show();
+            });
     AddCommand(cmd::ToolNone, tr("No edit mode"), "tool-none");
     AddCommand(cmd::ToolMove, tr("Move"), "tool-move");
     AddCommand(cmd::ToolRotate, tr("Rotate"), "tool-rotate");
@@ -305,6 +312,8 @@ void CMainFrame::CreateMenus()
     edit->addSeparator();
     for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste})
         edit->addAction(Command(id));
+    edit->addSeparator();
+    edit->addAction(Command(cmd::EditPreferences));
 
     QMenu* view = m_wndMenuBar->addMenu(tr("&View"));
     m_barsMenu = view->addMenu(tr("&Toolbars and Docking Windows"));

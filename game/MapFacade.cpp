@@ -1,5 +1,7 @@
 #include "game/MapFacade.h"
 
+#include <mutex>
+
 #include "game/MapFile.h"
 #include "game/Proxies.h"
 
@@ -161,21 +163,49 @@ void MapFacade::SetEditNode(const ObjHandle<edit::IPathNode>& node)
 namespace
 {
 
+// The last snapshot's memory, kept for the next one (autosave takes one a
+// minute): filling memory already touched is what keeps it quick.
+struct SnapshotSpare
+{
+    std::mutex lock;
+    std::unique_ptr<MapSnapshot> records;
+};
+
+SnapshotSpare& Spare()
+{
+    static SnapshotSpare spare;
+    return spare;
+}
+
 class Snapshot final : public edit::IMapSnapshot
 {
 public:
-    explicit Snapshot(MapSnapshot records) : m_records(std::move(records)) {}
-    void Save(const std::string& path) const override { SaveSnapshotFile(m_records, path); }
+    explicit Snapshot(std::unique_ptr<MapSnapshot> records) : m_records(std::move(records)) {}
+    ~Snapshot() override
+    {
+        // Given back, from whichever thread wrote it.
+        const std::lock_guard<std::mutex> guard(Spare().lock);
+        Spare().records = std::move(m_records);
+    }
+    void Save(const std::string& path) const override { SaveSnapshotFile(*m_records, path); }
 
 private:
-    MapSnapshot m_records;
+    std::unique_ptr<MapSnapshot> m_records;
 };
 
 } // namespace
 
 std::unique_ptr<edit::IMapSnapshot> MapFacade::TakeSnapshot()
 {
-    return std::make_unique<Snapshot>(game::TakeSnapshot(Map()));
+    std::unique_ptr<MapSnapshot> records;
+    {
+        const std::lock_guard<std::mutex> guard(Spare().lock);
+        records = std::move(Spare().records);
+    }
+    if (!records)
+        records = std::make_unique<MapSnapshot>();
+    game::TakeSnapshot(Map(), *records);
+    return std::make_unique<Snapshot>(std::move(records));
 }
 
 unsigned long long MapFacade::GetLayoutRevision()

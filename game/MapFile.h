@@ -75,6 +75,8 @@ struct MapSnapshot
 };
 
 MapSnapshot TakeSnapshot(const MapModel& map);
+// Into `snapshot`, reusing its memory.
+void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot);
 // Writes the snapshot as SaveMapFile writes a map: the same text, safely.
 SaveReport SaveSnapshotFile(const MapSnapshot& snapshot, const std::string& path);
 

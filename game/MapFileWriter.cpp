@@ -395,23 +395,30 @@ SaveReport SaveMapFile(const MapModel& map, const std::string& path, const SaveO
     return SaveSource(ModelSource{map}, path, options);
 }
 
-MapSnapshot TakeSnapshot(const MapModel& map)
+void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot)
 {
-    MapSnapshot snapshot;
-    // Kind keys once each; objects name theirs by index.
-    std::unordered_map<std::string, std::uint32_t> kinds;
-    snapshot.objects.reserve(map.ObjectCount());
-    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+    // Kind keys once each, by the map's own numbering. Filled in place, so
+    // that a snapshot taken into the last one's memory touches no new pages.
+    snapshot.kinds = map.KindKeys();
+    snapshot.objects.resize(map.ObjectCount());
+    std::size_t i = 0;
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s), ++i)
     {
         const MapObjectRecord& r = map.Slot(s);
-        const std::string& key = map.KindKey(r);
-        auto [it, added] = kinds.emplace(key, static_cast<std::uint32_t>(snapshot.kinds.size()));
-        if (added)
-            snapshot.kinds.push_back(key);
-        snapshot.objects.push_back({r.id, it->second, r.name, r.transform});
+        MapSnapshot::Object& o = snapshot.objects[i];
+        o.id = r.id;
+        o.kind = r.kind;
+        o.name = r.name;
+        o.transform = r.transform;
     }
     snapshot.wayPoints = map.WayPoints();
     snapshot.paths = map.Paths();
+}
+
+MapSnapshot TakeSnapshot(const MapModel& map)
+{
+    MapSnapshot snapshot;
+    TakeSnapshot(map, snapshot);
     return snapshot;
 }
 

@@ -82,6 +82,8 @@ public:
     void SetName(ObjectId id, const std::string& name);
     std::size_t ObjectCount() const { return m_idToSlot.size(); }
     const std::string& KindKey(const MapObjectRecord& r) const { return m_kinds[r.kind]; }
+    // Every kind key the map has used; records name theirs by index.
+    const std::vector<std::string>& KindKeys() const { return m_kinds; }
     // The library entry of an object's kind; null for a placeholder.
     const LibraryEntry* Entry(const MapObjectRecord& r) const { return m_entries[r.kind]; }
     Aabb LocalBounds(const MapObjectRecord& r) const;

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -24,6 +25,7 @@
 #include "frame/CustomToolBar.h"
 #include "frame/CustomizeDialog.h"
 #include "frame/MainFrame.h"
+#include "frame/OptionsDialog.h"
 #include "frame/OutputWnd.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/ViewPane.h"
@@ -320,6 +322,35 @@ private slots:
         doc->OnNewDocument();
         QCOMPARE(doc->GetUndoStack()->count(), 0);
         QVERIFY(!frame->Command(cmd::EditUndo)->isEnabled());
+    }
+
+    // Edit > Preferences keeps the autosave interval and the undo steps.
+    void thePreferencesKeepAutosaveAndUndoSettings()
+    {
+        CMainFrame* frame = Frame();
+        frame->Command(cmd::EditPreferences)->trigger();
+        auto* dialog = frame->findChild<OptionsDialog*>("OptionsDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->AutosaveMinutes()->value(), 1);
+        QCOMPARE(dialog->UndoSteps()->value(), 1000);
+        dialog->AutosaveMinutes()->setValue(0);
+        dialog->UndoSteps()->setValue(2);
+        dialog->Apply();
+        dialog->close();
+        QCOMPARE(QSettings().value("Autosave/minutes").toInt(), 0);
+        QCOMPARE(QSettings().value("History/limit").toInt(), 2);
+        CMapEditorDoc* doc = View()->GetDocument();
+        doc->OnNewDocument();
+        ObjHandle<vel::edit::IMapObject> crate =
+            doc->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Props/Crate"));
+        for (int i = 1; i <= 4; ++i)
+            crate->SetPosition({static_cast<float>(i), 0, 0});
+        Idle();
+        QCOMPARE(doc->GetUndoStack()->count(), 2);
+        QSettings().remove("Autosave");
+        QSettings().remove("History");
+        doc->SetHistoryLimit(1000);
+        doc->OnNewDocument();
     }
 
     void onlySizesAboveOneHundredReachTheEngine()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class QSpinBox;
+
+// Edit > Preferences: the editor's settings that have no place of their
+// own (autosave interval, undo steps), kept in the settings file.
+class OptionsDialog : public QDialog
+{
+public:
+    explicit OptionsDialog(QWidget* parent = nullptr);
+
+    QSpinBox* AutosaveMinutes() const { return m_autosave; }
+    QSpinBox* UndoSteps() const { return m_undoSteps; }
+    // Stores the values and puts them into effect.
+    void Apply();
+
+private:
+    QSpinBox* m_autosave;
+    QSpinBox* m_undoSteps;
+};
