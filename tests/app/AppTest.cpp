@@ -316,7 +316,8 @@ int main(int argc, char** argv)
         return 2;
     map.close();
 
-    // Settings of this run only.
+    // Settings and data (autosave backups) of this run only.
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
     QByteArray mapArg = AppTest::startMap.toUtf8();
