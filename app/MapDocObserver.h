@@ -12,6 +12,8 @@ public:
     virtual void OnMapObjDeleting(const ObjHandle<vel::edit::IMapObject>&) {}
     // The handle may be empty.
     virtual void OnSelectionChanged(const ObjHandle<vel::edit::IMapObject>&) {}
+    // Back at its place in the map (an undo or redo brought it).
+    virtual void OnMapObjRestored(const ObjHandle<vel::edit::IMapObject>&) {}
     // Its name (may have) changed.
     virtual void OnMapObjRenamed(const ObjHandle<vel::edit::IMapObject>&) {}
     virtual void OnMapOpened() {}

@@ -126,14 +126,26 @@ void CMapEditorDoc::AfterUndoRedo()
 {
     vel::edit::IHistory* history = Edit()->GetHistory();
     const ObjHandle<IMapObject> subject = history->GetLastObject();
-    if (history->GetLastChangedObjectSet())
+    std::vector<ObjHandle<IMapObject>> added, removed;
+    history->GetLastObjectChanges(added, removed);
+    constexpr std::size_t OneByOne = 1000; // beyond this, filling the lists again is quicker
+    if (added.size() + removed.size() > OneByOne)
     {
-        // Objects came or went: the lists fill again from the map.
         NotifyMapClosing();
         NotifyMapOpened();
     }
-    else if (subject)
-        ForEachObserver([&](MapDocObserver* o) { o->OnMapObjRenamed(subject); });
+    else
+    {
+        // What went leaves the panes (it is gone from the engine already:
+        // only its identity is asked), what came back takes its place.
+        SetSelection({});
+        for (const ObjHandle<IMapObject>& o : removed)
+            ForEachObserver([&](MapDocObserver* observer) { observer->OnMapObjDeleting(o); });
+        for (const ObjHandle<IMapObject>& o : added)
+            ForEachObserver([&](MapDocObserver* observer) { observer->OnMapObjRestored(o); });
+        if (subject)
+            ForEachObserver([&](MapDocObserver* o) { o->OnMapObjRenamed(subject); });
+    }
     SetSelection(subject);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Map.h"
 #include "engine/Trace.h"
@@ -46,6 +47,10 @@ public:
     // True when the last undo or redo added or removed map objects (not
     // only moved them): lists of the objects need filling again.
     virtual bool GetLastChangedObjectSet() = 0;
+    // The objects the last undo or redo brought back and took away (these
+    // are gone: only their identity and id remain).
+    virtual void GetLastObjectChanges(std::vector<ObjHandle<IMapObject>>& added,
+                                      std::vector<ObjHandle<IMapObject>>& removed) = 0;
 
 protected:
     ~IHistory() = default;

@@ -76,6 +76,9 @@ public:
     virtual int GetGroupCount() = 0;
     virtual ObjHandle<IMapObject> GetFirstObject(int group) = 0;
     virtual void GetNextObject(int group, ObjHandle<IMapObject>& cursor) = 0;
+    // The object listed before this one in its group (-1: unknown kinds);
+    // empty for the first.
+    virtual ObjHandle<IMapObject> GetPreviousObject(int group, const ObjHandle<IMapObject>& object) = 0;
     virtual bool GetCubeOption() = 0;
     virtual void SetCubeOption(bool on) = 0;
     virtual ITrace* GetTrace() = 0;

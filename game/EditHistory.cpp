@@ -185,7 +185,7 @@ bool EditHistory::Undo()
     for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
         Apply(*it, false);
     m_applying = false;
-    NoteSubject(step);
+    NoteSubject(step, false);
     return true;
 }
 
@@ -198,7 +198,7 @@ bool EditHistory::Redo()
     for (const MapChange& change : step.changes)
         Apply(change, true);
     m_applying = false;
-    NoteSubject(step);
+    NoteSubject(step, true);
     return true;
 }
 
@@ -238,13 +238,19 @@ void EditHistory::Apply(const MapChange& change, bool forward)
                change);
 }
 
-void EditHistory::NoteSubject(const Step& step)
+void EditHistory::NoteSubject(const Step& step, bool forward)
 {
     m_lastObject = 0;
     m_lastWayPoint = 0;
     m_lastChangedSet = false;
+    m_lastAdded.clear();
+    m_lastRemoved.clear();
     for (const MapChange& change : step.changes)
     {
+        if (const auto* a = std::get_if<ObjectAdded>(&change))
+            (forward ? m_lastAdded : m_lastRemoved).push_back(a->object.id);
+        else if (const auto* r = std::get_if<ObjectRemoved>(&change))
+            (forward ? m_lastRemoved : m_lastAdded).push_back(r->object.id);
         m_lastChangedSet |= std::holds_alternative<ObjectAdded>(change) || std::holds_alternative<ObjectRemoved>(change);
         std::visit(Visitor{
                        [&](const ObjectAdded& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },

@@ -58,6 +58,8 @@ public:
     ObjectId LastObject() const { return m_lastObject; }
     int LastWayPoint() const { return m_lastWayPoint; }
     bool LastChangedObjectSet() const { return m_lastChangedSet; }
+    const std::vector<ObjectId>& LastAdded() const { return m_lastAdded; }
+    const std::vector<ObjectId>& LastRemoved() const { return m_lastRemoved; }
 
     // MapChangeSink
     void Record(MapChange&& change) override;
@@ -75,7 +77,7 @@ private:
     void Add(MapChange&& change);
     void Push(Step&& step);
     void Apply(const MapChange& change, bool forward);
-    void NoteSubject(const Step& step);
+    void NoteSubject(const Step& step, bool forward);
     static std::string NameOf(const Step& step);
 
     MapModel* m_map = nullptr;
@@ -94,6 +96,7 @@ private:
     ObjectId m_lastObject = 0;
     int m_lastWayPoint = 0;
     bool m_lastChangedSet = false;
+    std::vector<ObjectId> m_lastAdded, m_lastRemoved;
 };
 
 } // namespace vel::game

@@ -85,6 +85,15 @@ ObjHandle<edit::IMapObject> HistoryFacade::GetLastObject()
     return id && m_world.Map()->Find(id) ? MakeMapObjectHandle(m_world.Map(), id) : ObjHandle<edit::IMapObject>();
 }
 
+void HistoryFacade::GetLastObjectChanges(std::vector<ObjHandle<edit::IMapObject>>& added,
+                                         std::vector<ObjHandle<edit::IMapObject>>& removed)
+{
+    for (ObjectId id : m_world.History().LastAdded())
+        added.push_back(MakeMapObjectHandle(m_world.Map(), id));
+    for (ObjectId id : m_world.History().LastRemoved())
+        removed.push_back(MakeMapObjectHandle(m_world.Map(), id));
+}
+
 bool HistoryFacade::GetLastChangedObjectSet()
 {
     return m_world.History().LastChangedObjectSet();

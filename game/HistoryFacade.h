@@ -30,6 +30,8 @@ public:
     ObjHandle<edit::IMapObject> GetLastObject() override;
     ObjHandle<edit::IWayPoint> GetLastWayPoint() override;
     bool GetLastChangedObjectSet() override;
+    void GetLastObjectChanges(std::vector<ObjHandle<edit::IMapObject>>& added,
+                              std::vector<ObjHandle<edit::IMapObject>>& removed) override;
 
 private:
     World& m_world;

@@ -50,6 +50,15 @@ std::string MapFacade::GetGroupName(int group)
     return group >= 0 && group < Map().UnknownKindsGroup() ? Map().GroupName(group) : std::string();
 }
 
+ObjHandle<edit::IMapObject> MapFacade::GetPreviousObject(int group, const ObjHandle<edit::IMapObject>& object)
+{
+    const std::uint32_t slot = Map().SlotOf(ReadMapObjectHandle(object.Get()));
+    if (slot == NoSlot || ModelGroup(group) < 0 || Map().Slot(slot).group != ModelGroup(group))
+        return {};
+    const std::uint32_t previous = Map().Slot(slot).prevInGroup;
+    return previous == NoSlot ? ObjHandle<edit::IMapObject>() : MakeMapObjectHandle(m_world.Map(), Map().Slot(previous).id);
+}
+
 int MapFacade::ModelGroup(int group) const
 {
     if (group == -1)

@@ -24,6 +24,7 @@ public:
     int GetGroupCount() override { return Map().UnknownKindsGroup(); }
     ObjHandle<edit::IMapObject> GetFirstObject(int group) override;
     void GetNextObject(int group, ObjHandle<edit::IMapObject>& cursor) override;
+    ObjHandle<edit::IMapObject> GetPreviousObject(int group, const ObjHandle<edit::IMapObject>& object) override;
     bool GetCubeOption() override { return m_cubes; }
     void SetCubeOption(bool on) override { m_cubes = on; }
     edit::ITrace* GetTrace() override { return this; }

@@ -76,6 +76,29 @@ void CFileView::MapDocEvent::OnSelectionChanged(const ObjHandle<IMapObject>& sel
         tree->setCurrentItem(nullptr);
 }
 
+void CFileView::MapDocEvent::OnMapObjRestored(const ObjHandle<IMapObject>& object)
+{
+    if (!Ready())
+        return;
+    // Right after the object it follows in its group, as the map lists it.
+    const int group = object->GetMapGroup();
+    QTreeWidgetItem* folder = m_pView->FindGroupItem(group);
+    const ObjHandle<IMapObject> previous = Map()->GetPreviousObject(group, object);
+    QTreeWidgetItem* after = m_pView->FindObjectItem(previous);
+    CViewTree* tree = m_pView->m_wndObjects;
+    int index = 0;
+    if (after)
+        index = (folder ? folder->indexOfChild(after) : tree->indexOfTopLevelItem(after)) + 1;
+    else if (!folder)
+    {
+        // Unknown kinds: after the folders.
+        while (index < tree->topLevelItemCount() && DataOf(tree->topLevelItem(index)) &&
+               !DataOf(tree->topLevelItem(index))->handle)
+            ++index;
+    }
+    m_pView->AddObjectItem(object, folder, index);
+}
+
 void CFileView::MapDocEvent::OnMapObjRenamed(const ObjHandle<IMapObject>& object)
 {
     if (!Ready())
@@ -148,9 +171,20 @@ CFileView::MapItemData* CFileView::DataOf(const QTreeWidgetItem* item)
     return static_cast<MapItemData*>(CViewTree::ItemData(item));
 }
 
-QTreeWidgetItem* CFileView::InsertItem(QTreeWidgetItem* parent, const QString& label, Image image, MapItemData* data)
+QTreeWidgetItem* CFileView::InsertItem(QTreeWidgetItem* parent, const QString& label, Image image, MapItemData* data,
+                                       int index)
 {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_wndObjects);
+    QTreeWidgetItem* item = nullptr;
+    if (index < 0)
+        item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_wndObjects);
+    else
+    {
+        item = new QTreeWidgetItem;
+        if (parent)
+            parent->insertChild(index, item);
+        else
+            m_wndObjects->insertTopLevelItem(index, item);
+    }
     item->setText(0, label);
     item->setIcon(0, m_images[image]);
     CViewTree::SetItemData(item, data);
@@ -255,9 +289,10 @@ void CFileView::AddObjectGroup(int group)
         AddObjectItem(object, item);
 }
 
-QTreeWidgetItem* CFileView::AddObjectItem(const ObjHandle<IMapObject>& object, QTreeWidgetItem* parent)
+QTreeWidgetItem* CFileView::AddObjectItem(const ObjHandle<IMapObject>& object, QTreeWidgetItem* parent, int index)
 {
-    QTreeWidgetItem* item = InsertItem(parent, ToCString(object->GetName()), PageImage, new MapItemData{object, -1});
+    QTreeWidgetItem* item =
+        InsertItem(parent, ToCString(object->GetName()), PageImage, new MapItemData{object, -1}, index);
     m_itemsByIdentity.emplace(HashOf(object), item);
     return item;
 }

@@ -26,6 +26,7 @@ public:
         void OnMapObjAdded(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnMapObjDeleting(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnSelectionChanged(const ObjHandle<vel::edit::IMapObject>& selection) override;
+        void OnMapObjRestored(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnMapObjRenamed(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnMapOpened() override;
         void OnMapClosing() override;
@@ -55,7 +56,9 @@ public:
     void SetDocument(CMapEditorDoc* doc) override;
     void FillObjectTree();
     void AddObjectGroup(int group);
-    QTreeWidgetItem* AddObjectItem(const ObjHandle<vel::edit::IMapObject>& object, QTreeWidgetItem* parent);
+    // At the end of `parent` (the root level when null), or at `index`.
+    QTreeWidgetItem* AddObjectItem(const ObjHandle<vel::edit::IMapObject>& object, QTreeWidgetItem* parent,
+                                   int index = -1);
     void ClearTree();
     void FreeItemData(QTreeWidgetItem* item);
     QTreeWidgetItem* FindGroupItem(int group) const;
@@ -78,7 +81,8 @@ private:
     void LoadPaneImages();
     void WarmUpFolders();
     static MapItemData* DataOf(const QTreeWidgetItem* item);
-    QTreeWidgetItem* InsertItem(QTreeWidgetItem* parent, const QString& label, Image image, MapItemData* data);
+    QTreeWidgetItem* InsertItem(QTreeWidgetItem* parent, const QString& label, Image image, MapItemData* data,
+                                int index = -1);
     bool TreePrecedes(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const;
 
     CMapEditorDoc* m_pDoc = nullptr;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <QWindow>
 #include <QToolBar>
 
@@ -185,6 +186,28 @@ private slots:
         QCOMPARE(Labels(nullptr).size(), 8);
         QVERIFY(vel::IsSameObject(Doc()->GetSelection(), ghost));
         QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Ghost A"));
+    }
+
+    // Undo and redo of a deletion move only that item, back to its place.
+    void undoPutsADeletedObjectBackAtItsPlace()
+    {
+        ObjHandle<IMapObject> first = Create("Props/Crate");
+        ObjHandle<IMapObject> middle = Create("Props/Barrel");
+        Create("Props/Crate");
+        Doc()->SyncHistory();
+        Doc()->BeginStep();
+        Doc()->SetSelection({});
+        Doc()->DeleteMapObject(middle);
+        Doc()->EndStep();
+        QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Crate 2"}));
+        QTreeWidgetItem* kept = Folder("Props")->child(0);
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Barrel 1", "Crate 2"}));
+        QCOMPARE(Folder("Props")->child(0), kept); // not filled again
+        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Barrel 1"));
+        Doc()->GetUndoStack()->redo();
+        QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Crate 2"}));
+        QVERIFY(vel::IsSameObject(EditorMap().GetFirstObject(2), first));
     }
 
     void anObjectWithoutAFolderGoesToTheRootAndDeletionRemovesOnlyItsItem()
