@@ -1,5 +1,6 @@
 #include "app/HistoryMirror.h"
 
+#include <QTimer>
 #include <QUndoCommand>
 
 #include "app/QtStrings.h"
@@ -33,7 +34,15 @@ void HistoryMirror::Step(bool undo)
     if (m_syncing || !history)
         return;
     if (undo ? history->Undo() : history->Redo())
+    {
         m_undone(undo);
+        return;
+    }
+    // The engine refused (a step is still open, a drag say): the stack has
+    // moved on its own, so it is built again from the engine once this
+    // command is done.
+    m_serial = ~0ull;
+    QTimer::singleShot(0, &m_stack, [this] { Sync(); });
 }
 
 void HistoryMirror::Sync()

@@ -318,6 +318,15 @@ private slots:
         steps->setCurrentIndex(steps->model()->index(stepsBefore + 1, 0));
         QTRY_VERIFY(house->GetPosition() != before);
         frame->Command(cmd::ToolNone)->trigger();
+        // Ctrl+Z while a step is open (mid-drag) changes nothing, and the
+        // Edit menu stays in step with the engine.
+        const int index = doc->GetUndoStack()->index();
+        doc->BeginStep();
+        doc->GetUndoStack()->undo();
+        doc->EndStep();
+        Idle();
+        QTRY_COMPARE(doc->GetUndoStack()->index(), index);
+        QVERIFY(house->GetPosition() != before);
         // New starts an empty history.
         doc->OnNewDocument();
         QCOMPARE(doc->GetUndoStack()->count(), 0);
