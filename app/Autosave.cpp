@@ -6,11 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QMainWindow>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QStatusBar>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,7 +18,6 @@
 #include "app/QtStrings.h"
 #include "engine/Engine.h"
 #include "foundation/Error.h"
-#include "foundation/Log.h"
 
 namespace
 {
@@ -35,17 +32,6 @@ void OnEndSignal(int)
 {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-}
-
-void Log(const QString& line)
-{
-    try
-    {
-        zep::appLog << (line.toStdString() + "\n").c_str();
-    }
-    catch (const zep::Error&)
-    {
-    }
 }
 
 } // namespace
@@ -141,8 +127,16 @@ void Autosave::OnClosedCleanly()
 
 void Autosave::BackupNow(bool wait)
 {
-    if (!theApp.m_pWorld || m_writing)
+    if (!theApp.m_pWorld)
         return;
+    if (m_writing && !wait)
+        return; // never two at once; the next interval catches up
+    if (m_writing)
+    {
+        // The session ends: the backup under way finishes, then the last one.
+        m_worker.join();
+        m_writing = false;
+    }
     const unsigned long long revision = Revision();
     if (revision == m_backedRevision)
         return; // an unchanged map writes nothing
@@ -157,7 +151,7 @@ void Autosave::BackupNow(bool wait)
     const QString info = m_backup + InfoSuffix;
     const QString original = m_doc.GetPathName().isEmpty() ? QString() : QFileInfo(m_doc.GetPathName()).absoluteFilePath();
     m_writing = true;
-    auto write = [this, snapshot, path, info, original, revision] {
+    auto write = [snapshot, path, info, original] {
         bool ok = true;
         QString error;
         try
@@ -193,7 +187,7 @@ void Autosave::BackupNow(bool wait)
 void Autosave::Finished(bool ok, const QString& error, unsigned long long revision)
 {
     m_writing = false;
-    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
+    if (m_worker.joinable())
         m_worker.join();
     if (ok)
     {
@@ -211,10 +205,7 @@ void Autosave::Report(const QString& error)
     if (m_reported)
         return;
     m_reported = true;
-    const QString text = QObject::tr("Autosave failed: %1").arg(error);
-    Log(QStringLiteral("Warning: ") + text);
-    if (auto* window = theApp.GetMainWnd())
-        window->statusBar()->showMessage(text, 15000);
+    theApp.ReportWarning(QObject::tr("Autosave failed: %1").arg(error));
 }
 
 std::vector<Autosave::LeftBehind> Autosave::FindLeftBehind()

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <clocale>
 
@@ -300,6 +301,13 @@ QMenu* CMapEditorApp::GetContextMenu(const QString& name) const
 {
     const auto it = m_contextMenus.find(name);
     return it == m_contextMenus.end() ? nullptr : it->second;
+}
+
+void CMapEditorApp::ReportWarning(const QString& text)
+{
+    WriteLog(("Warning: " + text.toStdString() + "\n").c_str());
+    if (m_pMainWnd)
+        m_pMainWnd->statusBar()->showMessage(text, 15000);
 }
 
 void CMapEditorApp::OnAppAbout()

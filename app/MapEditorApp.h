@@ -57,6 +57,9 @@ public:
     void LoadCustomState() {}
     void SaveCustomState() {}
     void OnAppAbout();
+    // Something the user should know that is not an error: a "Warning:"
+    // line in the log and a message in the status bar.
+    void ReportWarning(const QString& text);
     // Timed backups of the map, and the offer of those a crash left behind.
     void StartAutosave();
 

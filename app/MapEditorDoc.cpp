@@ -1,8 +1,6 @@
 #include "app/MapEditorDoc.h"
 
-#include <QMainWindow>
 #include <QSettings>
-#include <QStatusBar>
 #include <algorithm>
 #include <functional>
 
@@ -13,7 +11,6 @@
 #include "engine/Edit.h"
 #include "engine/World.h"
 #include "foundation/Error.h"
-#include "foundation/Log.h"
 
 using vel::edit::IMapObject;
 
@@ -68,23 +65,6 @@ bool EngineFileStep(const std::function<void()>& step)
     }
 }
 
-// Said once per save, in the log and the status bar: the save worked, but
-// the user should know (other hard links of the file keep the old text).
-void ReportSaveWarning(const std::string& warning)
-{
-    if (warning.empty())
-        return;
-    try
-    {
-        zep::appLog << ("Warning: " + warning + "\n").c_str();
-    }
-    catch (const zep::Error&)
-    {
-    }
-    if (auto* window = theApp.GetMainWnd())
-        window->statusBar()->showMessage(ToCString(warning), 15000);
-}
-
 } // namespace
 
 CMapEditorDoc::CMapEditorDoc()
@@ -96,6 +76,14 @@ CMapEditorDoc::CMapEditorDoc()
     m_historyLimit = limit > 0 ? limit : 1000;
 }
 
+void CMapEditorDoc::SetHistoryLimit(int steps)
+{
+    m_historyLimit = steps > 0 ? steps : 1000;
+    if (theApp.m_pWorld)
+        Edit()->GetHistory()->SetLimit(m_historyLimit);
+    m_history->Sync();
+}
+
 QUndoStack* CMapEditorDoc::GetUndoStack()
 {
     return m_history->Stack();
@@ -103,8 +91,6 @@ QUndoStack* CMapEditorDoc::GetUndoStack()
 
 void CMapEditorDoc::SyncHistory()
 {
-    if (theApp.m_pWorld)
-        Edit()->GetHistory()->SetLimit(m_historyLimit);
     m_history->Sync();
 }
 
@@ -204,7 +190,7 @@ BOOL CMapEditorDoc::OnNewDocument()
     Map()->NewMap();
     Map()->GetTrace()->Reset();
     NotifyMapOpened();
-    SyncHistory();
+    SetHistoryLimit(m_historyLimit);
     if (onMapReplaced)
         onMapReplaced();
     SetModifiedFlag(TRUE);
@@ -220,7 +206,7 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
     if (!EngineFileStep([&] { theApp.m_pWorld->LoadMap(ToStdString(path)); }))
         result = FALSE;
     NotifyMapOpened();
-    SyncHistory();
+    SetHistoryLimit(m_historyLimit);
     if (result && onMapReplaced)
         onMapReplaced();
     SetModifiedFlag(TRUE);
@@ -253,7 +239,10 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
         result = FALSE;
     else
     {
-        ReportSaveWarning(theApp.m_pWorld->GetSaveWarning());
+        // The save worked, but the user should know (other hard links of
+        // the file keep the old text).
+        if (const std::string warning = theApp.m_pWorld->GetSaveWarning(); !warning.empty())
+            theApp.ReportWarning(ToCString(warning));
         if (onSaved)
             onSaved();
     }

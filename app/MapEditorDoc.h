@@ -65,7 +65,8 @@ public:
     // Brings the undo stack in step with the engine's history.
     void SyncHistory();
     // Steps kept in the history (setting "History/limit").
-    void SetHistoryLimit(int steps) { m_historyLimit = steps > 0 ? steps : 1000; }
+    // Also puts it into effect on the engine's history.
+    void SetHistoryLimit(int steps);
     void DeleteMapObject(const ObjHandle<vel::edit::IMapObject>& object);
     void RenameMapObject(const ObjHandle<vel::edit::IMapObject>& object, const std::string& name);
     ObjHandle<vel::edit::IMapObject> GetSelection() const { return m_selection; }
@@ -108,10 +109,10 @@ private:
 class StepScope
 {
 public:
-    explicit StepScope(CMapEditorDoc* doc) : m_doc(doc)
+    explicit StepScope(CMapEditorDoc* doc, const std::string& name = std::string()) : m_doc(doc)
     {
         if (m_doc)
-            m_doc->BeginStep();
+            m_doc->BeginStep(name);
     }
     ~StepScope()
     {

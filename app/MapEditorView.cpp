@@ -217,11 +217,8 @@ void CMapEditorView::OnMouseMove(UINT flags, const CPoint& point)
 void CMapEditorView::HandleKey(UINT virtualKey, int up)
 {
     // A key that changes the map (Delete) is a step of its own.
-    if (!up && m_pDocument)
-        m_pDocument->BeginStep();
+    const StepScope step(up ? nullptr : m_pDocument);
     DispatchKey(virtualKey, up);
-    if (!up && m_pDocument)
-        m_pDocument->EndStep();
 }
 
 void CMapEditorView::DispatchKey(UINT virtualKey, int up)

@@ -1,10 +1,9 @@
 // The edit history on big maps: deleting 100,000 objects and undoing it
-// against loading them, one move undone and redone on a 1,000,000-object
+// (against BM_Load/100000, the same generated map loaded), one move undone and redone on a 1,000,000-object
 // map, and what steps cost in memory.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 
 #include "game/EditHistory.h"
 #include "game/MapFile.h"
@@ -15,6 +14,7 @@ using namespace vel::game;
 namespace
 {
 
+// The maps of MapBench.cpp's fixtures: the same generator and seed.
 std::unique_ptr<MapModel> Generated(std::uint64_t objects)
 {
     auto map = std::make_unique<MapModel>(BuiltinLibrary());
@@ -71,23 +71,6 @@ void BM_HistoryDeleteAll(benchmark::State& state)
 void BM_HistoryUndoDeleteAll(benchmark::State& state)
 {
     DeleteAll(state, true);
-}
-
-// The load of the same map from its file, the baseline of both.
-void BM_HistoryLoadBaseline(benchmark::State& state)
-{
-    auto map = Generated(static_cast<std::uint64_t>(state.range(0)));
-    const std::string path = (std::filesystem::temp_directory_path() / "velmor-bench-history.velMap").string();
-    SaveMapFile(*map, path);
-    for (auto _ : state)
-    {
-        auto loaded = LoadMapFile(path, BuiltinLibrary());
-        benchmark::DoNotOptimize(loaded.get());
-        state.PauseTiming();
-        loaded.reset();
-        state.ResumeTiming();
-    }
-    std::filesystem::remove(path);
 }
 
 // One move on a 1,000,000-object map, undone and redone; 1000 such steps'
@@ -147,7 +130,6 @@ void BM_AutosaveSnapshot(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AutosaveSnapshot)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HistoryLoadBaseline)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryDeleteAll)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryUndoDeleteAll)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryUndoRedoMove)->Unit(benchmark::kMicrosecond);

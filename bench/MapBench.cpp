@@ -46,18 +46,23 @@ const Fixture& MapOf(std::int64_t objects)
     return f;
 }
 
-void BM_Load(benchmark::State& state)
+// Loads the file once per iteration; freeing the map is not part of it.
+void LoadRepeatedly(benchmark::State& state, const std::string& path)
 {
-    const Fixture& f = MapOf(state.range(0));
     for (auto _ : state)
     {
-        auto map = LoadMapFile(f.path, BuiltinLibrary());
+        auto map = LoadMapFile(path, BuiltinLibrary());
         benchmark::DoNotOptimize(map.get());
-        // Freeing the map is not part of loading it.
         state.PauseTiming();
         map.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_Load(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    LoadRepeatedly(state, f.path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
 }
 
@@ -84,15 +89,7 @@ const std::string& TracesMapPath()
 
 void BM_LoadTraces(benchmark::State& state)
 {
-    const std::string& path = TracesMapPath();
-    for (auto _ : state)
-    {
-        auto map = LoadMapFile(path, BuiltinLibrary());
-        benchmark::DoNotOptimize(map.get());
-        state.PauseTiming();
-        map.reset();
-        state.ResumeTiming();
-    }
+    LoadRepeatedly(state, TracesMapPath());
 }
 
 void BM_BareParse(benchmark::State& state)
@@ -250,9 +247,9 @@ void PrintRatios(const std::map<std::string, double>& figures)
     const double idle = figure("BM_IdleSecond");
     if (idle > 0)
         std::printf("%-40s %10.3f  (%.3f %% of a core)\n", "CPU of an idle second, ms", idle * 1000, idle * 100);
-    ratio("delete 100k objects (one step) / load", "BM_HistoryDeleteAll/100000", "BM_HistoryLoadBaseline/100000", 1.5,
-          true);
-    ratio("undo of that delete / load", "BM_HistoryUndoDeleteAll/100000", "BM_HistoryLoadBaseline/100000", 1.5, true);
+    // The map of the delete is the one BM_Load/100000 loads.
+    ratio("delete 100k objects (one step) / load", "BM_HistoryDeleteAll/100000", "BM_Load/100000", 1.5, true);
+    ratio("undo of that delete / load", "BM_HistoryUndoDeleteAll/100000", "BM_Load/100000", 1.5, true);
     for (const char* what : {"BM_DiffMaps/iterations:1", "BM_MergeMaps/iterations:1"})
         ratio((std::string(what).find("Diff") != std::string::npos ? "diff of 1M-object maps / loading three"
                                                                     : "merge of 1M-object maps / loading three"),

@@ -44,9 +44,6 @@ public:
     // editor selects it. Empty handles otherwise.
     virtual ObjHandle<IMapObject> GetLastObject() = 0;
     virtual ObjHandle<IWayPoint> GetLastWayPoint() = 0;
-    // True when the last undo or redo added or removed map objects (not
-    // only moved them): lists of the objects need filling again.
-    virtual bool GetLastChangedObjectSet() = 0;
     // The objects the last undo or redo brought back and took away (these
     // are gone: only their identity and id remain).
     virtual void GetLastObjectChanges(std::vector<ObjHandle<IMapObject>>& added,

@@ -75,6 +75,7 @@ public:
     // no name and is not counted.
     virtual int GetGroupCount() = 0;
     virtual ObjHandle<IMapObject> GetFirstObject(int group) = 0;
+    virtual unsigned GetObjectCount(int group) = 0;
     virtual void GetNextObject(int group, ObjHandle<IMapObject>& cursor) = 0;
     // The object listed before this one in its group (-1: unknown kinds);
     // empty for the first.

@@ -70,6 +70,8 @@ public:
     // Clears the edit path and node.
     virtual void Reset() = 0;
     virtual ObjHandle<IWayPoint> GetFirstWayPoint() = 0;
+    virtual unsigned GetWayPointCount() = 0;
+    virtual unsigned GetPathCount() = 0;
     virtual void GetNextWayPoint(ObjHandle<IWayPoint>& cursor) = 0;
     virtual ObjHandle<IPath> GetFirstPath() = 0;
     virtual void GetNextPath(ObjHandle<IPath>& cursor) = 0;

@@ -78,14 +78,18 @@ void CPropertiesWnd::SetDocument(CMapEditorDoc* doc)
     m_pDoc = doc;
     // What is selected now is not a change: the view stays as it is.
     m_shownTarget = SelectionGrid::TargetKey(doc);
-    if (m_showingSelection)
+    if (IsShowingSelection())
         ShowView(tr("Selection"));
+}
+
+bool CPropertiesWnd::IsShowingSelection() const
+{
+    return m_wndObjectCombo->currentText() == tr("Selection");
 }
 
 void CPropertiesWnd::ShowView(const QString& name)
 {
     const bool selection = name == tr("Selection");
-    m_showingSelection = selection;
     const int index = m_wndObjectCombo->findText(name);
     if (index >= 0 && index != m_wndObjectCombo->currentIndex())
         m_wndObjectCombo->setCurrentIndex(index);
@@ -114,12 +118,12 @@ void CPropertiesWnd::OnIdle()
     if (target != m_shownTarget)
     {
         m_shownTarget = target;
-        if (!m_showingSelection && m_userChoseOther)
+        if (!IsShowingSelection() && m_userChoseOther)
             return;
         ShowView(tr("Selection"));
         return;
     }
-    if (m_showingSelection && revision != m_shownRevision)
+    if (IsShowingSelection() && revision != m_shownRevision)
     {
         // At most once per idle pass, so once per drawn frame in a drag.
         m_shownRevision = revision;

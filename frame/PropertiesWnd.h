@@ -28,7 +28,8 @@ public:
     // the selection changes (unless the user chose another view), shows the
     // current values. Cheap when nothing changed; run at idle.
     void OnIdle();
-    bool IsShowingSelection() const { return m_showingSelection; }
+    // The combo box says which view the grid shows.
+    bool IsShowingSelection() const;
 
     void FillPropertyList();
     // The grid follows the system's menu font.
@@ -50,7 +51,6 @@ private:
     QFont m_fntPropertyList;
     CMapEditorDoc* m_pDoc = nullptr;
     std::unique_ptr<SelectionGrid> m_selection;
-    bool m_showingSelection = false;
     bool m_userChoseOther = false; // the user picked a view other than "Selection"
     std::string m_shownTarget;
     unsigned long long m_shownRevision = 0;

@@ -138,8 +138,12 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         QStringList users;
         int place = 1;
         for (ObjHandle<IPath> p = Map()->GetTrace()->GetFirstPath(); p; Map()->GetTrace()->GetNextPath(p), ++place)
-            if (WayPointList(p).split(QStringLiteral(", ")).contains(QString::number(w->GetNumber())))
-                users << QObject::tr("path %1").arg(place);
+            for (ObjHandle<IPathNode> n = p->GetFirstNode(); n; p->GetNextNode(n))
+                if (n->GetWayPoint() && n->GetWayPoint()->GetNumber() == w->GetNumber())
+                {
+                    users << QObject::tr("path %1").arg(place);
+                    break;
+                }
         Row(QObject::tr("Used by"), users.isEmpty() ? QObject::tr("(no path)") : users.join(QStringLiteral(", ")), false);
     }
     else if (const ObjHandle<IPathNode> n = Map()->GetTrace()->GetEditNode())
@@ -164,13 +168,12 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         category = GridProperty::Group(QObject::tr("Map"));
         m_category = category.get();
         Row(QObject::tr("File"), doc->GetPathName().isEmpty() ? QObject::tr("(untitled)") : doc->GetPathName(), false);
-        int total = 0;
-        std::vector<std::pair<QString, int>> groups;
+        // Counts the map keeps: no walk over a million objects per change.
+        unsigned total = 0;
+        std::vector<std::pair<QString, unsigned>> groups;
         for (int g = -1; g < Map()->GetGroupCount(); ++g)
         {
-            int count = 0;
-            for (ObjHandle<IMapObject> o = Map()->GetFirstObject(g); o; Map()->GetNextObject(g, o))
-                ++count;
+            const unsigned count = Map()->GetObjectCount(g);
             total += count;
             groups.emplace_back(g < 0 ? QObject::tr("(unknown kinds)") : ToCString(Map()->GetGroupName(g)), count);
         }
@@ -178,11 +181,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         for (const auto& [name, count] : groups)
             if (count)
                 Row(name, QString::number(count), false);
-        int wayPoints = 0, paths = 0;
-        for (ObjHandle<IWayPoint> w = Map()->GetTrace()->GetFirstWayPoint(); w; Map()->GetTrace()->GetNextWayPoint(w))
-            ++wayPoints;
-        for (ObjHandle<IPath> p = Map()->GetTrace()->GetFirstPath(); p; Map()->GetTrace()->GetNextPath(p))
-            ++paths;
+        const unsigned wayPoints = Map()->GetTrace()->GetWayPointCount(), paths = Map()->GetTrace()->GetPathCount();
         Row(QObject::tr("Waypoints"), QString::number(wayPoints), false);
         Row(QObject::tr("Paths"), QString::number(paths), false);
     }
@@ -235,12 +234,7 @@ bool SelectionGrid::Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant&
         return false;
     const Field field = it->second;
     // One undo step, named after the row.
-    doc->BeginStep(ToStdString(QObject::tr("Set %1").arg(row->Name())));
-    struct Closer
-    {
-        CMapEditorDoc* doc;
-        ~Closer() { doc->EndStep(); }
-    } closer{doc};
+    StepScope step(doc, ToStdString(QObject::tr("Set %1").arg(row->Name())));
     const ObjHandle<IMapObject> o = doc->GetSelection();
     if (field == Field::Name)
     {

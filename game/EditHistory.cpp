@@ -112,12 +112,17 @@ void EditHistory::Push(Step&& step)
 void EditHistory::SetLimit(std::size_t steps)
 {
     m_limit = std::max<std::size_t>(steps, 1);
+    // The serial moves only when steps go: the editor's list is rebuilt
+    // from it.
+    bool dropped = false;
     while (m_steps.size() > m_limit && m_cursor > 0)
     {
         m_steps.pop_front();
         --m_cursor;
+        dropped = true;
     }
-    ++m_serial;
+    if (dropped)
+        ++m_serial;
 }
 
 void EditHistory::Record(MapChange&& change)
@@ -242,7 +247,6 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
 {
     m_lastObject = 0;
     m_lastWayPoint = 0;
-    m_lastChangedSet = false;
     m_lastAdded.clear();
     m_lastRemoved.clear();
     for (const MapChange& change : step.changes)
@@ -251,7 +255,6 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
             (forward ? m_lastAdded : m_lastRemoved).push_back(a->object.id);
         else if (const auto* r = std::get_if<ObjectRemoved>(&change))
             (forward ? m_lastRemoved : m_lastAdded).push_back(r->object.id);
-        m_lastChangedSet |= std::holds_alternative<ObjectAdded>(change) || std::holds_alternative<ObjectRemoved>(change);
         std::visit(Visitor{
                        [&](const ObjectAdded& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },
                        [&](const ObjectRemoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },

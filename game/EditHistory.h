@@ -57,7 +57,6 @@ public:
     // What the last undo or redo was about, for the selection after it.
     ObjectId LastObject() const { return m_lastObject; }
     int LastWayPoint() const { return m_lastWayPoint; }
-    bool LastChangedObjectSet() const { return m_lastChangedSet; }
     const std::vector<ObjectId>& LastAdded() const { return m_lastAdded; }
     const std::vector<ObjectId>& LastRemoved() const { return m_lastRemoved; }
 
@@ -95,7 +94,6 @@ private:
     std::uint64_t m_serial = 0;
     ObjectId m_lastObject = 0;
     int m_lastWayPoint = 0;
-    bool m_lastChangedSet = false;
     std::vector<ObjectId> m_lastAdded, m_lastRemoved;
 };
 

@@ -94,11 +94,6 @@ void HistoryFacade::GetLastObjectChanges(std::vector<ObjHandle<edit::IMapObject>
         removed.push_back(MakeMapObjectHandle(m_world.Map(), id));
 }
 
-bool HistoryFacade::GetLastChangedObjectSet()
-{
-    return m_world.History().LastChangedObjectSet();
-}
-
 ObjHandle<edit::IWayPoint> HistoryFacade::GetLastWayPoint()
 {
     const int number = m_world.History().LastWayPoint();

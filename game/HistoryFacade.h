@@ -29,7 +29,6 @@ public:
     void IncludeObject(const ObjHandle<edit::IMapObject>& object) override;
     ObjHandle<edit::IMapObject> GetLastObject() override;
     ObjHandle<edit::IWayPoint> GetLastWayPoint() override;
-    bool GetLastChangedObjectSet() override;
     void GetLastObjectChanges(std::vector<ObjHandle<edit::IMapObject>>& added,
                               std::vector<ObjHandle<edit::IMapObject>>& removed) override;
 

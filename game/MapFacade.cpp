@@ -50,6 +50,11 @@ std::string MapFacade::GetGroupName(int group)
     return group >= 0 && group < Map().UnknownKindsGroup() ? Map().GroupName(group) : std::string();
 }
 
+unsigned MapFacade::GetObjectCount(int group)
+{
+    return ModelGroup(group) < 0 ? 0 : static_cast<unsigned>(Map().GroupSize(ModelGroup(group)));
+}
+
 ObjHandle<edit::IMapObject> MapFacade::GetPreviousObject(int group, const ObjHandle<edit::IMapObject>& object)
 {
     const std::uint32_t slot = Map().SlotOf(ReadMapObjectHandle(object.Get()));
@@ -236,17 +241,11 @@ ObjHandle<edit::IWayPoint> MapFacade::GetFirstWayPoint()
 
 void MapFacade::GetNextWayPoint(ObjHandle<edit::IWayPoint>& cursor)
 {
+    // By the index: walking every waypoint stays linear.
     const int number = WayPointNumber(cursor.Get());
     const auto& all = Map().WayPoints();
-    for (std::size_t i = 0; number && i + 1 < all.size(); ++i)
-    {
-        if (all[i].number == number)
-        {
-            cursor = MakeWayPointHandle(m_world.Map(), all[i + 1].number);
-            return;
-        }
-    }
-    cursor = ObjHandle<edit::IWayPoint>();
+    const std::size_t next = number ? Map().WayPointPlace(number) + 1 : all.size();
+    cursor = next < all.size() ? MakeWayPointHandle(m_world.Map(), all[next].number) : ObjHandle<edit::IWayPoint>();
 }
 
 ObjHandle<edit::IPath> MapFacade::GetFirstPath()

@@ -23,6 +23,7 @@ public:
     std::string GetGroupName(int group) override;
     int GetGroupCount() override { return Map().UnknownKindsGroup(); }
     ObjHandle<edit::IMapObject> GetFirstObject(int group) override;
+    unsigned GetObjectCount(int group) override;
     void GetNextObject(int group, ObjHandle<edit::IMapObject>& cursor) override;
     ObjHandle<edit::IMapObject> GetPreviousObject(int group, const ObjHandle<edit::IMapObject>& object) override;
     bool GetCubeOption() override { return m_cubes; }
@@ -30,6 +31,8 @@ public:
     edit::ITrace* GetTrace() override { return this; }
     unsigned long long GetRevision() override { return Map().Revision(); }
     unsigned long long GetLayoutRevision() override;
+    unsigned GetWayPointCount() override { return static_cast<unsigned>(Map().WayPoints().size()); }
+    unsigned GetPathCount() override { return static_cast<unsigned>(Map().Paths().size()); }
     std::unique_ptr<edit::IMapSnapshot> TakeSnapshot() override;
 
     // ITrace

@@ -108,6 +108,7 @@ void MapModel::LinkIntoGroup(std::uint32_t slot)
     else
         g.head = slot;
     g.tail = slot;
+    ++g.count;
 }
 
 void MapModel::UnlinkFromGroup(std::uint32_t slot)
@@ -117,6 +118,7 @@ void MapModel::UnlinkFromGroup(std::uint32_t slot)
     (r.prevInGroup != NoSlot ? m_slots[r.prevInGroup].nextInGroup : g.head) = r.nextInGroup;
     (r.nextInGroup != NoSlot ? m_slots[r.nextInGroup].prevInGroup : g.tail) = r.prevInGroup;
     r.prevInGroup = r.nextInGroup = NoSlot;
+    --g.count;
 }
 
 bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
@@ -230,6 +232,7 @@ void MapModel::LinkAfter(std::uint32_t slot, std::uint32_t after, std::uint32_t 
     r.nextInGroup = afterInGroup == NoSlot ? g.head : m_slots[afterInGroup].nextInGroup;
     (afterInGroup == NoSlot ? g.head : m_slots[afterInGroup].nextInGroup) = slot;
     (r.nextInGroup == NoSlot ? g.tail : m_slots[r.nextInGroup].prevInGroup) = slot;
+    ++g.count;
 }
 
 void MapModel::RestoreObject(const ObjectSnapshot& object)

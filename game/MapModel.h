@@ -89,6 +89,7 @@ public:
     Aabb LocalBounds(const MapObjectRecord& r) const;
 
     int GroupCount() const { return static_cast<int>(m_groups.size()); }
+    std::size_t GroupSize(int group) const { return m_groups[static_cast<std::size_t>(group)].count; }
     // The last group: objects of kinds no loaded library knows.
     int UnknownKindsGroup() const { return GroupCount() - 1; }
     const std::string& GroupName(int group) const { return m_groups[static_cast<std::size_t>(group)].name; }
@@ -111,6 +112,8 @@ public:
     const std::vector<WayPointRecord>& WayPoints() const { return m_wayPoints; }
     const std::vector<PathRecord>& Paths() const { return m_paths; }
     const WayPointRecord* FindWayPoint(int number) const;
+    // The waypoint's place in WayPoints(), or WayPoints().size() when none.
+    std::size_t WayPointPlace(int number) const;
     int AddWayPoint(const glm::vec3& position, float parameter);
     bool InsertWayPoint(const WayPointRecord& w); // false when the number is taken
     void DeleteWayPoint(int number);
@@ -182,6 +185,7 @@ private:
     {
         std::string name;
         std::uint32_t head = NoSlot, tail = NoSlot;
+        std::size_t count = 0;
     };
 
     std::shared_ptr<const LibraryData> m_library;

@@ -13,6 +13,12 @@ const WayPointRecord* MapModel::FindWayPoint(int number) const
     return it == m_wayPointIndex.end() ? nullptr : &m_wayPoints[it->second];
 }
 
+std::size_t MapModel::WayPointPlace(int number) const
+{
+    const auto it = m_wayPointIndex.find(number);
+    return it == m_wayPointIndex.end() ? m_wayPoints.size() : it->second;
+}
+
 int MapModel::FreeWayPointNumber() const
 {
     // Numbers are not reused while a higher one can be handed out; past the

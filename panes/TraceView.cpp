@@ -43,8 +43,12 @@ void CTraceView::PathControlEvent::OnWayPointAdded(const ObjHandle<IWayPoint>& w
 
 void CTraceView::PathControlEvent::OnPathsChanged()
 {
-    if (m_pView->m_pDoc && m_pView->m_wndPaths)
-        m_pView->FillPaths();
+    if (!m_pView->m_pDoc || !m_pView->m_wndPaths)
+        return;
+    m_pView->FillPaths();
+    // A waypoint the same click made was listed by OnWayPointAdded: both
+    // trees show the traces now, and the idle pass need not fill them again.
+    m_pView->m_layoutRevision = Trace()->GetLayoutRevision();
 }
 
 void CTraceView::MapDocEvent::OnMapOpened()
@@ -383,11 +387,13 @@ void CTraceView::NewWayPoint()
     const ObjHandle<IWayPoint> wayPoint = Trace()->AddWayPoint();
     wayPoint->SetParameter(7.0f);
     AddWayPointItem(wayPoint);
+    m_layoutRevision = Trace()->GetLayoutRevision(); // listed already
 }
 
 void CTraceView::NewPath()
 {
     AddPathItem(Trace()->AddPath());
+    m_layoutRevision = Trace()->GetLayoutRevision();
 }
 
 void CTraceView::DeleteSelectedWayPoint()

@@ -64,14 +64,6 @@ std::string Vec(std::initializer_list<float> values)
     return out + "]";
 }
 
-int GroupSize(const MapModel& map, int group)
-{
-    int n = 0;
-    for (std::uint32_t s = map.FirstInGroup(group); s != NoSlot; s = map.NextInGroup(s))
-        ++n;
-    return n;
-}
-
 // Everything in the map, for scripts and tests: objects with their
 // transforms, group sizes, waypoints, paths and bounds.
 void PrintJson(const MapModel& map)
@@ -91,7 +83,7 @@ void PrintJson(const MapModel& map)
     }
     std::cout << "],\n\"groups\": {";
     for (int g = 0; g < map.GroupCount(); ++g)
-        std::cout << (g ? ", " : "") << Quote(map.GroupName(g)) << ": " << GroupSize(map, g);
+        std::cout << (g ? ", " : "") << Quote(map.GroupName(g)) << ": " << map.GroupSize(g);
     std::cout << "},\n\"waypoints\": [";
     separator = "";
     for (const WayPointRecord& w : map.WayPoints())
@@ -152,7 +144,7 @@ int Info(const std::vector<std::string>& args)
     }
     std::cout << file << ": " << map->ObjectCount() << " objects\n";
     for (int g = 0; g < map->GroupCount(); ++g)
-        std::cout << "  " << map->GroupName(g) << ": " << GroupSize(*map, g) << "\n";
+        std::cout << "  " << map->GroupName(g) << ": " << map->GroupSize(g) << "\n";
     std::cout << map->WayPoints().size() << " waypoints, " << map->Paths().size() << " paths\n";
     if (!box.IsEmpty())
         std::cout << "bounds: " << box.min.x << " " << box.min.y << " " << box.min.z << " to " << box.max.x << " "
@@ -436,20 +428,12 @@ int main(int argc, char** argv)
         return BadArguments("no command given");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "info")
-        return Info(args);
-    if (command == "validate")
-        return Validate(args);
-    if (command == "generate")
-        return Generate(args);
-    if (command == "render")
-        return Render(args);
-    if (command == "format")
-        return Format(args);
-    if (command == "diff")
-        return Diff(args);
-    if (command == "merge")
-        return Merge(args);
+    const std::pair<const char*, int (*)(const std::vector<std::string>&)> commands[] = {
+        {"info", Info},     {"validate", Validate}, {"generate", Generate}, {"render", Render},
+        {"format", Format}, {"diff", Diff},         {"merge", Merge}};
+    for (const auto& [name, run] : commands)
+        if (command == name)
+            return run(args);
     if (command == "--help" || command == "-h")
     {
         std::cout << Usage;

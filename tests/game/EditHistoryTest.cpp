@@ -151,6 +151,7 @@ TEST_F(EditHistoryTest, ADeletedObjectComesBackWithItsIdNameAndPlace)
     for (auto s = world.Map()->FirstInGroup(props); s != game::NoSlot; s = world.Map()->NextInGroup(s))
         names.push_back(world.Map()->Slot(s).name);
     EXPECT_EQ(names, (std::vector<std::string>{"Crate 1", "Barrel 1", "Crate 2"}));
+    EXPECT_EQ(world.Map()->GroupSize(props), names.size()); // the count kept through delete and restore
     EXPECT_EQ(History().GetLastObject()->GetName(), "Crate 1");
 }
 
