@@ -17,17 +17,17 @@ IdleDriver::IdleDriver()
 
 void IdleDriver::Wake()
 {
+    // New work: the next pass begins an idle period (count 0), the one in
+    // which the idle handlers run, also while frames keep the passes going.
+    m_count = 0;
     if (!m_timer.isActive())
-    {
-        m_count = 0;
         m_timer.start(0);
-    }
 }
 
 bool IdleDriver::eventFilter(QObject*, QEvent* event)
 {
     // Our own timer's events do not count as new work.
-    if (event->type() != QEvent::Timer && !m_timer.isActive())
+    if (event->type() != QEvent::Timer)
         Wake();
     return false;
 }

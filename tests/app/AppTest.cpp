@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 #include <stdexcept>
 
 #include "app/AboutDlg.h"
@@ -120,6 +121,23 @@ private slots:
         bool fired = false;
         QTimer::singleShot(0, [&] { fired = true; });
         QTRY_VERIFY(fired);
+    }
+
+    // While frames keep the idle passes going, each event still starts an
+    // idle period in which the handlers (command states, panes following
+    // the map) run.
+    void idleHandlersRunAfterEveryEventWhileFramesGoOn()
+    {
+        auto calls = std::make_shared<int>(0);
+        theApp.AddIdleHandler([calls] { ++*calls; });
+        QObject target;
+        for (int i = 0; i < 3; ++i)
+        {
+            QTest::qWait(50); // passes going on without events
+            const int before = *calls;
+            QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+            QTRY_VERIFY(*calls > before);
+        }
     }
 
     void idleRunsAFrameOnEveryPassWhileThereIsAWorld()
