@@ -3,7 +3,6 @@
 //   file_view_bench [OBJECTS]   (run with QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
 #include <QDir>
-#include <QTreeWidgetItem>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +15,8 @@
 #include "app/MessageService.h"
 #include "engine/Engine.h"
 #include "frame/PropertiesWnd.h"
-#include "frame/ViewTree.h"
+#include "frame/ModelTree.h"
+#include "panes/MapObjectListModel.h"
 #include "panes/FileView.h"
 
 using Clock = std::chrono::steady_clock;
@@ -78,8 +78,7 @@ int main(int argc, char** argv)
         select.push_back(Millis(start));
         if (std::getenv("VEL_BENCH_TRACE") && select.back() > 2)
             std::printf("slow selection %d: %.3f ms, group %d\n", i, select.back(), object->GetLibraryObject()->GetMapGroup());
-        const auto* data = static_cast<CFileView::MapItemData*>(CViewTree::ItemData(pane.Tree()->currentItem()));
-        if (!data || !vel::IsSameObject(data->handle, object))
+        if (!vel::IsSameObject(pane.Model()->ObjectAt(pane.Tree()->currentIndex()), object))
             return 2;
     }
     Print("selection made elsewhere reaches the list", select);

@@ -80,6 +80,13 @@ public:
     // The object listed before this one in its group (-1: unknown kinds);
     // empty for the first.
     virtual ObjHandle<IMapObject> GetPreviousObject(int group, const ObjHandle<IMapObject>& object) = 0;
+    // A group's list by place (group -1: unknown kinds), for list views that
+    // show a few rows of a big map: the object at a row, empty past the end,
+    // and an object's row in its group's list, -1 when it is not in the map.
+    // Appending keeps both constant-time; other changes make the next
+    // question walk the group once.
+    virtual ObjHandle<IMapObject> GetObjectAt(int group, unsigned row) = 0;
+    virtual int GetObjectRow(const ObjHandle<IMapObject>& object) = 0;
     virtual bool GetCubeOption() = 0;
     virtual void SetCubeOption(bool on) = 0;
     virtual ITrace* GetTrace() = 0;

@@ -6,14 +6,17 @@
 
 #include "app/MapEditorApp.h"
 #include "frame/MainFrame.h"
-#include "frame/ViewTree.h"
+#include <QAbstractItemView>
+#include <QKeyEvent>
+
+#include "app/VirtualKeyMap.h"
 
 CViewPane::CViewPane(const QString& caption, QWidget* parent) : QDockWidget(caption, parent)
 {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void CViewPane::SetContent(QWidget* toolBar, CViewTree* tree)
+void CViewPane::SetContent(QWidget* toolBar, QAbstractItemView* tree)
 {
     auto* content = new QWidget(this);
     auto* frame = new QFrame(content);
@@ -55,8 +58,21 @@ void CViewPane::OnSetFocus()
         frame->SetActivePane(this);
 }
 
-void CViewPane::OnTreeKeyDown(CViewTree*, UINT)
+void CViewPane::OnTreeKeyDown(QAbstractItemView*, UINT)
 {
+}
+
+void CViewPane::ForwardTreeKey(QAbstractItemView* tree, const QKeyEvent* event)
+{
+    for (QWidget* w = tree->parentWidget(); w; w = w->parentWidget())
+    {
+        if (auto* pane = dynamic_cast<CViewPane*>(w))
+        {
+            if (const UINT vk = ToVirtualKey(event->key()))
+                pane->OnTreeKeyDown(tree, vk);
+            return;
+        }
+    }
 }
 
 void CViewPane::SetDocument(CMapEditorDoc*)

@@ -5,7 +5,8 @@
 #include "app/MapViewHost.h"
 
 class CMapEditorDoc;
-class CViewTree;
+class QAbstractItemView;
+class QKeyEvent;
 class QWidget;
 
 // Base of the three editing panes (object library, map objects, traces):
@@ -27,7 +28,9 @@ public:
     // The pane or a control in it got the keyboard focus.
     void OnSetFocus();
     // A key went down in one of the pane's trees, after the tree handled it.
-    virtual void OnTreeKeyDown(CViewTree* tree, UINT virtualKey);
+    virtual void OnTreeKeyDown(QAbstractItemView* tree, UINT virtualKey);
+    // Tells the pane holding `tree` of a key the tree handled.
+    static void ForwardTreeKey(QAbstractItemView* tree, const QKeyEvent* event);
     // Binds the pane to a document (null: unbinds it).
     virtual void SetDocument(CMapEditorDoc* document);
 
@@ -36,5 +39,5 @@ public:
 protected:
     // The panes' common layout: the toolbar across the top, the tree below
     // inside a one-pixel frame in the shadow colour; the tree takes the focus.
-    void SetContent(QWidget* toolBar, CViewTree* tree);
+    void SetContent(QWidget* toolBar, QAbstractItemView* tree);
 };

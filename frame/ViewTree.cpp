@@ -3,7 +3,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
-#include "app/VirtualKeyMap.h"
 #include "frame/ViewPane.h"
 
 CViewTree::CViewTree(QWidget* parent) : QTreeWidget(parent)
@@ -44,9 +43,5 @@ void CViewTree::SelectForContextMenu(const QContextMenuEvent* event)
 void CViewTree::keyPressEvent(QKeyEvent* event)
 {
     QTreeWidget::keyPressEvent(event);
-    if (CViewPane* pane = Pane())
-    {
-        if (const UINT vk = ToVirtualKey(event->key()))
-            pane->OnTreeKeyDown(this, vk);
-    }
+    CViewPane::ForwardTreeKey(this, event);
 }

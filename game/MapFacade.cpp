@@ -64,6 +64,18 @@ ObjHandle<edit::IMapObject> MapFacade::GetPreviousObject(int group, const ObjHan
     return previous == NoSlot ? ObjHandle<edit::IMapObject>() : MakeMapObjectHandle(m_world.Map(), Map().Slot(previous).id);
 }
 
+ObjHandle<edit::IMapObject> MapFacade::GetObjectAt(int group, unsigned row)
+{
+    const std::uint32_t slot = Map().SlotAtRow(ModelGroup(group), row);
+    return slot == NoSlot ? ObjHandle<edit::IMapObject>() : MakeMapObjectHandle(m_world.Map(), Map().Slot(slot).id);
+}
+
+int MapFacade::GetObjectRow(const ObjHandle<edit::IMapObject>& object)
+{
+    const std::uint32_t slot = Map().SlotOf(ReadMapObjectHandle(object.Get()));
+    return slot == NoSlot ? -1 : static_cast<int>(Map().RowOfSlot(slot));
+}
+
 int MapFacade::ModelGroup(int group) const
 {
     if (group == -1)

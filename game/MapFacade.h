@@ -26,6 +26,8 @@ public:
     unsigned GetObjectCount(int group) override;
     void GetNextObject(int group, ObjHandle<edit::IMapObject>& cursor) override;
     ObjHandle<edit::IMapObject> GetPreviousObject(int group, const ObjHandle<edit::IMapObject>& object) override;
+    ObjHandle<edit::IMapObject> GetObjectAt(int group, unsigned row) override;
+    int GetObjectRow(const ObjHandle<edit::IMapObject>& object) override;
     bool GetCubeOption() override { return m_cubes; }
     void SetCubeOption(bool on) override { m_cubes = on; }
     edit::ITrace* GetTrace() override { return this; }

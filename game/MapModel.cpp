@@ -109,6 +109,13 @@ void MapModel::LinkIntoGroup(std::uint32_t slot)
         g.head = slot;
     g.tail = slot;
     ++g.count;
+    if (g.rowsValid)
+    {
+        if (slot >= m_rowOfSlot.size())
+            m_rowOfSlot.resize(m_slots.size());
+        m_rowOfSlot[slot] = static_cast<std::uint32_t>(g.rows.size());
+        g.rows.push_back(slot);
+    }
 }
 
 void MapModel::UnlinkFromGroup(std::uint32_t slot)
@@ -119,6 +126,50 @@ void MapModel::UnlinkFromGroup(std::uint32_t slot)
     (r.nextInGroup != NoSlot ? m_slots[r.nextInGroup].prevInGroup : g.tail) = r.prevInGroup;
     r.prevInGroup = r.nextInGroup = NoSlot;
     --g.count;
+    if (g.rowsValid && !g.rows.empty() && g.rows.back() == slot)
+        g.rows.pop_back();
+    else
+        DropRows(g);
+}
+
+void MapModel::DropRows(const Group& g) const
+{
+    // Renumbering in place would cost the whole group per change, which a
+    // bulk delete or undo pays thousands of times; one rebuild when asked
+    // costs it once.
+    g.rows.clear();
+    g.rowsValid = false;
+}
+
+const MapModel::Group& MapModel::GroupWithRows(int group) const
+{
+    const Group& g = m_groups[static_cast<std::size_t>(group)];
+    if (g.rowsValid)
+        return g;
+    g.rows.clear();
+    g.rows.reserve(g.count);
+    m_rowOfSlot.resize(m_slots.size());
+    for (std::uint32_t s = g.head; s != NoSlot; s = m_slots[s].nextInGroup)
+    {
+        m_rowOfSlot[s] = static_cast<std::uint32_t>(g.rows.size());
+        g.rows.push_back(s);
+    }
+    g.rowsValid = true;
+    return g;
+}
+
+std::uint32_t MapModel::SlotAtRow(int group, std::size_t row) const
+{
+    if (group < 0 || group >= GroupCount())
+        return NoSlot;
+    const Group& g = GroupWithRows(group);
+    return row < g.rows.size() ? g.rows[row] : NoSlot;
+}
+
+std::size_t MapModel::RowOfSlot(std::uint32_t slot) const
+{
+    GroupWithRows(m_slots[slot].group);
+    return m_rowOfSlot[slot];
 }
 
 bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
@@ -233,6 +284,14 @@ void MapModel::LinkAfter(std::uint32_t slot, std::uint32_t after, std::uint32_t 
     (afterInGroup == NoSlot ? g.head : m_slots[afterInGroup].nextInGroup) = slot;
     (r.nextInGroup == NoSlot ? g.tail : m_slots[r.nextInGroup].prevInGroup) = slot;
     ++g.count;
+    if (g.rowsValid && r.nextInGroup == NoSlot)
+    {
+        m_rowOfSlot.resize(std::max(m_rowOfSlot.size(), m_slots.size()));
+        m_rowOfSlot[slot] = static_cast<std::uint32_t>(g.rows.size());
+        g.rows.push_back(slot);
+    }
+    else
+        DropRows(g);
 }
 
 void MapModel::RestoreObject(const ObjectSnapshot& object)
@@ -374,6 +433,9 @@ std::size_t MapModel::MemoryBytes() const
     bytes += m_idToSlot.bucket_count() * sizeof(void*);
     bytes += m_grid.MemoryBytes();
     bytes += m_journal.capacity() * sizeof(std::uint32_t);
+    bytes += m_rowOfSlot.capacity() * sizeof(std::uint32_t);
+    for (const Group& g : m_groups)
+        bytes += g.rows.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 

@@ -102,6 +102,12 @@ public:
     // Slots run from 0 to SlotCount() - 1; free ones are not alive.
     std::uint32_t SlotCount() const { return static_cast<std::uint32_t>(m_slots.size()); }
     std::uint32_t SlotOf(ObjectId id) const;
+    // A group's list by place, for views that show a few rows of a big map:
+    // the slot at a row (NoSlot past the end) and the row of a live slot in
+    // its group. Built at the first question and kept while objects are
+    // appended; other changes to the group drop it until asked again.
+    std::uint32_t SlotAtRow(int group, std::size_t row) const;
+    std::size_t RowOfSlot(std::uint32_t slot) const;
 
     ObjectId PickObject(const Ray& ray, float* distance = nullptr) const;
     // Distance along the ray to the object in `slot`, or -1 when it is missed.
@@ -186,7 +192,11 @@ private:
         std::string name;
         std::uint32_t head = NoSlot, tail = NoSlot;
         std::size_t count = 0;
+        mutable std::vector<std::uint32_t> rows{}; // slots by row, when rowsValid
+        mutable bool rowsValid = false;
     };
+    const Group& GroupWithRows(int group) const;
+    void DropRows(const Group& g) const;
 
     std::shared_ptr<const LibraryData> m_library;
     std::uint64_t m_serial;
@@ -207,6 +217,7 @@ private:
     std::uint32_t m_firstAll = NoSlot, m_lastAll = NoSlot;
     ObjectId m_nextId = 1; // 0 once the highest id was handed out
     std::vector<Group> m_groups;
+    mutable std::vector<std::uint32_t> m_rowOfSlot; // valid for groups with rows
     SpatialGrid m_grid;
 
     std::vector<WayPointRecord> m_wayPoints;

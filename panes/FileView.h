@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QIcon>
-#include <cstdint>
-#include <unordered_map>
-#include <vector>
-
 #include "app/MapDocObserver.h"
 #include "frame/ViewPane.h"
 
 class CMapEditorDoc;
-class CViewTree;
+class CMapObjectListModel;
+class CModelTree;
+class QStandardItemModel;
 class QToolBar;
-class QTreeWidgetItem;
 
-// The "File View" pane: the map's objects in one folder per map group. It
-// follows the document item by item and keeps its selection in step with
-// the document's both ways; Delete in it deletes the selected object.
+// The "File View" pane: the map's objects in one folder per map group,
+// listed through a model that reads the engine only for the rows on screen.
+// It keeps its current row in step with the document's selection both
+// ways; Delete in it deletes the selected object.
 class CFileView : public CViewPane
 {
 public:
@@ -32,65 +29,40 @@ public:
         void OnMapClosing() override;
 
         CFileView* m_pView;
-
-    private:
-        bool Ready() const;
-    };
-
-    struct MapItemData
-    {
-        ObjHandle<vel::edit::IMapObject> handle;
-        std::int32_t group = -1;
-    };
-
-    enum Image
-    {
-        FolderImage = 0,
-        SourceImage = 1,
-        PageImage = 2,
     };
 
     explicit CFileView(QWidget* parent = nullptr);
     ~CFileView() override;
 
     void SetDocument(CMapEditorDoc* doc) override;
+    // Lists the document's map as it stands.
     void FillObjectTree();
-    void AddObjectGroup(int group);
-    // At the end of `parent` (the root level when null), or at `index`.
-    QTreeWidgetItem* AddObjectItem(const ObjHandle<vel::edit::IMapObject>& object, QTreeWidgetItem* parent,
-                                   int index = -1);
-    void ClearTree();
-    void FreeItemData(QTreeWidgetItem* item);
-    QTreeWidgetItem* FindGroupItem(int group) const;
-    QTreeWidgetItem* FindObjectItem(const ObjHandle<vel::edit::IMapObject>& object) const;
     void FillSampleTree();
 
     void OnObjectSelChanged();
-    void OnTreeKeyDown(CViewTree* tree, UINT virtualKey) override;
+    void OnTreeKeyDown(QAbstractItemView* tree, UINT virtualKey) override;
     // The toolbar's and the context menu's commands.
     void OnCommand(UINT id);
 
-    CViewTree* Tree() const { return m_wndObjects; }
+    CModelTree* Tree() const { return m_wndObjects; }
     QToolBar* ToolBar() const { return m_wndToolBar; }
+    // The map's list (the sample tree is shown while no document is bound).
+    CMapObjectListModel* Model() const { return m_model; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnCreate();
-    void LoadPaneImages();
-    void WarmUpFolders();
-    static MapItemData* DataOf(const QTreeWidgetItem* item);
-    QTreeWidgetItem* InsertItem(QTreeWidgetItem* parent, const QString& label, Image image, MapItemData* data,
-                                int index = -1);
-    bool TreePrecedes(const QTreeWidgetItem* a, const QTreeWidgetItem* b) const;
+    // Makes the document's selection the current row.
+    void ShowSelection(const ObjHandle<vel::edit::IMapObject>& selection);
 
     CMapEditorDoc* m_pDoc = nullptr;
     MapDocEvent* m_pDocEvent;
-    CViewTree* m_wndObjects = nullptr;
-    std::vector<QIcon> m_images;
+    CModelTree* m_wndObjects = nullptr;
+    CMapObjectListModel* m_model = nullptr;
+    QStandardItemModel* m_sample = nullptr;
     QToolBar* m_wndToolBar = nullptr;
-    // Object items by the hash of their object's identity, so that finding
-    // the item of an object does not walk a tree of a hundred thousand.
-    std::unordered_multimap<std::uint64_t, QTreeWidgetItem*> m_itemsByIdentity;
+    // Rows going away move Qt's current row; that is not the user's choice.
+    bool m_ignoreCurrentChange = false;
 };

@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "foundation/Strings.h"
 #include "frame/CommandIds.h"
+#include "frame/ModelTree.h"
 #include "frame/ViewTree.h"
 #include "panes/ClassView.h"
 #include "panes/EditorPanes.h"
@@ -177,7 +178,12 @@ private slots:
         auto* list = FramePane<CFileView>("pane-file-view");
         list->show();
         list->raise();
-        list->Tree()->setCurrentItem(Child(list->Tree(), "Props", "Crate 3"));
+        QAbstractItemModel* rows = list->Tree()->model();
+        const QModelIndexList crate3 =
+            rows->match(rows->index(0, 0), Qt::DisplayRole, "Crate 3", 1, Qt::MatchRecursive | Qt::MatchExactly);
+        QCOMPARE(crate3.size(), 1);
+        QCOMPARE(crate3[0].parent().data().toString(), QStringLiteral("Props"));
+        list->Tree()->setCurrentIndex(crate3[0]);
         QTest::keyClick(list->Tree(), Qt::Key_Delete);
         QCOMPARE(Objects().size(), 3);
         QVERIFY(!Named("Bush 1") && !Named("Crate 3"));

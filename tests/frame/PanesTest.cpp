@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <QStatusBar>
@@ -145,7 +146,8 @@ private slots:
         Grid()->SetPropertyValue(Grid()->FindProperty("Name"), QStringLiteral("Big crate"));
         Idle();
         QCOMPARE(crate->GetName(), std::string("Big crate"));
-        QVERIFY(!Frame()->findChild<QTreeWidget*>("tree-312")->findItems("Big crate", Qt::MatchRecursive).isEmpty());
+        QAbstractItemModel* list = Frame()->findChild<QTreeView*>("tree-312")->model();
+        QVERIFY(!list->match(list->index(0, 0), Qt::DisplayRole, "Big crate", 1, Qt::MatchRecursive).isEmpty());
 
         // Saved and opened again, the typed values stand.
         QTemporaryDir dir;

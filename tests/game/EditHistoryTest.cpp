@@ -227,3 +227,41 @@ TEST_F(EditHistoryTest, NewAndOpenStartAnEmptyHistory)
 }
 
 } // namespace
+
+// The list by place agrees with the group walk through appends, deletions
+// at either end and in the middle, and undo putting objects back between.
+TEST_F(EditHistoryTest, RowsByPlaceFollowEveryChangeOfAGroup)
+{
+    auto check = [&](const char* when) {
+        for (int group : {0, 1, 2, 3, -1})
+        {
+            unsigned row = 0;
+            for (ObjHandle<IMapObject> o = Map().GetFirstObject(group); o; Map().GetNextObject(group, o), ++row)
+            {
+                EXPECT_TRUE(IsSameObject(Map().GetObjectAt(group, row), o)) << when << ", group " << group;
+                EXPECT_EQ(Map().GetObjectRow(o), static_cast<int>(row)) << when << ", " << o->GetName();
+            }
+            EXPECT_FALSE(Map().GetObjectAt(group, row)) << when << ": past the end";
+        }
+    };
+    check("at start");
+    objects.push_back(Create("Props/Crate"));
+    check("after an append to a listed group");
+    std::vector<ObjHandle<IMapObject>> props = {objects[0], objects[1], objects[2], objects[4]};
+    const ObjHandle<IMapObject> removed[] = {props[3], props[1], props[0]}; // last, middle, first
+    for (const auto& object : removed)
+    {
+        History().OpenStep("Delete");
+        Map().DeleteObject(object);
+        History().CloseStep();
+        EXPECT_EQ(Map().GetObjectRow(object), -1);
+        check("after a deletion");
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(History().Undo());
+        check("after an undo");
+    }
+    EXPECT_EQ(Map().GetObjectRow(props[1]), 1);
+    EXPECT_FALSE(Map().GetObjectAt(7, 0)) << "no such group";
+}

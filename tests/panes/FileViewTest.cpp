@@ -13,7 +13,9 @@
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
 #include "engine/Engine.h"
+#include "frame/ModelTree.h"
 #include "frame/ViewTree.h"
+#include "panes/MapObjectListModel.h"
 #include "panes/ClassView.h"
 #include "panes/EditorPanes.h"
 #include "panes/FileView.h"
@@ -38,21 +40,33 @@ ObjHandle<IMapObject> Create(const std::string& key)
     return Doc()->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), key));
 }
 
-QStringList Labels(QTreeWidgetItem* parent)
+QAbstractItemModel* List()
 {
+    return Pane()->Tree()->model();
+}
+
+// What the list shows under `parent` (the root level when invalid), once
+// changes it put off are counted.
+QStringList Labels(const QModelIndex& parent)
+{
+    Pane()->Model()->Sync();
     QStringList labels;
-    const int n = parent ? parent->childCount() : Pane()->Tree()->topLevelItemCount();
-    for (int i = 0; i < n; ++i)
-        labels << (parent ? parent->child(i) : Pane()->Tree()->topLevelItem(i))->text(0);
+    for (int i = 0; i < List()->rowCount(parent); ++i)
+        labels << List()->index(i, 0, parent).data().toString();
     return labels;
 }
 
-QTreeWidgetItem* Folder(const QString& name)
+QModelIndex Folder(const QString& name)
 {
-    for (int i = 0; i < Pane()->Tree()->topLevelItemCount(); ++i)
-        if (Pane()->Tree()->topLevelItem(i)->text(0) == name)
-            return Pane()->Tree()->topLevelItem(i);
-    return nullptr;
+    for (int i = 0; i < List()->rowCount(); ++i)
+        if (List()->index(i, 0).data().toString() == name)
+            return List()->index(i, 0);
+    return {};
+}
+
+QString Current()
+{
+    return Pane()->Tree()->currentIndex().data().toString();
 }
 
 } // namespace
@@ -70,30 +84,33 @@ private slots:
     void anUnboundPaneShowsTheSampleTree()
     {
         CFileView sample;
-        CViewTree* tree = sample.Tree();
-        QCOMPARE(tree->topLevelItemCount(), 1);
-        QTreeWidgetItem* root = tree->topLevelItem(0);
-        QCOMPARE(root->text(0), QStringLiteral("FakeApp files"));
-        QVERIFY(root->font(0).bold());
-        QVERIFY(root->isExpanded());
-        QCOMPARE(root->childCount(), 3);
-        QCOMPARE(root->child(0)->text(0), QStringLiteral("FakeApp Source Files"));
-        QCOMPARE(root->child(0)->child(5)->text(0), QStringLiteral("StdAfx.cpp"));
-        QCOMPARE(root->child(1)->child(3)->text(0), QStringLiteral("Resource.h"));
-        QCOMPARE(root->child(2)->child(3)->text(0), QStringLiteral("FakeToolbar.bmp"));
-        QVERIFY(root->child(0)->isExpanded() && root->child(1)->isExpanded() && !root->child(2)->isExpanded());
-        QVERIFY(!CViewTree::ItemData(root->child(0)->child(0)));
-        tree->setCurrentItem(root->child(0)->child(0)); // no document: nothing happens
+        CModelTree* tree = sample.Tree();
+        QAbstractItemModel* rows = tree->model();
+        QCOMPARE(rows->rowCount(), 1);
+        const QModelIndex root = rows->index(0, 0);
+        QCOMPARE(root.data().toString(), QStringLiteral("FakeApp files"));
+        QVERIFY(root.data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(tree->isExpanded(root));
+        QCOMPARE(rows->rowCount(root), 3);
+        auto child = [&](int folder, int file) { return rows->index(file, 0, rows->index(folder, 0, root)); };
+        QCOMPARE(rows->index(0, 0, root).data().toString(), QStringLiteral("FakeApp Source Files"));
+        QCOMPARE(child(0, 5).data().toString(), QStringLiteral("StdAfx.cpp"));
+        QCOMPARE(child(1, 3).data().toString(), QStringLiteral("Resource.h"));
+        QCOMPARE(child(2, 3).data().toString(), QStringLiteral("FakeToolbar.bmp"));
+        QVERIFY(tree->isExpanded(rows->index(0, 0, root)) && tree->isExpanded(rows->index(1, 0, root)) &&
+                !tree->isExpanded(rows->index(2, 0, root)));
+        tree->setCurrentIndex(child(0, 0)); // no document: nothing happens
         sample.SetDocument(Doc());
-        QVERIFY(!Labels(nullptr).contains("FakeApp files"));
+        QVERIFY(tree->model() != rows);
+        QCOMPARE(tree->model()->index(0, 0).data().toString(), QStringLiteral("Buildings"));
         sample.SetDocument(nullptr);
     }
 
     void foldersPerGroupAndObjectsInOrder()
     {
-        QCOMPARE(Labels(nullptr), (QStringList{"Buildings", "Nature", "Props", "Markers"}));
+        QCOMPARE(Labels({}), (QStringList{"Buildings", "Nature", "Props", "Markers"}));
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(Pane()->Tree()->topLevelItem(i)->childCount(), 0);
+            QCOMPARE(List()->rowCount(List()->index(i, 0)), 0);
         Create("Props/Crate");
         Create("Props/Barrel");
         Create("Buildings/House");
@@ -103,9 +120,9 @@ private slots:
         Doc()->OnOpenDocument(QDir::temp().filePath("fileview-test.velMap"));
         QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Barrel 1", "Crate 2"}));
         QCOMPARE(Labels(Folder("Buildings")), QStringList{"House 1"});
-        // Filled, and warmed for fast selection, every folder stays closed.
-        for (int i = 0; i < Pane()->Tree()->topLevelItemCount(); ++i)
-            QVERIFY2(!Pane()->Tree()->topLevelItem(i)->isExpanded(), qPrintable(Labels(nullptr)[i]));
+        // Every folder stays closed.
+        for (int i = 0; i < List()->rowCount(); ++i)
+            QVERIFY2(!Pane()->Tree()->isExpanded(List()->index(i, 0)), qPrintable(Labels({})[i]));
         // A selection made in the 3D view is the list's current item, but
         // does not open its folder.
         ObjHandle<IMapObject> barrel;
@@ -114,8 +131,8 @@ private slots:
             if (o->GetName() == "Barrel 1")
                 barrel = o;
         Doc()->SetSelection(barrel);
-        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Barrel 1"));
-        QVERIFY(!Folder("Props")->isExpanded());
+        QCOMPARE(Current(), QStringLiteral("Barrel 1"));
+        QVERIFY(!Pane()->Tree()->isExpanded(Folder("Props")));
         QFile::remove(QDir::temp().filePath("fileview-test.velMap"));
     }
 
@@ -137,7 +154,7 @@ private slots:
                    "], \"waypoints\": [], \"paths\": []}\n");
         file.close();
         QVERIFY(Doc()->OnOpenDocument(file.fileName()));
-        QCOMPARE(Labels(nullptr), (QStringList{"Buildings", "Nature", "Props", "Markers", "Ghost A", "Ghost B"}));
+        QCOMPARE(Labels({}), (QStringList{"Buildings", "Nature", "Props", "Markers", "Ghost A", "Ghost B"}));
         QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
 
         // Two Shift+drag copies of a ghost: each at the end of the root level.
@@ -167,10 +184,10 @@ private slots:
             Frame()->GetMapView()->HandleMouseButton(0, 1, CPoint(centre.x + 30, centre.y), false, false);
         }
         Doc()->SetEditMode(0);
-        QCOMPARE(Labels(nullptr), (QStringList{"Buildings", "Nature", "Props", "Markers", "Ghost A", "Ghost B",
+        QCOMPARE(Labels({}), (QStringList{"Buildings", "Nature", "Props", "Markers", "Ghost A", "Ghost B",
                                               "Gone/Thing 1", "Gone/Thing 2"}));
-        for (int i = 4; i < Pane()->Tree()->topLevelItemCount(); ++i)
-            QCOMPARE(Pane()->Tree()->topLevelItem(i)->childCount(), 0);
+        for (int i = 4; i < List()->rowCount(); ++i)
+            QCOMPARE(List()->rowCount(List()->index(i, 0)), 0);
 
         // A copy cancelled with Escape leaves the list; the original is
         // selected again, in the list too.
@@ -178,14 +195,14 @@ private slots:
         Doc()->SetSelection(ghost);
         Frame()->GetMapView()->HandleMouseButton(0, 0, centre, true, false);
         Frame()->GetMapView()->OnMouseMove(0, CPoint(centre.x + 30, centre.y));
-        QCOMPARE(Labels(nullptr).size(), 9);
-        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Gone/Thing 3"));
+        QCOMPARE(Labels({}).size(), 9);
+        QCOMPARE(Current(), QStringLiteral("Gone/Thing 3"));
         Frame()->GetMapView()->HandleKey(VK_ESCAPE, 0);
         Frame()->GetMapView()->HandleMouseButton(0, 1, CPoint(centre.x + 30, centre.y), false, false);
         Doc()->SetEditMode(0);
-        QCOMPARE(Labels(nullptr).size(), 8);
+        QCOMPARE(Labels({}).size(), 8);
         QVERIFY(vel::IsSameObject(Doc()->GetSelection(), ghost));
-        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Ghost A"));
+        QCOMPARE(Current(), QStringLiteral("Ghost A"));
     }
 
     // Undo and redo of a deletion move only that item, back to its place.
@@ -200,61 +217,84 @@ private slots:
         Doc()->DeleteMapObject(middle);
         Doc()->EndStep();
         QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Crate 2"}));
-        QTreeWidgetItem* kept = Folder("Props")->child(0);
+        // The list keeps its rows: an open folder stays open, a row made
+        // current stays current across the undo.
+        Pane()->Tree()->expand(Folder("Props"));
         Doc()->GetUndoStack()->undo();
         QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Barrel 1", "Crate 2"}));
-        QCOMPARE(Folder("Props")->child(0), kept); // not filled again
-        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Barrel 1"));
+        QVERIFY(Pane()->Tree()->isExpanded(Folder("Props")));
+        QCOMPARE(Current(), QStringLiteral("Barrel 1"));
         Doc()->GetUndoStack()->redo();
         QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Crate 2"}));
         QVERIFY(vel::IsSameObject(EditorMap().GetFirstObject(2), first));
     }
 
-    void anObjectWithoutAFolderGoesToTheRootAndDeletionRemovesOnlyItsItem()
+    void deletionRemovesOnlyItsRowAndAnEmptyFolderStays()
     {
-        QTreeWidgetItem* props = Folder("Props");
-        Pane()->FreeItemData(props);
-        delete props;
-        ObjHandle<IMapObject> crate = Create("Props/Crate");
-        QCOMPARE(Labels(nullptr).last(), QStringLiteral("Crate 1"));
         ObjHandle<IMapObject> house = Create("Buildings/House");
         ObjHandle<IMapObject> tower = Create("Buildings/Tower");
         Doc()->DeleteMapObject(house);
         QCOMPARE(Labels(Folder("Buildings")), QStringList{"Tower 1"});
         Doc()->DeleteMapObject(tower);
-        QVERIFY(Folder("Buildings")); // an empty folder stays
+        QVERIFY(Folder("Buildings").isValid()); // an empty folder stays
         QCOMPARE(Labels(Folder("Buildings")), QStringList{});
+    }
+
+    // Hundreds of changes before the event loop runs (a bulk delete, an
+    // undo) are counted once when it does; the list then shows the map as
+    // it stands and the selection as its current row.
+    void aBurstOfChangesIsCountedOnceTheEventLoopRuns()
+    {
+        std::vector<ObjHandle<IMapObject>> crates;
+        for (int i = 0; i < 300; ++i)
+            crates.push_back(Create("Props/Crate"));
+        QTRY_COMPARE(List()->rowCount(Folder("Props")), 300);
+        QCOMPARE(List()->index(299, 0, Folder("Props")).data().toString(), QStringLiteral("Crate 300"));
+        Doc()->SyncHistory();
+        Doc()->BeginStep();
+        Doc()->SetSelection({});
+        for (int i = 0; i < 250; ++i)
+            Doc()->DeleteMapObject(crates[static_cast<std::size_t>(i)]);
+        Doc()->EndStep();
+        Doc()->SetSelection(crates[260]);
+        QCOMPARE(List()->rowCount(Folder("Props")), 50);
+        QCOMPARE(Current(), QStringLiteral("Crate 261"));
+        Doc()->GetUndoStack()->undo();
+        const QStringList labels = Labels(Folder("Props"));
+        QCOMPARE(labels.size(), 300);
+        QCOMPARE(labels[0], QStringLiteral("Crate 1"));
+        QCOMPARE(labels[260], QStringLiteral("Crate 261"));
     }
 
     void selectionIsKeptInStepBothWays()
     {
         ObjHandle<IMapObject> crate = Create("Props/Crate");
         ObjHandle<IMapObject> barrel = Create("Props/Barrel");
-        CViewTree* tree = Pane()->Tree();
+        CModelTree* tree = Pane()->Tree();
         Doc()->SetSelection(barrel);
-        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Barrel 1"));
+        QCOMPARE(Current(), QStringLiteral("Barrel 1"));
         Doc()->SetSelection({});
-        QCOMPARE(tree->currentItem(), nullptr);
+        QVERIFY(!tree->currentIndex().isValid());
 
-        tree->setCurrentItem(Folder("Props")->child(0));
+        tree->setCurrentIndex(List()->index(0, 0, Folder("Props")));
         QVERIFY(vel::IsSameObject(Doc()->GetSelection(), crate));
-        tree->setCurrentItem(Folder("Props"));
+        tree->setCurrentIndex(Folder("Props"));
         QVERIFY(!Doc()->GetSelection());
         // A selected folder stays when the document selects nothing.
         Doc()->SetSelection({});
-        QCOMPARE(tree->currentItem(), Folder("Props"));
+        QCOMPARE(tree->currentIndex(), Folder("Props"));
     }
 
     void deleteOnAnObjectItemEmptiesTheSelectionThenDeletes()
     {
         ObjHandle<IMapObject> crate = Create("Props/Crate");
-        CViewTree* tree = Pane()->Tree();
+        CModelTree* tree = Pane()->Tree();
         Pane()->show();
         Pane()->raise();
-        tree->setCurrentItem(Folder("Props"));
+        tree->setCurrentIndex(Folder("Props"));
         QTest::keyClick(tree, Qt::Key_Delete);
         QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
-        tree->setCurrentItem(Folder("Props")->child(0));
+        tree->setCurrentIndex(List()->index(0, 0, Folder("Props")));
         QTest::keyClick(tree, Qt::Key_Delete);
         QCOMPARE(Labels(Folder("Props")), QStringList{});
         QVERIFY(!Doc()->GetSelection());
@@ -268,13 +308,13 @@ private slots:
     void aRightClickSelectsThenOpensTheExplorerMenu()
     {
         Create("Props/Crate");
-        CViewTree* tree = Pane()->Tree();
+        CModelTree* tree = Pane()->Tree();
         tree->expandAll();
-        QTreeWidgetItem* item = Folder("Props")->child(0);
-        const QRect rect = tree->visualItemRect(item);
+        const QModelIndex item = List()->index(0, 0, Folder("Props"));
+        const QRect rect = tree->visualRect(item);
         QContextMenuEvent click(QContextMenuEvent::Mouse, rect.center(), tree->viewport()->mapToGlobal(rect.center()));
         QCoreApplication::sendEvent(tree->viewport(), &click);
-        QCOMPARE(tree->currentItem(), item);
+        QCOMPARE(tree->currentIndex(), item);
         QVERIFY(Doc()->GetSelection());
         QMenu* explorer = theApp.GetContextMenu("Explorer");
         QTRY_VERIFY(explorer->isVisible());
@@ -299,7 +339,7 @@ private slots:
                 props = library->Tree()->topLevelItem(i);
         library->Tree()->setCurrentItem(props->child(0));
         QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
-        QCOMPARE(Pane()->Tree()->currentItem()->text(0), QStringLiteral("Crate 1"));
+        QCOMPARE(Current(), QStringLiteral("Crate 1"));
         library->OnMapMouseButton(0, false, CPoint());
         QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Crate 2"}));
         Frame()->SetActivePane(Pane());
@@ -313,7 +353,7 @@ private slots:
         auto* pane = new CFileView;
         pane->SetDocument(Doc());
         Doc()->SetSelection(crate);
-        QVERIFY(pane->Tree()->currentItem());
+        QVERIFY(pane->Tree()->currentIndex().isValid());
         delete pane;
         QVERIFY(!Doc()->GetSelection());
     }

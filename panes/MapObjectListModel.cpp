@@ -1,0 +1,233 @@
+#include "panes/MapObjectListModel.h"
+
+#include <QTimer>
+
+#include "app/QtStrings.h"
+
+using vel::edit::IMapObject;
+
+namespace
+{
+
+// Past this many changes before the event loop runs again, placing rows
+// one by one costs more than counting once (a bulk delete, paste or undo).
+constexpr int OneByOneLimit = 200;
+
+// Object rows carry their group + 1 (0: unknown kinds at the root); folder
+// rows and root rows carry RootRow.
+constexpr quintptr RootRow = ~quintptr(0);
+
+} // namespace
+
+CMapObjectListModel::CMapObjectListModel(QObject* parent)
+    : QAbstractItemModel(parent), m_folderIcon(QStringLiteral(":/icons/tree-folder.svg")),
+      m_objectIcon(QStringLiteral(":/icons/file-page.svg"))
+{
+}
+
+void CMapObjectListModel::SetMap(vel::edit::IMap* map)
+{
+    beginResetModel();
+    m_map = map;
+    m_groupCount = map ? map->GetGroupCount() : 0;
+    m_counts.assign(static_cast<std::size_t>(m_groupCount) + 1, 0);
+    if (map)
+    {
+        for (int g = -1; g < m_groupCount; ++g)
+            m_counts[CountSlot(g)] = static_cast<int>(map->GetObjectCount(g));
+    }
+    m_stale = false;
+    endResetModel();
+}
+
+std::size_t CMapObjectListModel::CountSlot(int group) const
+{
+    return group < 0 ? static_cast<std::size_t>(m_groupCount) : static_cast<std::size_t>(group);
+}
+
+QModelIndex CMapObjectListModel::ParentOf(int group) const
+{
+    return group < 0 ? QModelIndex() : createIndex(group, 0, RootRow);
+}
+
+int CMapObjectListModel::FirstRow(int group) const
+{
+    return group < 0 ? m_groupCount : 0;
+}
+
+QModelIndex CMapObjectListModel::FolderIndex(int group) const
+{
+    return group >= 0 && group < m_groupCount ? createIndex(group, 0, RootRow) : QModelIndex();
+}
+
+void CMapObjectListModel::ScheduleSync()
+{
+    if (m_syncScheduled)
+        return;
+    m_syncScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_syncScheduled = false;
+        m_changesThisTurn = 0;
+        Sync();
+    });
+}
+
+bool CMapObjectListModel::Counted()
+{
+    ScheduleSync(); // also ends the burst count when the event loop runs
+    if (!m_stale && ++m_changesThisTurn > OneByOneLimit)
+        m_stale = true;
+    return !m_stale;
+}
+
+void CMapObjectListModel::ObjectAdded(const ObjHandle<IMapObject>& object)
+{
+    if (!m_map || !object || !Counted())
+        return;
+    const int group = object->GetMapGroup();
+    const int row = m_map->GetObjectRow(object);
+    int& count = m_counts[CountSlot(group)];
+    if (row < 0 || row > count)
+    {
+        m_stale = true;
+        return;
+    }
+    beginInsertRows(ParentOf(group), FirstRow(group) + row, FirstRow(group) + row);
+    ++count;
+    endInsertRows();
+}
+
+void CMapObjectListModel::ObjectDeleting(const ObjHandle<IMapObject>& object)
+{
+    if (!m_map || !object || !Counted())
+        return;
+    const int row = m_map->GetObjectRow(object);
+    if (row < 0)
+    {
+        m_stale = true; // gone already: its row is not known any more
+        return;
+    }
+    const int group = object->GetMapGroup();
+    int& count = m_counts[CountSlot(group)];
+    if (row >= count)
+    {
+        m_stale = true;
+        return;
+    }
+    beginRemoveRows(ParentOf(group), FirstRow(group) + row, FirstRow(group) + row);
+    --count;
+    endRemoveRows();
+}
+
+void CMapObjectListModel::ObjectRenamed(const ObjHandle<IMapObject>& object)
+{
+    const QModelIndex index = IndexOf(object);
+    if (index.isValid())
+        emit dataChanged(index, index, {Qt::DisplayRole});
+}
+
+void CMapObjectListModel::Sync()
+{
+    if (!m_stale || !m_map)
+        return;
+    m_stale = false;
+    m_changesThisTurn = 0;
+    // Rows read the engine when shown: bringing each count in step shows
+    // the map as it stands; only rows kept by views (the current one) may
+    // now name another object, which afterSync puts right.
+    for (int g = -1; g < m_groupCount; ++g)
+    {
+        int& count = m_counts[CountSlot(g)];
+        const int now = static_cast<int>(m_map->GetObjectCount(g));
+        const QModelIndex parent = ParentOf(g);
+        if (now < count)
+        {
+            beginRemoveRows(parent, FirstRow(g) + now, FirstRow(g) + count - 1);
+            count = now;
+            endRemoveRows();
+        }
+        else if (now > count)
+        {
+            beginInsertRows(parent, FirstRow(g) + count, FirstRow(g) + now - 1);
+            count = now;
+            endInsertRows();
+        }
+        if (count > 0)
+            emit dataChanged(index(FirstRow(g), 0, parent), index(FirstRow(g) + count - 1, 0, parent));
+    }
+    if (m_afterSync)
+        m_afterSync();
+}
+
+QModelIndex CMapObjectListModel::IndexOf(const ObjHandle<IMapObject>& object) const
+{
+    if (!m_map || !object || m_stale)
+        return {};
+    const int row = m_map->GetObjectRow(object);
+    const int group = object->GetMapGroup();
+    if (row < 0 || row >= m_counts[CountSlot(group)])
+        return {};
+    return createIndex(FirstRow(group) + row, 0, group < 0 ? RootRow : static_cast<quintptr>(group));
+}
+
+ObjHandle<IMapObject> CMapObjectListModel::ObjectAt(const QModelIndex& index) const
+{
+    if (!m_map || !index.isValid() || index.model() != this)
+        return {};
+    if (index.internalId() == RootRow)
+        return index.row() >= m_groupCount
+                   ? m_map->GetObjectAt(-1, static_cast<unsigned>(index.row() - m_groupCount))
+                   : ObjHandle<IMapObject>();
+    return m_map->GetObjectAt(static_cast<int>(index.internalId()), static_cast<unsigned>(index.row()));
+}
+
+int CMapObjectListModel::FolderGroup(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.internalId() == RootRow && index.row() < m_groupCount
+               ? index.row()
+               : -2;
+}
+
+QModelIndex CMapObjectListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0 || row >= rowCount(parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, 0, RootRow);
+    return createIndex(row, 0, static_cast<quintptr>(parent.row()));
+}
+
+QModelIndex CMapObjectListModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == RootRow)
+        return {};
+    return createIndex(static_cast<int>(child.internalId()), 0, RootRow);
+}
+
+int CMapObjectListModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return m_groupCount + (m_counts.empty() ? 0 : m_counts.back());
+    const int group = FolderGroup(parent);
+    return group >= 0 ? m_counts[static_cast<std::size_t>(group)] : 0;
+}
+
+int CMapObjectListModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant CMapObjectListModel::data(const QModelIndex& index, int role) const
+{
+    if (!m_map || !index.isValid())
+        return {};
+    const int group = FolderGroup(index);
+    if (role == Qt::DecorationRole)
+        return group >= 0 ? m_folderIcon : m_objectIcon;
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    if (group >= 0)
+        return ToCString(m_map->GetGroupName(group));
+    const ObjHandle<IMapObject> object = ObjectAt(index);
+    return object ? ToCString(object->GetName()) : QString();
+}
