@@ -215,14 +215,19 @@ BOOL CMapEditorApp::ProcessShellCommand(const QString& mapPath)
 
 BOOL CMapEditorApp::OnIdle(long count)
 {
-    bool ranFrame = false;
+    // A pass that drew a frame asks for one more, which finds nothing
+    // changed unless an input or change came meanwhile: the loop then stops
+    // and the next event (input, a change to the map, a resize, an expose)
+    // starts it again, so an editor left alone does not wake up at all.
+    bool drewFrame = false;
     if (m_pWorld && (m_bRenderAlways || (m_pMainWnd && m_pMainWnd->isActiveWindow())))
     {
+        const unsigned long long before = m_pWorld->GetFrameCount();
         m_pWorld->RunFrame();
-        ranFrame = true;
+        drewFrame = m_pWorld->GetFrameCount() != before;
     }
     const BOOL more = FrameworkOnIdle(count);
-    return more || ranFrame ? TRUE : FALSE;
+    return more || drewFrame ? TRUE : FALSE;
 }
 
 BOOL CMapEditorApp::FrameworkOnIdle(long count)

@@ -59,6 +59,9 @@ class IWorld
 public:
     // Advances and, when something changed, renders one frame.
     virtual bool RunFrame() = 0;
+    // Frames drawn so far: a frame that changed nothing is not drawn, and
+    // an editor with nothing changing need not call RunFrame again.
+    virtual unsigned long long GetFrameCount() = 0;
     virtual bool Initialize() = 0;
     virtual void Shutdown() = 0;
     // Both throw zep::Error naming the file and the reason on failure; a

@@ -42,17 +42,32 @@ const char* const LineVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 uniform mat4 viewProjection;
-out vec4 lineColour;
+out vec4 flatColour;
 void main()
 {
-    lineColour = colour;
+    flatColour = colour;
     gl_Position = viewProjection * vec4(position, 1.0);
 })";
 
-const char* const LineFragment = R"(#version 330 core
-in vec4 lineColour;
+const char* const FlatFragment = R"(#version 330 core
+in vec4 flatColour;
 out vec4 fragment;
-void main() { fragment = lineColour; })";
+void main() { fragment = flatColour; })";
+
+const char* const PointVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in float size;
+layout(location = 2) in vec4 colour;
+uniform mat4 viewProjection;
+uniform float pixelScale;
+out vec4 flatColour;
+void main()
+{
+    gl_Position = viewProjection * vec4(position, 1.0);
+    gl_PointSize = clamp(size * pixelScale / gl_Position.w, 1.0, 8.0);
+    // Lit about as the meshes are from above.
+    flatColour = vec4(colour.rgb * 0.85, colour.a);
+})";
 
 unsigned Compile(unsigned type, const char* source)
 {
@@ -99,7 +114,12 @@ unsigned MakeMeshProgram()
 
 unsigned MakeLineProgram()
 {
-    return Link(LineVertex, LineFragment);
+    return Link(LineVertex, FlatFragment);
+}
+
+unsigned MakePointProgram()
+{
+    return Link(PointVertex, FlatFragment);
 }
 
 } // namespace vel::game

@@ -10,5 +10,9 @@ namespace vel::game
 unsigned MakeMeshProgram();
 // Lines and flat triangles: attributes 0 position, 1 colour.
 unsigned MakeLineProgram();
+// Objects far away as points: attributes 0 position, 1 the object's size,
+// 2 colour; uniform "pixelScale" (pixels per world unit at depth 1) sizes
+// each point like the object it stands for.
+unsigned MakePointProgram();
 
 } // namespace vel::game

@@ -23,15 +23,42 @@ struct Instance
     glm::vec4 colour;
 };
 
-glm::mat4 ModelMatrix(const Transform& t)
+// An object far away: its box's centre and largest side, its colour.
+struct Point
 {
-    return glm::translate(glm::mat4(1), t.position) * glm::mat4_cast(t.rotation) * glm::scale(glm::mat4(1), t.scale);
-}
+    glm::vec3 centre;
+    float size;
+    std::uint8_t colour[4];
+};
 
 // Lighter and warmer, so the selection reads on every colour.
 glm::vec4 Highlight(const glm::vec3& colour)
 {
     return glm::vec4(glm::mix(colour, glm::vec3(1.0f, 0.62f, 0.1f), 0.6f), 1);
+}
+
+glm::vec4 ObjectColour(const LibraryEntry* entry, bool selected)
+{
+    // A kind this library does not have shows as magenta.
+    const glm::vec3 colour = entry ? entry->colour : glm::vec3(1, 0, 1);
+    return selected ? Highlight(colour) : glm::vec4(colour, 1);
+}
+
+float LargestSide(const Aabb& box)
+{
+    const glm::vec3 size = box.Size();
+    return std::max({size.x, size.y, size.z});
+}
+
+// The distance from a point to a box; 0 inside.
+float DistanceTo(const Aabb& box, const glm::vec3& p)
+{
+    return glm::length(glm::max(glm::max(box.min - p, p - box.max), glm::vec3(0)));
+}
+
+glm::mat4 ModelMatrix(const Transform& t)
+{
+    return glm::translate(glm::mat4(1), t.position) * glm::mat4_cast(t.rotation) * glm::scale(glm::mat4(1), t.scale);
 }
 
 std::int32_t TileCoordinate(float v)
@@ -134,6 +161,12 @@ Renderer::Renderer()
 {
     m_meshProgram = MakeMeshProgram();
     m_lineProgram = MakeLineProgram();
+    m_pointProgram = MakePointProgram();
+    glGenVertexArrays(1, &m_pointArray);
+    glBindVertexArray(m_pointArray);
+    for (unsigned a = 0; a < 3; ++a)
+        glEnableVertexAttribArray(a);
+    glBindVertexArray(0);
     glGenVertexArrays(1, &m_flatArray);
     glGenBuffers(1, &m_flatBuffer);
     glBindVertexArray(m_flatArray);
@@ -158,12 +191,22 @@ Renderer::~Renderer()
         glDeleteBuffers(1, &gpu->indices);
     }
     for (auto& [key, tile] : m_tiles)
-        DeleteBatches(tile.batches);
+        ReleaseTile(tile);
     DeleteBatches(m_traceBatches);
+    glDeleteBuffers(1, &m_selectedBatch.buffer);
+    glDeleteVertexArrays(1, &m_pointArray);
+    glDeleteProgram(m_pointProgram);
     glDeleteVertexArrays(1, &m_flatArray);
     glDeleteBuffers(1, &m_flatBuffer);
     glDeleteProgram(m_meshProgram);
     glDeleteProgram(m_lineProgram);
+}
+
+void Renderer::ReleaseTile(Tile& tile)
+{
+    DeleteBatches(tile.batches);
+    glDeleteBuffers(1, &tile.points);
+    tile.points = 0;
 }
 
 void Renderer::DeleteBatches(std::vector<Batch>& batches)
@@ -228,7 +271,7 @@ void Renderer::Place(const MapModel& map, std::uint32_t slot)
     m_slotTile[slot] = key;
     m_slotIndex[slot] = static_cast<std::uint32_t>(tile.members.size());
     tile.members.push_back(slot);
-    tile.dirty = true;
+    tile.Changed();
 }
 
 void Renderer::Unplace(std::uint32_t slot)
@@ -242,11 +285,11 @@ void Renderer::Unplace(std::uint32_t slot)
     tile.members[index] = last;
     m_slotIndex[last] = index;
     tile.members.pop_back();
-    tile.dirty = true;
+    tile.Changed();
     m_slotTile[slot] = NoTile;
     if (tile.members.empty())
     {
-        DeleteBatches(tile.batches);
+        ReleaseTile(tile);
         m_tiles.erase(key);
     }
 }
@@ -256,7 +299,7 @@ void Renderer::MarkDirty(const MapModel& map, ObjectId id)
     const std::uint32_t slot = id ? map.SlotOf(id) : NoSlot;
     if (slot == NoSlot || slot >= m_slotTile.size() || m_slotTile[slot] == NoTile)
         return;
-    m_tiles[m_slotTile[slot]].dirty = true;
+    m_tiles[m_slotTile[slot]].Changed();
 }
 
 void Renderer::Sync(const MapModel& map, const FrameState& state)
@@ -268,7 +311,7 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
     if (!sameMap)
     {
         for (auto& [key, tile] : m_tiles)
-            DeleteBatches(tile.batches);
+            ReleaseTile(tile);
         m_tiles.clear();
         std::fill(m_slotTile.begin(), m_slotTile.end(), NoTile);
         for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
@@ -289,20 +332,64 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
     }
 }
 
-void Renderer::Upload(const MapModel& map, Tile& tile)
+void Renderer::Measure(const MapModel& map, Tile& tile)
 {
-    std::map<const Mesh*, std::vector<Instance>> byMesh;
     tile.bounds = Aabb{};
+    tile.largest = 0;
+    for (std::uint32_t slot : tile.members)
+    {
+        const Aabb& box = map.Slot(slot).worldBox;
+        tile.bounds.Add(box.min);
+        tile.bounds.Add(box.max);
+        tile.largest = std::max(tile.largest, LargestSide(box));
+    }
+    tile.measured = true;
+}
+
+void Renderer::UploadPoints(const MapModel& map, Tile& tile)
+{
+    std::vector<Point> points;
+    points.reserve(tile.members.size());
     for (std::uint32_t slot : tile.members)
     {
         const MapObjectRecord& r = map.Slot(slot);
-        const LibraryEntry* entry = map.Entry(r);
-        // A kind this library does not have shows as a magenta box.
-        const glm::vec3 colour = entry ? entry->colour : glm::vec3(1, 0, 1);
-        byMesh[MeshOf(map, r)].push_back(
-            {ModelMatrix(r.transform), r.id == m_selected ? Highlight(colour) : glm::vec4(colour, 1)});
-        tile.bounds.Add(r.worldBox.min);
-        tile.bounds.Add(r.worldBox.max);
+        const glm::vec4 c = glm::clamp(ObjectColour(map.Entry(r), r.id == m_selected), 0.0f, 1.0f) * 255.0f;
+        points.push_back({r.worldBox.Center(), LargestSide(r.worldBox),
+                          {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                           static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.a)}});
+    }
+    if (!tile.points)
+        glGenBuffers(1, &tile.points);
+    glBindBuffer(GL_ARRAY_BUFFER, tile.points);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(Point)), points.data(),
+                 GL_DYNAMIC_DRAW);
+    tile.pointsUploaded = true;
+    ++m_stats.tilesUploaded;
+}
+
+void Renderer::DrawSelected(const MapModel& map)
+{
+    const std::uint32_t slot = m_selected ? map.SlotOf(m_selected) : NoSlot;
+    if (slot == NoSlot)
+        return;
+    const MapObjectRecord& r = map.Slot(slot);
+    const Instance instance{ModelMatrix(r.transform), ObjectColour(map.Entry(r), true)};
+    if (!m_selectedBatch.buffer)
+        glGenBuffers(1, &m_selectedBatch.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_selectedBatch.buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STREAM_DRAW);
+    m_selectedBatch.mesh = MeshOf(map, r);
+    m_selectedBatch.count = 1;
+    DrawBatch(m_selectedBatch);
+}
+
+void Renderer::Upload(const MapModel& map, Tile& tile)
+{
+    std::map<const Mesh*, std::vector<Instance>> byMesh;
+    for (std::uint32_t slot : tile.members)
+    {
+        const MapObjectRecord& r = map.Slot(slot);
+        byMesh[MeshOf(map, r)].push_back({ModelMatrix(r.transform), ObjectColour(map.Entry(r), r.id == m_selected)});
     }
     while (tile.batches.size() > byMesh.size())
     {
@@ -322,7 +409,7 @@ void Renderer::Upload(const MapModel& map, Tile& tile)
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
                      GL_DYNAMIC_DRAW);
     }
-    tile.dirty = false;
+    tile.meshesUploaded = true;
     ++m_stats.tilesUploaded;
 }
 
@@ -404,26 +491,63 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     glUseProgram(m_meshProgram);
     glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
+    // Pixels per world unit at depth 1 (at any depth for the flat cameras).
+    const glm::mat4 projection = camera.Projection();
+    const float pixelScale = projection[1][1] * static_cast<float>(pixelHeight) / 2;
+    const glm::vec3 eye = camera.Eye();
     std::vector<float> lines;
+    std::vector<const Tile*> farTiles;
+    bool selectedInFull = false;
+    const std::uint32_t selectedSlot = m_selected ? map.SlotOf(m_selected) : NoSlot;
     for (auto& [key, tile] : m_tiles)
     {
-        // Bounds are known once uploaded; a tile not yet uploaded is drawn.
-        if (!tile.dirty && !frustum.Intersects(tile.bounds))
+        if (!tile.measured)
+            Measure(map, tile);
+        if (!frustum.Intersects(tile.bounds))
             continue;
-        if (tile.dirty)
-        {
-            Upload(map, tile);
-            if (!frustum.Intersects(tile.bounds))
-                continue;
-        }
-        for (const Batch& batch : tile.batches)
-            DrawBatch(batch);
         ++m_stats.tilesDrawn;
         if (state.cubes)
         {
             for (std::uint32_t slot : tile.members)
                 AddBoxLines(lines, map.Slot(slot).worldBox, glm::vec4(1, 1, 1, 0.8f));
         }
+        const float depth = camera.IsOrthographic() ? 1.0f : std::max(DistanceTo(tile.bounds, eye), 0.1f);
+        if (tile.largest * pixelScale / depth < PointPixels)
+        {
+            if (!tile.pointsUploaded)
+                UploadPoints(map, tile);
+            farTiles.push_back(&tile);
+            continue;
+        }
+        if (!tile.meshesUploaded)
+            Upload(map, tile);
+        for (const Batch& batch : tile.batches)
+            DrawBatch(batch);
+        if (selectedSlot != NoSlot && selectedSlot < m_slotTile.size() && m_slotTile[selectedSlot] == key)
+            selectedInFull = true;
+    }
+    if (!selectedInFull)
+        DrawSelected(map);
+    if (!farTiles.empty())
+    {
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glUseProgram(m_pointProgram);
+        glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(viewProjection));
+        glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), pixelScale);
+        glBindVertexArray(m_pointArray);
+        for (const Tile* tile : farTiles)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, tile->points);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Point), nullptr);
+            glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Point),
+                                  reinterpret_cast<void*>(offsetof(Point, size)));
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Point),
+                                  reinterpret_cast<void*>(offsetof(Point, colour)));
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(tile->members.size()));
+            m_stats.pointsDrawn += tile->members.size();
+        }
+        glUseProgram(m_meshProgram);
     }
     glDepthMask(GL_FALSE);
     for (const Batch& batch : m_traceBatches)

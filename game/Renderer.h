@@ -25,13 +25,19 @@ struct FrameState
 };
 
 // Draws a map with OpenGL 3.3 core into the current context's framebuffer.
-// Objects are kept in square tiles of the ground, each with instance
-// buffers per mesh: tiles outside the view are not drawn, and a change to
-// an object uploads only its tile again.
+// Objects are kept in square tiles of the ground: tiles outside the view
+// are not drawn, and a change to an object uploads only its tile again. A
+// tile whose objects would be a few pixels on screen is drawn as one point
+// per object, sized like the object (so nothing pops where tiles switch);
+// nearer tiles are drawn in full with instance buffers per mesh. Each form
+// is uploaded the first time a tile needs it. The selected object is
+// always drawn in full.
 class Renderer
 {
 public:
     static constexpr float TileSize = 64;
+    // A tile's largest object below this many pixels: its objects are points.
+    static constexpr float PointPixels = 6;
 
     Renderer();
     ~Renderer();
@@ -47,6 +53,7 @@ public:
         std::size_t tilesDrawn = 0;
         std::size_t tilesUploaded = 0;
         std::size_t instancesDrawn = 0;
+        std::size_t pointsDrawn = 0;
     };
     const Stats& LastFrame() const { return m_stats; }
 
@@ -64,9 +71,12 @@ private:
     struct Tile
     {
         std::vector<std::uint32_t> members; // map slots
-        std::vector<Batch> batches;
         Aabb bounds;
-        bool dirty = true;
+        float largest = 0; // the largest side of a member's box
+        std::vector<Batch> batches;
+        unsigned points = 0; // one vertex per member
+        bool measured = false, meshesUploaded = false, pointsUploaded = false;
+        void Changed() { measured = meshesUploaded = pointsUploaded = false; }
     };
 
     GpuMesh& MeshFor(const Mesh* mesh);
@@ -75,14 +85,22 @@ private:
     void Place(const MapModel& map, std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     void MarkDirty(const MapModel& map, ObjectId id);
+    void Measure(const MapModel& map, Tile& tile);
     void Upload(const MapModel& map, Tile& tile);
+    void UploadPoints(const MapModel& map, Tile& tile);
+    // The selected object in full, when its tile is drawn as points.
+    void DrawSelected(const MapModel& map);
     void UploadTraces(const MapModel& map, const FrameState& state);
     void DrawBatch(const Batch& batch);
     void DrawFlat(const std::vector<float>& vertices, unsigned primitive, const glm::mat4& viewProjection);
     void DeleteBatches(std::vector<Batch>& batches);
+    void ReleaseTile(Tile& tile);
 
     unsigned m_meshProgram = 0;
     unsigned m_lineProgram = 0;
+    unsigned m_pointProgram = 0;
+    unsigned m_pointArray = 0;
+    Batch m_selectedBatch;
     unsigned m_flatArray = 0;
     unsigned m_flatBuffer = 0;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> m_meshes;

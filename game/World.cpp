@@ -100,6 +100,7 @@ bool World::RunFrame()
     surface->SwapBuffers();
     surface->DoneCurrent();
     m_lastFrame = key;
+    ++m_framesDrawn;
     return true;
 }
 

@@ -25,6 +25,7 @@ public:
 
     // IWorld
     bool RunFrame() override;
+    unsigned long long GetFrameCount() override { return m_framesDrawn; }
     bool Initialize() override;
     void Shutdown() override;
     bool SaveMap(const std::string& path) override;
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<HistoryFacade> m_historyFacade;
     std::unique_ptr<Renderer> m_renderer;
     FrameKey m_lastFrame;
+    unsigned long long m_framesDrawn = 0;
     bool m_rightDrag = false;
     glm::vec2 m_lastPoint{0};
     std::string m_saveWarning;

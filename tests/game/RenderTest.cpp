@@ -262,7 +262,7 @@ TEST_F(RenderTest, OnlyTheTileOfAMovedObjectIsUploadedAndHiddenTilesAreNotDrawn)
     Frame(0, 0);
     const game::Renderer::Stats all = *world.LastFrameStats();
     EXPECT_EQ(all.tilesDrawn, 20u);
-    EXPECT_EQ(all.instancesDrawn, 20u);
+    EXPECT_EQ(all.instancesDrawn + all.pointsDrawn, 20u);
 
     objects[7]->SetPosition({201, 0, 101}); // within its tile
     Frame(0, 0);
@@ -271,15 +271,52 @@ TEST_F(RenderTest, OnlyTheTileOfAMovedObjectIsUploadedAndHiddenTilesAreNotDrawn)
     Frame(0, 0);
     EXPECT_EQ(world.LastFrameStats()->tilesUploaded, 1u);
     EXPECT_EQ(world.LastFrameStats()->tilesDrawn, 19u);
-    EXPECT_EQ(world.LastFrameStats()->instancesDrawn, 20u);
+    EXPECT_EQ(world.LastFrameStats()->instancesDrawn + world.LastFrameStats()->pointsDrawn, 20u);
 
-    // Close in on one corner: the far tiles are culled.
+    // Close in on one corner: the far tiles are culled; only tiles drawn
+    // in full for the first time are uploaded.
     world.GetCameraState().SetTarget({0, 0, 0});
     for (int i = 0; i < 12; ++i)
         world.GetCameraState().Zoom(1);
     Frame(0, 0);
     EXPECT_LT(world.LastFrameStats()->tilesDrawn, 10u);
+    EXPECT_LE(world.LastFrameStats()->tilesUploaded, world.LastFrameStats()->tilesDrawn);
+    Frame(0, 0);
+    world.GetCameraState().Orbit(1, 0);
+    Frame(0, 0);
     EXPECT_EQ(world.LastFrameStats()->tilesUploaded, 0u);
+}
+
+// Moving away, an object turns into a point of about the size it had on
+// screen (no popping); selected, it is drawn whole however far it is.
+TEST_F(RenderTest, FarObjectsBecomePointsOfTheirSizeAndTheSelectionStaysWhole)
+{
+    ObjHandle<IMapObject> house = Create("Buildings/House");
+    auto houseColoured = [](const Pixel& p) { return p.r > p.b + 10; };
+    int lastMeshPixels = -1;
+    bool switched = false;
+    for (int step = 0; step < 60 && !switched; ++step)
+    {
+        world.GetCameraState().Zoom(-1);
+        Frame(0, 0);
+        const game::Renderer::Stats stats = *world.LastFrameStats();
+        ASSERT_EQ(stats.instancesDrawn + stats.pointsDrawn, 1u);
+        const int pixelsNow = Count(houseColoured);
+        ASSERT_GT(pixelsNow, 0) << "step " << step << ": the house vanished";
+        if (stats.pointsDrawn == 1)
+        {
+            switched = true;
+            ASSERT_GT(lastMeshPixels, 0) << "a point from the start: the camera began too far";
+            EXPECT_LE(pixelsNow, lastMeshPixels * 3) << "the point is much bigger than the house was";
+            EXPECT_GE(pixelsNow * 3, lastMeshPixels) << "the point is much smaller than the house was";
+        }
+        else
+            lastMeshPixels = pixelsNow;
+    }
+    ASSERT_TRUE(switched);
+    Select(house);
+    Frame(0, 0);
+    EXPECT_EQ(world.LastFrameStats()->instancesDrawn, 1u);
 }
 
 } // namespace
