@@ -242,8 +242,18 @@ void PrintRatios(const std::map<std::string, double>& figures)
               std::string("BM_BareDraw/") + n + "/real_time", 1.5, true);
     const double culled = figure("BM_FrameCulled/real_time");
     if (culled > 0)
-        std::printf("%-40s %10.2f  (%.0f objects drawn)\n", "frame, 1M in the map, ms", culled * 1000,
+        std::printf("%-40s %10.2f  (%.0f objects drawn)\n", "frame, 1M in the map, 12k in view, ms", culled * 1000,
                     figure("BM_FrameCulled/real_time:instances"));
+    for (const auto& [name, what] : {std::pair{"BM_FrameZoom/1000000/real_time", "frame, 1M all in view (zoom), ms"},
+                                     std::pair{"BM_FrameAcross/1000000/real_time", "frame, 1M looking across, ms"}})
+    {
+        const double frame = figure(name);
+        if (frame <= 0 || culled <= 0)
+            continue;
+        std::printf("%-40s %10.2f  (goal <= 50) %s; %.2fx the 12k-in-view frame (goal <= 1.5) %s\n", what,
+                    frame * 1000, frame * 1000 <= 50 ? "met" : "MISSED", frame / culled,
+                    frame / culled <= 1.5 ? "met" : "MISSED");
+    }
     const double idle = figure("BM_IdleSecond");
     if (idle > 0)
         std::printf("%-40s %10.3f  (%.3f %% of a core)\n", "CPU of an idle second, ms", idle * 1000, idle * 100);

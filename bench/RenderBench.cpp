@@ -172,6 +172,46 @@ void BM_FrameCulled(benchmark::State& state)
     camera.Frame(scene.world.Map()->Bounds());
 }
 
+// A mouse-wheel zoom each frame, a million objects in the map and all of
+// them in view: the camera a map opens with.
+void BM_FrameZoom(benchmark::State& state)
+{
+    Scene& scene = SceneOf(state.range(0));
+    Camera& camera = scene.world.GetCameraState();
+    camera.SetMode(0);
+    camera.Frame(scene.world.Map()->Bounds());
+    scene.world.RunFrame();
+    float step = 1;
+    for (auto _ : state)
+    {
+        camera.Zoom(step);
+        step = -step;
+        scene.world.RunFrame();
+    }
+    state.counters["instances"] = static_cast<double>(scene.world.LastFrameStats()->instancesDrawn);
+    state.counters["points"] = static_cast<double>(scene.world.LastFrameStats()->pointsDrawn);
+}
+
+// Standing in the map looking across it: many tiles near, the rest far
+// up to the horizon.
+void BM_FrameAcross(benchmark::State& state)
+{
+    Scene& scene = SceneOf(state.range(0));
+    Camera& camera = scene.world.GetCameraState();
+    camera.SetMode(0);
+    Aabb near;
+    near.Add({-20, 0, -20});
+    near.Add({20, 4, 20});
+    camera.Frame(near);
+    camera.Orbit(0, -100); // down to the lowest pitch
+    scene.ForcedFrame();
+    for (auto _ : state)
+        scene.ForcedFrame();
+    state.counters["instances"] = static_cast<double>(scene.world.LastFrameStats()->instancesDrawn);
+    state.counters["points"] = static_cast<double>(scene.world.LastFrameStats()->pointsDrawn);
+    camera.Frame(scene.world.Map()->Bounds());
+}
+
 // Sixty idle passes with nothing changed, as the editor makes in a second.
 void BM_IdleSecond(benchmark::State& state)
 {
@@ -189,4 +229,6 @@ void BM_IdleSecond(benchmark::State& state)
 BENCHMARK(BM_Frame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameCulled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameZoom)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameAcross)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);

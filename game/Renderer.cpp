@@ -23,14 +23,6 @@ struct Instance
     glm::vec4 colour;
 };
 
-// An object far away: its box's centre and largest side, its colour.
-struct Point
-{
-    glm::vec3 centre;
-    float size;
-    std::uint8_t colour[4];
-};
-
 // Lighter and warmer, so the selection reads on every colour.
 glm::vec4 Highlight(const glm::vec3& colour)
 {
@@ -69,11 +61,13 @@ std::int32_t TileCoordinate(float v)
     return static_cast<std::int32_t>(std::clamp(c, -1.0e6f, 1.0e6f));
 }
 
+// Coordinates are biased so that no tile's key is NoTile (tile -1, -1
+// once had it, and its objects were never taken out again).
 std::uint64_t TileKey(const Aabb& box)
 {
     const glm::vec3 c = box.Center();
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(TileCoordinate(c.x))) << 32) |
-           static_cast<std::uint32_t>(TileCoordinate(c.z));
+    const auto biased = [](std::int32_t v) { return static_cast<std::uint32_t>(v) + 0x80000000u; };
+    return (static_cast<std::uint64_t>(biased(TileCoordinate(c.x))) << 32) | biased(TileCoordinate(c.z));
 }
 
 // Lines and triangles for the flat program: x y z r g b a per vertex.
@@ -194,6 +188,7 @@ Renderer::~Renderer()
         ReleaseTile(tile);
     DeleteBatches(m_traceBatches);
     glDeleteBuffers(1, &m_selectedBatch.buffer);
+    glDeleteBuffers(FarLevels, m_farBuffers);
     glDeleteVertexArrays(1, &m_pointArray);
     glDeleteProgram(m_pointProgram);
     glDeleteVertexArrays(1, &m_flatArray);
@@ -206,7 +201,9 @@ void Renderer::ReleaseTile(Tile& tile)
 {
     DeleteBatches(tile.batches);
     glDeleteBuffers(1, &tile.points);
+    glDeleteBuffers(CellLevels, tile.cells);
     tile.points = 0;
+    std::fill(std::begin(tile.cells), std::end(tile.cells), 0u);
 }
 
 void Renderer::DeleteBatches(std::vector<Batch>& batches)
@@ -334,16 +331,65 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
 
 void Renderer::Measure(const MapModel& map, Tile& tile)
 {
-    tile.bounds = Aabb{};
-    tile.largest = 0;
-    for (std::uint32_t slot : tile.members)
+    // Members grouped by mesh (in first-seen order), so that each mesh's
+    // objects are one run of the tile's points too.
+    std::vector<const Mesh*> meshes;
+    std::vector<int> counts;
+    std::vector<std::uint8_t> groupOf(tile.members.size());
+    for (std::size_t i = 0; i < tile.members.size(); ++i)
     {
+        const Mesh* mesh = MeshOf(map, map.Slot(tile.members[i]));
+        std::size_t g = std::find(meshes.begin(), meshes.end(), mesh) - meshes.begin();
+        if (g == meshes.size())
+        {
+            if (meshes.size() == 255)
+                g = 0; // more meshes than a tile groups: they share the first group
+            else
+            {
+                meshes.push_back(mesh);
+                counts.push_back(0);
+            }
+        }
+        groupOf[i] = static_cast<std::uint8_t>(g);
+        ++counts[g];
+    }
+    std::vector<Batch> batches(meshes.size());
+    int first = 0;
+    for (std::size_t g = 0; g < meshes.size(); ++g)
+    {
+        Batch& b = batches[g];
+        if (g < tile.batches.size())
+            b.buffer = tile.batches[g].buffer; // kept for reuse
+        b.mesh = meshes[g];
+        b.first = first;
+        first += counts[g];
+    }
+    for (std::size_t g = meshes.size(); g < tile.batches.size(); ++g)
+        glDeleteBuffers(1, &tile.batches[g].buffer);
+    std::vector<std::uint32_t> sorted(tile.members.size());
+    tile.bounds = Aabb{};
+    for (std::size_t i = 0; i < tile.members.size(); ++i)
+    {
+        Batch& b = batches[groupOf[i]];
+        const std::uint32_t slot = tile.members[i];
+        const auto at = static_cast<std::uint32_t>(b.first + b.count++);
+        sorted[at] = slot;
+        m_slotIndex[slot] = at;
         const Aabb& box = map.Slot(slot).worldBox;
         tile.bounds.Add(box.min);
         tile.bounds.Add(box.max);
-        tile.largest = std::max(tile.largest, LargestSide(box));
+        b.largest = std::max(b.largest, LargestSide(box));
+    }
+    tile.members = std::move(sorted);
+    tile.batches = std::move(batches);
+    for (int f = 0; f < FarLevels; ++f)
+    {
+        tile.far[f] = Cells(map, tile, CellLevels - FarLevels + f);
+        tile.farLargest[f] = Largest(tile.far[f]);
     }
     tile.measured = true;
+    m_farFieldChanged = true;
+    ++m_stats.tilesMeasured;
 }
 
 void Renderer::UploadPoints(const MapModel& map, Tile& tile)
@@ -367,6 +413,155 @@ void Renderer::UploadPoints(const MapModel& map, Tile& tile)
     ++m_stats.tilesUploaded;
 }
 
+std::vector<Renderer::Point> Renderer::Cells(const MapModel& map, const Tile& tile, int level) const
+{
+    const int perSide = FinestCells >> level;
+    const float cellSize = TileSize / static_cast<float>(perSide);
+    // Per cell: the mean centre and colour of its objects, and a size that
+    // covers about the area they cover together.
+    struct Sum
+    {
+        glm::vec3 centre{0};
+        glm::vec4 colour{0};
+        float area = 0;
+        int count = 0;
+    };
+    std::vector<Sum> sums(static_cast<std::size_t>(perSide * perSide));
+    const glm::vec2 origin(std::floor(tile.bounds.Center().x / TileSize) * TileSize,
+                           std::floor(tile.bounds.Center().z / TileSize) * TileSize);
+    for (std::uint32_t slot : tile.members)
+    {
+        const MapObjectRecord& r = map.Slot(slot);
+        const glm::vec3 centre = r.worldBox.Center();
+        const int cx = std::clamp(static_cast<int>((centre.x - origin.x) / cellSize), 0, perSide - 1);
+        const int cz = std::clamp(static_cast<int>((centre.z - origin.y) / cellSize), 0, perSide - 1);
+        Sum& sum = sums[static_cast<std::size_t>(cz * perSide + cx)];
+        const float side = LargestSide(r.worldBox);
+        sum.centre += centre;
+        sum.colour += ObjectColour(map.Entry(r), r.id == m_selected);
+        sum.area += side * side;
+        ++sum.count;
+    }
+    std::vector<Point> cells;
+    for (const Sum& sum : sums)
+    {
+        if (sum.count == 0)
+            continue;
+        const glm::vec4 c = glm::clamp(sum.colour / static_cast<float>(sum.count), 0.0f, 1.0f) * 255.0f;
+        cells.push_back({sum.centre / static_cast<float>(sum.count), std::sqrt(sum.area),
+                         {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                          static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.a)}});
+    }
+    return cells;
+}
+
+void Renderer::UploadCells(const MapModel& map, Tile& tile, int level)
+{
+    const std::vector<Point> cells = Cells(map, tile, level);
+    unsigned& buffer = tile.cells[level];
+    if (!buffer)
+        glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells.size() * sizeof(Point)), cells.data(),
+                 GL_DYNAMIC_DRAW);
+    tile.cellCount[level] = static_cast<int>(cells.size());
+    tile.cellLargest[level] = Largest(cells);
+    tile.cellsUploaded |= 1u << level;
+    ++m_stats.tilesUploaded;
+}
+
+float Renderer::Largest(const std::vector<Point>& points)
+{
+    float largest = 0;
+    for (const Point& p : points)
+        largest = std::max(largest, p.size);
+    return largest;
+}
+
+void Renderer::UploadFarField()
+{
+    for (int f = 0; f < FarLevels; ++f)
+    {
+        std::vector<Point> all;
+        for (auto& [key, tile] : m_tiles)
+        {
+            tile.farFirst[f] = static_cast<int>(all.size());
+            all.insert(all.end(), tile.far[f].begin(), tile.far[f].end());
+        }
+        if (!m_farBuffers[f])
+            glGenBuffers(1, &m_farBuffers[f]);
+        glBindBuffer(GL_ARRAY_BUFFER, m_farBuffers[f]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Point)), all.data(),
+                     GL_DYNAMIC_DRAW);
+    }
+    m_farFieldChanged = false;
+}
+
+void Renderer::DrawPoints(const std::vector<PointRun>& runs)
+{
+    if (runs.empty())
+        return;
+    glUseProgram(m_pointProgram);
+    glBindVertexArray(m_pointArray);
+    for (const bool sized : {false, true})
+    {
+        if (sized)
+            glEnable(GL_PROGRAM_POINT_SIZE);
+        else
+        {
+            glDisable(GL_PROGRAM_POINT_SIZE);
+            glPointSize(1);
+        }
+        for (const PointRun& run : runs)
+        {
+            if (run.sized != sized)
+                continue;
+            BindPoints(run.buffer);
+            glDrawArrays(GL_POINTS, run.first, run.count);
+            m_stats.pointsDrawn += static_cast<std::size_t>(run.count);
+        }
+    }
+    glDisable(GL_PROGRAM_POINT_SIZE);
+    glUseProgram(m_meshProgram);
+}
+
+void Renderer::DrawFarField(const std::vector<int> (&first)[FarLevels][2], const std::vector<int> (&count)[FarLevels][2])
+{
+    glUseProgram(m_pointProgram);
+    glBindVertexArray(m_pointArray);
+    for (int f = 0; f < FarLevels; ++f)
+    {
+        for (const int sized : {0, 1})
+        {
+            if (first[f][sized].empty())
+                continue;
+            if (sized)
+                glEnable(GL_PROGRAM_POINT_SIZE);
+            else
+            {
+                glDisable(GL_PROGRAM_POINT_SIZE);
+                glPointSize(1);
+            }
+            BindPoints(m_farBuffers[f]);
+            glMultiDrawArrays(GL_POINTS, first[f][sized].data(), count[f][sized].data(),
+                              static_cast<GLsizei>(first[f][sized].size()));
+            for (int n : count[f][sized])
+                m_stats.pointsDrawn += static_cast<std::size_t>(n);
+        }
+    }
+    glDisable(GL_PROGRAM_POINT_SIZE);
+    glUseProgram(m_meshProgram);
+}
+
+void Renderer::BindPoints(unsigned buffer)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Point), nullptr);
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Point), reinterpret_cast<void*>(offsetof(Point, size)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Point),
+                          reinterpret_cast<void*>(offsetof(Point, colour)));
+}
+
 void Renderer::DrawSelected(const MapModel& map)
 {
     const std::uint32_t slot = m_selected ? map.SlotOf(m_selected) : NoSlot;
@@ -383,33 +578,21 @@ void Renderer::DrawSelected(const MapModel& map)
     DrawBatch(m_selectedBatch);
 }
 
-void Renderer::Upload(const MapModel& map, Tile& tile)
+void Renderer::Upload(const MapModel& map, const Tile& tile, Batch& batch)
 {
-    std::map<const Mesh*, std::vector<Instance>> byMesh;
-    for (std::uint32_t slot : tile.members)
+    std::vector<Instance> instances;
+    instances.reserve(static_cast<std::size_t>(batch.count));
+    for (int i = batch.first; i < batch.first + batch.count; ++i)
     {
-        const MapObjectRecord& r = map.Slot(slot);
-        byMesh[MeshOf(map, r)].push_back({ModelMatrix(r.transform), ObjectColour(map.Entry(r), r.id == m_selected)});
+        const MapObjectRecord& r = map.Slot(tile.members[static_cast<std::size_t>(i)]);
+        instances.push_back({ModelMatrix(r.transform), ObjectColour(map.Entry(r), r.id == m_selected)});
     }
-    while (tile.batches.size() > byMesh.size())
-    {
-        glDeleteBuffers(1, &tile.batches.back().buffer);
-        tile.batches.pop_back();
-    }
-    tile.batches.resize(byMesh.size());
-    std::size_t i = 0;
-    for (auto& [mesh, instances] : byMesh)
-    {
-        Batch& batch = tile.batches[i++];
-        if (!batch.buffer)
-            glGenBuffers(1, &batch.buffer);
-        batch.mesh = mesh;
-        batch.count = static_cast<int>(instances.size());
-        glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-                     GL_DYNAMIC_DRAW);
-    }
-    tile.meshesUploaded = true;
+    if (!batch.buffer)
+        glGenBuffers(1, &batch.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                 GL_DYNAMIC_DRAW);
+    batch.uploaded = true;
     ++m_stats.tilesUploaded;
 }
 
@@ -496,13 +679,26 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     const float pixelScale = projection[1][1] * static_cast<float>(pixelHeight) / 2;
     const glm::vec3 eye = camera.Eye();
     std::vector<float> lines;
-    std::vector<const Tile*> farTiles;
     bool selectedInFull = false;
     const std::uint32_t selectedSlot = m_selected ? map.SlotOf(m_selected) : NoSlot;
+    std::vector<PointRun> pointRuns;
+    glUseProgram(m_pointProgram);
+    glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
+    glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), pixelScale);
+    glUseProgram(m_meshProgram);
     for (auto& [key, tile] : m_tiles)
     {
         if (!tile.measured)
             Measure(map, tile);
+    }
+    if (m_farFieldChanged)
+        UploadFarField();
+    // Per far level, the tiles' runs of one-pixel and of sized points.
+    std::vector<GLint> farFirst[FarLevels][2];
+    std::vector<GLsizei> farCount[FarLevels][2];
+    for (auto& [key, tile] : m_tiles)
+    {
         if (!frustum.Intersects(tile.bounds))
             continue;
         ++m_stats.tilesDrawn;
@@ -511,44 +707,56 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
             for (std::uint32_t slot : tile.members)
                 AddBoxLines(lines, map.Slot(slot).worldBox, glm::vec4(1, 1, 1, 0.8f));
         }
-        const float depth = camera.IsOrthographic() ? 1.0f : std::max(DistanceTo(tile.bounds, eye), 0.1f);
-        if (tile.largest * pixelScale / depth < PointPixels)
+        const float pixels = pixelScale / (camera.IsOrthographic() ? 1.0f : std::max(DistanceTo(tile.bounds, eye), 0.1f));
+        if (TileSize / FinestCells * pixels < CellPixels)
         {
-            if (!tile.pointsUploaded)
-                UploadPoints(map, tile);
-            farTiles.push_back(&tile);
+            int level = 1;
+            while (level < CellLevels - 1 && TileSize / static_cast<float>(FinestCells >> level) * pixels < CellPixels)
+                ++level;
+            if (level >= CellLevels - FarLevels)
+            {
+                const int f = level - (CellLevels - FarLevels);
+                const int sized = tile.farLargest[f] * pixels >= 1.5f ? 1 : 0;
+                farFirst[f][sized].push_back(tile.farFirst[f]);
+                farCount[f][sized].push_back(static_cast<GLsizei>(tile.far[f].size()));
+                continue;
+            }
+            if (!(tile.cellsUploaded & (1u << level)))
+                UploadCells(map, tile, level);
+            pointRuns.push_back({tile.cells[level], 0, tile.cellCount[level], tile.cellLargest[level] * pixels >= 1.5f});
             continue;
         }
-        if (!tile.meshesUploaded)
-            Upload(map, tile);
-        for (const Batch& batch : tile.batches)
+        const bool hasSelected =
+            selectedSlot != NoSlot && selectedSlot < m_slotTile.size() && m_slotTile[selectedSlot] == key;
+        for (Batch& batch : tile.batches)
+        {
+            if (batch.largest * pixels < PointPixels)
+            {
+                if (!tile.pointsUploaded)
+                    UploadPoints(map, tile);
+                const bool sized = batch.largest * pixels >= 1.5f;
+                PointRun* last = pointRuns.empty() ? nullptr : &pointRuns.back();
+                if (last && last->buffer == tile.points && last->first + last->count == batch.first)
+                {
+                    last->count += batch.count; // the tile's runs are one after the other
+                    last->sized = last->sized || sized;
+                }
+                else
+                    pointRuns.push_back({tile.points, batch.first, batch.count, sized});
+                continue;
+            }
+            if (!batch.uploaded)
+                Upload(map, tile, batch);
             DrawBatch(batch);
-        if (selectedSlot != NoSlot && selectedSlot < m_slotTile.size() && m_slotTile[selectedSlot] == key)
-            selectedInFull = true;
+            if (hasSelected && m_slotIndex[selectedSlot] >= static_cast<std::uint32_t>(batch.first) &&
+                m_slotIndex[selectedSlot] < static_cast<std::uint32_t>(batch.first + batch.count))
+                selectedInFull = true;
+        }
     }
     if (!selectedInFull)
         DrawSelected(map);
-    if (!farTiles.empty())
-    {
-        glEnable(GL_PROGRAM_POINT_SIZE);
-        glUseProgram(m_pointProgram);
-        glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(viewProjection));
-        glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), pixelScale);
-        glBindVertexArray(m_pointArray);
-        for (const Tile* tile : farTiles)
-        {
-            glBindBuffer(GL_ARRAY_BUFFER, tile->points);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Point), nullptr);
-            glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Point),
-                                  reinterpret_cast<void*>(offsetof(Point, size)));
-            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Point),
-                                  reinterpret_cast<void*>(offsetof(Point, colour)));
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(tile->members.size()));
-            m_stats.pointsDrawn += tile->members.size();
-        }
-        glUseProgram(m_meshProgram);
-    }
+    DrawPoints(pointRuns);
+    DrawFarField(farFirst, farCount);
     glDepthMask(GL_FALSE);
     for (const Batch& batch : m_traceBatches)
         DrawBatch(batch);

@@ -26,18 +26,28 @@ struct FrameState
 
 // Draws a map with OpenGL 3.3 core into the current context's framebuffer.
 // Objects are kept in square tiles of the ground: tiles outside the view
-// are not drawn, and a change to an object uploads only its tile again. A
-// tile whose objects would be a few pixels on screen is drawn as one point
-// per object, sized like the object (so nothing pops where tiles switch);
-// nearer tiles are drawn in full with instance buffers per mesh. Each form
-// is uploaded the first time a tile needs it. The selected object is
-// always drawn in full.
+// are not drawn, and a change to an object uploads only its tile again.
+// Within a tile, the objects of each mesh are drawn in full while the
+// largest of them covers a few pixels on screen, and farther away as one
+// point each, sized like the object so nothing pops at the switch; a tile
+// so far that its cells of CellSize shrink to a pixel or two is drawn as
+// one point per occupied cell. Each form is uploaded the first time a tile
+// needs it. The selected object is always drawn in full.
 class Renderer
 {
 public:
     static constexpr float TileSize = 64;
-    // A tile's largest object below this many pixels: its objects are points.
-    static constexpr float PointPixels = 6;
+    // A mesh's largest object in a tile below this many pixels: those
+    // objects are points.
+    static constexpr float PointPixels = 12;
+    // Cells of a tile drawn as points: 8, 4, 2 or 1 per side, the finest
+    // whose cells still cover CellPixels on screen.
+    static constexpr int CellLevels = 4;
+    static constexpr int FinestCells = 8;
+    static constexpr float CellPixels = 4;
+    // The coarsest levels of all tiles share one buffer each (the far
+    // field, drawn with one call), kept on the CPU per tile to rebuild it.
+    static constexpr int FarLevels = 2;
 
     Renderer();
     ~Renderer();
@@ -51,6 +61,7 @@ public:
     struct Stats
     {
         std::size_t tilesDrawn = 0;
+        std::size_t tilesMeasured = 0; // tiles whose objects changed
         std::size_t tilesUploaded = 0;
         std::size_t instancesDrawn = 0;
         std::size_t pointsDrawn = 0;
@@ -62,21 +73,42 @@ public:
 
 private:
     struct GpuMesh;
+    // An object (or a cell of objects) as a point: its centre, its size,
+    // its colour.
+    struct Point
+    {
+        glm::vec3 centre;
+        float size;
+        std::uint8_t colour[4];
+    };
     struct Batch
     {
         const Mesh* mesh = nullptr;
-        unsigned buffer = 0;
+        unsigned buffer = 0; // instances, once drawn in full
         int count = 0;
+        int first = 0;     // where its members start in the tile's members
+        float largest = 0; // the largest side of a member's box
+        bool uploaded = false;
     };
     struct Tile
     {
-        std::vector<std::uint32_t> members; // map slots
+        std::vector<std::uint32_t> members; // map slots, by mesh once measured
         Aabb bounds;
-        float largest = 0; // the largest side of a member's box
-        std::vector<Batch> batches;
-        unsigned points = 0; // one vertex per member
-        bool measured = false, meshesUploaded = false, pointsUploaded = false;
-        void Changed() { measured = meshesUploaded = pointsUploaded = false; }
+        std::vector<Batch> batches; // one per mesh
+        unsigned points = 0;        // one vertex per member, in member order
+        unsigned cells[CellLevels] = {}; // per level, one vertex per occupied cell
+        int cellCount[CellLevels] = {};
+        float cellLargest[CellLevels] = {}; // the largest cell point's size
+        std::vector<Point> far[FarLevels];
+        float farLargest[FarLevels] = {};
+        int farFirst[FarLevels] = {}; // where they start in the far field's buffers
+        unsigned cellsUploaded = 0; // a bit per level
+        bool measured = false, pointsUploaded = false;
+        void Changed()
+        {
+            measured = pointsUploaded = false;
+            cellsUploaded = 0;
+        }
     };
 
     GpuMesh& MeshFor(const Mesh* mesh);
@@ -85,9 +117,26 @@ private:
     void Place(const MapModel& map, std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     void MarkDirty(const MapModel& map, ObjectId id);
+    // Groups the members by mesh and finds the bounds.
     void Measure(const MapModel& map, Tile& tile);
-    void Upload(const MapModel& map, Tile& tile);
+    void Upload(const MapModel& map, const Tile& tile, Batch& batch);
     void UploadPoints(const MapModel& map, Tile& tile);
+    std::vector<Point> Cells(const MapModel& map, const Tile& tile, int level) const;
+    static float Largest(const std::vector<Point>& points);
+    void UploadCells(const MapModel& map, Tile& tile, int level);
+    void UploadFarField();
+    void DrawFarField(const std::vector<int> (&first)[FarLevels][2], const std::vector<int> (&count)[FarLevels][2]);
+    void BindPoints(unsigned buffer);
+        struct PointRun
+    {
+        unsigned buffer;
+        int first, count;
+        bool sized; // false: every point is about a pixel
+    };
+    // All runs at the end of the frame, in two passes (one-pixel points,
+    // then sized ones), each with one program and state setup: switching
+    // per tile costs more than the points themselves.
+    void DrawPoints(const std::vector<PointRun>& runs);
     // The selected object in full, when its tile is drawn as points.
     void DrawSelected(const MapModel& map);
     void UploadTraces(const MapModel& map, const FrameState& state);
@@ -100,6 +149,8 @@ private:
     unsigned m_lineProgram = 0;
     unsigned m_pointProgram = 0;
     unsigned m_pointArray = 0;
+    unsigned m_farBuffers[FarLevels] = {};
+    bool m_farFieldChanged = false;
     Batch m_selectedBatch;
     unsigned m_flatArray = 0;
     unsigned m_flatBuffer = 0;

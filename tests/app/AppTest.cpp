@@ -140,10 +140,9 @@ private slots:
         }
     }
 
-    void idleRunsAFrameOnEveryPassWhileThereIsAWorld()
+    // Without a world, idle passes stop after the handlers' pass.
+    void idleWithoutAWorldStopsAfterTheHandlers()
     {
-        for (long count = 0; count < 5; ++count)
-            QVERIFY(theApp.OnIdle(count));
         vel::game::IWorld* world = theApp.m_pWorld;
         theApp.m_pWorld = nullptr;
         const bool first = theApp.OnIdle(0), second = theApp.OnIdle(1);

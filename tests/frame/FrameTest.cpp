@@ -108,6 +108,26 @@ private slots:
         messages.boxes.clear();
     }
 
+    // Idle passes go on while frames change and stop once one draws
+    // nothing, so an editor left alone does not wake up; a change starts
+    // them again.
+    void idlePassesStopWhenNothingChanges()
+    {
+        QTRY_VERIFY(theApp.m_pWorld->GetFrameCount() > 0); // the 3D view is up
+        long count = 0;
+        while (count < 5 && theApp.OnIdle(count))
+            ++count;
+        QVERIFY2(count < 5, "the passes never stopped");
+        const unsigned long long frames = theApp.m_pWorld->GetFrameCount();
+        QVERIFY(!theApp.OnIdle(count + 1));
+        QCOMPARE(theApp.m_pWorld->GetFrameCount(), frames);
+        theApp.m_pWorld->GetCamera()->SetCameraMode(3); // the top camera: a new frame
+        QVERIFY(theApp.OnIdle(count + 2));
+        QCOMPARE(theApp.m_pWorld->GetFrameCount(), frames + 1);
+        QVERIFY(!theApp.OnIdle(count + 3));
+        theApp.m_pWorld->GetCamera()->SetCameraMode(0);
+    }
+
     // First: the layout as a first start makes it.
     void panesAreDockedTabbedAndMarked()
     {

@@ -266,10 +266,12 @@ TEST_F(RenderTest, OnlyTheTileOfAMovedObjectIsUploadedAndHiddenTilesAreNotDrawn)
 
     objects[7]->SetPosition({201, 0, 101}); // within its tile
     Frame(0, 0);
-    EXPECT_EQ(world.LastFrameStats()->tilesUploaded, 1u);
+    EXPECT_EQ(world.LastFrameStats()->tilesMeasured, 1u);
+    EXPECT_LE(world.LastFrameStats()->tilesUploaded, 1u);
     objects[7]->SetPosition({0, 0, 50}); // into the first crate's tile; its own goes
     Frame(0, 0);
-    EXPECT_EQ(world.LastFrameStats()->tilesUploaded, 1u);
+    EXPECT_EQ(world.LastFrameStats()->tilesMeasured, 1u);
+    EXPECT_LE(world.LastFrameStats()->tilesUploaded, 1u);
     EXPECT_EQ(world.LastFrameStats()->tilesDrawn, 19u);
     EXPECT_EQ(world.LastFrameStats()->instancesDrawn + world.LastFrameStats()->pointsDrawn, 20u);
 
@@ -285,6 +287,27 @@ TEST_F(RenderTest, OnlyTheTileOfAMovedObjectIsUploadedAndHiddenTilesAreNotDrawn)
     world.GetCameraState().Orbit(1, 0);
     Frame(0, 0);
     EXPECT_EQ(world.LastFrameStats()->tilesUploaded, 0u);
+}
+
+// Every tile lets its objects go again, also the one just below the origin
+// on both axes (its key once equalled the renderer's "no tile").
+TEST_F(RenderTest, AnObjectLeavingAnyTileLeavesNoCopyBehind)
+{
+    for (const glm::vec3 from : {glm::vec3(-10, 0, -10), glm::vec3(10, 0, -10), glm::vec3(-10, 0, 10)})
+    {
+        ObjHandle<IMapObject> crate = Create("Props/Crate");
+        crate->SetPosition({from.x, from.y, from.z});
+        Frame(0, 0);
+        crate->SetPosition({100, 0, 100});
+        Frame(0, 0);
+        crate->SetPosition({from.x, from.y, from.z});
+        Frame(0, 0);
+        const game::Renderer::Stats stats = *world.LastFrameStats();
+        EXPECT_EQ(stats.instancesDrawn + stats.pointsDrawn, 1u) << from.x << ", " << from.z;
+        Map().DeleteObject(crate);
+        Frame(0, 0);
+        EXPECT_EQ(world.LastFrameStats()->instancesDrawn + world.LastFrameStats()->pointsDrawn, 0u);
+    }
 }
 
 // Moving away, an object turns into a point of about the size it had on
