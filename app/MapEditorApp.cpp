@@ -15,6 +15,7 @@
 #include "app/Autosave.h"
 #include "app/DocumentManager.h"
 #include "app/GuardedApplication.h"
+#include "app/BenchProbe.h"
 #include "app/IdleDriver.h"
 #include "app/LibraryFolders.h"
 #include "app/MapEditorDoc.h"
@@ -130,6 +131,7 @@ BOOL CMapEditorApp::DoInitInstance()
     m_pMainWnd->show();
     m_pIdle = std::make_unique<IdleDriver>();
     StartAutosave();
+    BenchProbe::StartIfAsked();
     if (parser.isSet(showPane))
     {
         if (auto* pane = m_pMainWnd->findChild<QDockWidget*>(QStringLiteral("pane-") + parser.value(showPane)))
