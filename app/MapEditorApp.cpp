@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QLocale>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -13,9 +14,9 @@
 
 #include "app/AboutDlg.h"
 #include "app/Autosave.h"
+#include "app/BenchProbe.h"
 #include "app/DocumentManager.h"
 #include "app/GuardedApplication.h"
-#include "app/BenchProbe.h"
 #include "app/IdleDriver.h"
 #include "app/LibraryFolders.h"
 #include "app/MapEditorDoc.h"
@@ -126,6 +127,14 @@ BOOL CMapEditorApp::DoInitInstance()
     m_pDocument = std::make_unique<CMapEditorDoc>();
     m_pDocManager = std::make_unique<DocumentManager>(*m_pDocument);
     const QStringList maps = parser.positionalArguments();
+    if (!maps.isEmpty() && QFileInfo(maps.first()).isFile())
+    {
+        // Read while the window is built: on two cores the map is mostly
+        // in by the time the window can show it.
+        m_mapReadPath = QFileInfo(maps.first()).absoluteFilePath();
+        m_mapRead = std::async(std::launch::async,
+                               [path = ToStdString(m_mapReadPath)] { return vel::ReadMapFile(path); });
+    }
     if (!ProcessShellCommand(maps.isEmpty() ? QString() : maps.first()))
         return FALSE;
     m_pMainWnd->show();
@@ -213,6 +222,14 @@ BOOL CMapEditorApp::ProcessShellCommand(const QString& mapPath)
     if (!mapPath.isEmpty() && m_pDocManager->OpenDocumentFile(mapPath))
         return TRUE;
     return m_pDocument->OnNewDocument();
+}
+
+std::unique_ptr<vel::game::IMapFile> CMapEditorApp::TakeReadMap(const QString& path)
+{
+    if (!m_mapRead.valid() || QFileInfo(path).absoluteFilePath() != m_mapReadPath)
+        return nullptr;
+    auto read = std::move(m_mapRead);
+    return read.get();
 }
 
 BOOL CMapEditorApp::OnIdle(long count)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,7 @@ class LibraryFolders;
 
 namespace vel::game
 {
+class IMapFile;
 class IWorld;
 }
 
@@ -80,6 +82,10 @@ public:
     std::function<QMainWindow*()> m_createFrame;
 
     CMapEditorDoc* GetDocument() const { return m_pDocument.get(); }
+    // The map named at start is read on a worker thread while the window is
+    // being built; opening that file takes the read (once). Null for any
+    // other file. Rethrows what the read threw.
+    std::unique_ptr<vel::game::IMapFile> TakeReadMap(const QString& path);
     DocumentManager* GetDocManager() const { return m_pDocManager.get(); }
     LibraryFolders* GetLibraryFolders() const { return m_pLibraryFolders.get(); }
     Autosave* GetAutosave() const { return m_pAutosave.get(); }
@@ -102,6 +108,8 @@ private:
     std::unique_ptr<Autosave> m_pAutosave;
     std::unique_ptr<LibraryFolders> m_pLibraryFolders;
     QStringList m_startFolders; // --library-folder on the command line
+    std::future<std::unique_ptr<vel::game::IMapFile>> m_mapRead;
+    QString m_mapReadPath;
     QMainWindow* m_pMainWnd = nullptr;
     std::map<QString, QMenu*> m_contextMenus;
     std::vector<std::function<void()>> m_idleHandlers;

@@ -203,7 +203,12 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
     BOOL result = CDocument::OnOpenDocument(path);
     // On failure the engine keeps the map it had; the panes show it again
     // and the document keeps its name.
-    if (!EngineFileStep([&] { theApp.m_pWorld->LoadMap(ToStdString(path)); }))
+    if (!EngineFileStep([&] {
+            if (std::unique_ptr<vel::game::IMapFile> read = theApp.TakeReadMap(path))
+                theApp.m_pWorld->LoadMap(ToStdString(path), std::move(read));
+            else
+                theApp.m_pWorld->LoadMap(ToStdString(path));
+        }))
         result = FALSE;
     NotifyMapOpened();
     SetHistoryLimit(m_historyLimit);

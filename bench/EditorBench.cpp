@@ -98,25 +98,26 @@ long StatusField(pid_t pid, const std::string& task, const char* field)
     return 0;
 }
 
-// CPU seconds of the whole process.
+// CPU seconds of the whole process, to the nanosecond (the clock ticks of
+// /proc/PID/stat are 10 ms: a tenth of the idle goal).
 double CpuSeconds(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string f;
-    long utime = 0, stime = 0;
-    for (int i = 3; fields >> f; ++i)
+    double total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str()))
     {
-        if (i == 14)
-            utime = std::atol(f.c_str());
-        if (i == 15)
+        while (dirent* e = readdir(dir))
         {
-            stime = std::atol(f.c_str());
-            break;
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+            double ns = 0;
+            in >> ns;
+            total += ns / 1e9;
         }
+        closedir(dir);
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return total;
 }
 
 // Times any thread of the process was switched in: its wake-ups.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <string>
 
 #include "engine/Export.h"
@@ -54,6 +56,14 @@ protected:
     ~ICamera() = default;
 };
 
+// A map file read apart from any world, on any thread: the editor reads the
+// map named at its start while its window is being built.
+class IMapFile
+{
+public:
+    virtual ~IMapFile() = default;
+};
+
 class IWorld
 {
 public:
@@ -69,6 +79,9 @@ public:
     // Loading also removes what killed saves of that map left beside it.
     virtual bool SaveMap(const std::string& path) = 0;
     virtual bool LoadMap(const std::string& path) = 0;
+    // LoadMap with the file read already (by ReadMapFile); the map is bound
+    // to this world's library as it stands.
+    virtual bool LoadMap(const std::string& path, std::unique_ptr<IMapFile> read) = 0;
     // Saves over a file without write permission too (the user said so).
     virtual bool SaveMapOverReadOnly(const std::string& path) = 0;
     // What the last save wants the user to know (the file's other hard
@@ -89,5 +102,8 @@ protected:
 // Initialize once; release with ReleaseWorld after Shutdown.
 VEL_API game::IWorld* CreateWorld(const game::IView::Desc& desc, bool flag);
 VEL_API void ReleaseWorld(game::IWorld* world);
+// Reads a map file on any thread, against the built-in library; throws
+// zep::Error as IWorld::LoadMap does.
+VEL_API std::unique_ptr<game::IMapFile> ReadMapFile(const std::string& path);
 
 } // namespace vel

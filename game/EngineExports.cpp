@@ -1,4 +1,5 @@
 // The engine library's two exported functions.
+#include "game/MapFile.h"
 #include "game/World.h"
 
 namespace vel
@@ -12,6 +13,13 @@ game::IWorld* CreateWorld(const game::IView::Desc& desc, bool)
 void ReleaseWorld(game::IWorld* world)
 {
     delete static_cast<game::World*>(world);
+}
+
+std::unique_ptr<game::IMapFile> ReadMapFile(const std::string& path)
+{
+    auto read = std::make_unique<game::ReadMap>();
+    read->map = game::LoadMapFile(path, game::BuiltinLibrary());
+    return read;
 }
 
 } // namespace vel

@@ -12,6 +12,14 @@ namespace
 
 std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& folders, int* fromFolders)
 {
+    // The built-in library alone is shared, so that maps read apart from
+    // any world (ReadMapFile) are bound to it already.
+    if (folders.empty())
+    {
+        if (fromFolders)
+            *fromFolders = 0;
+        return BuiltinLibrary();
+    }
     auto library = std::make_shared<LibraryData>();
     AddBuiltinLibrary(*library);
     int added = 0;
@@ -134,7 +142,22 @@ bool World::SaveMapOverReadOnly(const std::string& path)
 bool World::LoadMap(const std::string& path)
 {
     // Built aside; the current map is replaced only when the file was good.
-    std::shared_ptr<MapModel> loaded = LoadMapFile(path, m_library);
+    return UseLoadedMap(path, LoadMapFile(path, m_library));
+}
+
+bool World::LoadMap(const std::string& path, std::unique_ptr<IMapFile> read)
+{
+    auto* given = dynamic_cast<ReadMap*>(read.get());
+    if (!given || !given->map)
+        return LoadMap(path);
+    std::unique_ptr<MapModel> map = std::move(given->map);
+    if (map->LibraryPtr() != m_library)
+        map->SetLibrary(m_library); // read against the built-in library alone
+    return UseLoadedMap(path, std::move(map));
+}
+
+bool World::UseLoadedMap(const std::string& path, std::shared_ptr<MapModel> loaded)
+{
     ReplaceMap(std::move(loaded));
     m_camera.Frame(m_map->Bounds());
     RemoveLeftoverSaves(path);

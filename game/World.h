@@ -13,6 +13,12 @@
 namespace vel::game
 {
 
+// What ReadMapFile hands over.
+struct ReadMap final : IMapFile
+{
+    std::unique_ptr<MapModel> map;
+};
+
 class MapFacade;
 class LibraryFacade;
 
@@ -30,6 +36,7 @@ public:
     void Shutdown() override;
     bool SaveMap(const std::string& path) override;
     bool LoadMap(const std::string& path) override;
+    bool LoadMap(const std::string& path, std::unique_ptr<IMapFile> read) override;
     bool SaveMapOverReadOnly(const std::string& path) override;
     std::string GetSaveWarning() override { return m_saveWarning; }
     IView* GetView() override { return this; }
@@ -68,6 +75,7 @@ public:
     Camera& GetCameraState() { return m_camera; }
     Manipulator& GetManipulatorState() { return m_manipulator; }
     void ReplaceMap(std::shared_ptr<MapModel> map);
+    bool UseLoadedMap(const std::string& path, std::shared_ptr<MapModel> loaded);
     // What the last frame drew; null before the first.
     const Renderer::Stats* LastFrameStats() const { return m_renderer ? &m_renderer->LastFrame() : nullptr; }
 

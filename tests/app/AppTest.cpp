@@ -319,6 +319,27 @@ private slots:
         QVERIFY2(out.contains(kind == "none" ? "RESULT: 0" : "RESULT: 1"), qPrintable(out));
         QCOMPARE(LogLines(probeDir), log);
     }
+
+    // The map named at start is read on another thread while the window
+    // is built; a broken one is reported as any open is, and the editor
+    // starts with an empty map.
+    void aBrokenMapNamedAtStartIsReportedAndTheEditorStartsEmpty()
+    {
+        QTemporaryDir dir;
+        const QString broken = dir.filePath("broken.velMap");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"velMap\",\n \"version\": x}\n");
+        file.close();
+        const QString probeDir = QString::fromStdString(zep::GetModuleDirectoryUtf8()) + "probe";
+        QProcess probe;
+        probe.start(probeDir + "/app_startup_probe", {broken});
+        QVERIFY(probe.waitForFinished(60000));
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+        QVERIFY2(out.contains("broken.velMap: line 2"), qPrintable(out));
+        QVERIFY2(out.contains("BOX: Save changes to Untitled?"), qPrintable(out));
+        QVERIFY2(out.contains("RESULT: 0"), qPrintable(out));
+    }
 };
 
 QString AppTest::startMap;
