@@ -86,9 +86,10 @@ double MedianRun(const std::vector<std::string>& args)
     return runs[1];
 }
 
-long StatusField(pid_t pid, const std::string& task, const char* field)
+// A number from a /proc status file ("/proc/PID" or a thread's path).
+long StatusField(const std::string& proc, const char* field)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + task + "/status");
+    std::ifstream in(proc + "/status");
     std::string line;
     while (std::getline(in, line))
     {
@@ -98,25 +99,33 @@ long StatusField(pid_t pid, const std::string& task, const char* field)
     return 0;
 }
 
+// Calls `each` with the /proc path of every thread of the process.
+template <class Each>
+void ForEachThread(pid_t pid, Each each)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return;
+    while (dirent* e = readdir(dir))
+    {
+        if (e->d_name[0] != '.')
+            each(tasks + "/" + e->d_name);
+    }
+    closedir(dir);
+}
+
 // CPU seconds of the whole process, to the nanosecond (the clock ticks of
 // /proc/PID/stat are 10 ms: a tenth of the idle goal).
 double CpuSeconds(pid_t pid)
 {
     double total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(tasks.c_str()))
-    {
-        while (dirent* e = readdir(dir))
-        {
-            if (e->d_name[0] == '.')
-                continue;
-            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
-            double ns = 0;
-            in >> ns;
-            total += ns / 1e9;
-        }
-        closedir(dir);
-    }
+    ForEachThread(pid, [&](const std::string& task) {
+        std::ifstream in(task + "/schedstat");
+        double ns = 0;
+        in >> ns;
+        total += ns / 1e9;
+    });
     return total;
 }
 
@@ -124,19 +133,9 @@ double CpuSeconds(pid_t pid)
 long WakeUps(pid_t pid)
 {
     long total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR* dir = opendir(tasks.c_str()))
-    {
-        while (dirent* e = readdir(dir))
-        {
-            if (e->d_name[0] == '.')
-                continue;
-            const std::string task = std::string("/task/") + e->d_name;
-            total += StatusField(pid, task, "voluntary_ctxt_switches:") +
-                     StatusField(pid, task, "nonvoluntary_ctxt_switches:");
-        }
-        closedir(dir);
-    }
+    ForEachThread(pid, [&](const std::string& task) {
+        total += StatusField(task, "voluntary_ctxt_switches:") + StatusField(task, "nonvoluntary_ctxt_switches:");
+    });
     return total;
 }
 
@@ -174,7 +173,7 @@ EditorRun RunEditor(const std::string& map, int idleSeconds)
         if (said.rfind("ready", 0) == 0)
         {
             run.ready = Seconds(start);
-            run.rssKb = StatusField(pid, "", "VmRSS:");
+            run.rssKb = StatusField("/proc/" + std::to_string(pid), "VmRSS:");
         }
         else if (said.rfind("idle-start", 0) == 0)
         {

@@ -240,17 +240,21 @@ void PrintRatios(const std::map<std::string, double>& figures)
     for (const char* n : {"10000", "100000"})
         ratio(("frame / bare instanced draw, " + std::string(n)).c_str(), std::string("BM_Frame/") + n + "/real_time",
               std::string("BM_BareDraw/") + n + "/real_time", 1.5, true);
-    const double culled = figure("BM_FrameCulled/real_time");
+    const double culled = figure("BM_FrameCulled/1/real_time");
     if (culled > 0)
-        std::printf("%-40s %10.2f  (%.0f objects drawn)\n", "frame, 1M in the map, 12k in view, ms", culled * 1000,
-                    figure("BM_FrameCulled/real_time:instances"));
+        std::printf("%-40s %10.2f  (%.0f objects drawn in full: the baseline)\n", "frame, 1M in the map, 12k in view, ms",
+                    culled * 1000, figure("BM_FrameCulled/1/real_time:instances"));
+    const double culledNow = figure("BM_FrameCulled/0/real_time");
+    if (culledNow > 0)
+        std::printf("%-40s %10.2f  (goal <= 50) %s, %.0f in full\n", "  the same, far ones as points, ms", culledNow * 1000,
+                    culledNow * 1000 <= 50 ? "met" : "MISSED", figure("BM_FrameCulled/0/real_time:instances"));
     for (const auto& [name, what] : {std::pair{"BM_FrameZoom/1000000/real_time", "frame, 1M all in view (zoom), ms"},
                                      std::pair{"BM_FrameAcross/1000000/real_time", "frame, 1M looking across, ms"}})
     {
         const double frame = figure(name);
         if (frame <= 0 || culled <= 0)
             continue;
-        std::printf("%-40s %10.2f  (goal <= 50) %s; %.2fx the 12k-in-view frame (goal <= 1.5) %s\n", what,
+        std::printf("%-40s %10.2f  (goal <= 50) %s; %.2fx the 12k-in-view baseline (goal <= 1.5) %s\n", what,
                     frame * 1000, frame * 1000 <= 50 ? "met" : "MISSED", frame / culled,
                     frame / culled <= 1.5 ? "met" : "MISSED");
     }

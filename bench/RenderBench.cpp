@@ -152,10 +152,12 @@ void BM_BareDraw(benchmark::State& state)
 }
 
 // A million objects in the map, about ten thousand of them in view from
-// the top camera.
+// the top camera; with the argument 1 every object is drawn in full, as
+// before far objects were drawn as points (the baseline of the frame goals).
 void BM_FrameCulled(benchmark::State& state)
 {
     Scene& scene = SceneOf(1000000);
+    scene.world.SetFullDetail(state.range(0) == 1);
     Camera& camera = scene.world.GetCameraState();
     camera.SetMode(3);
     camera.SetTarget({0, 0, 0});
@@ -168,6 +170,7 @@ void BM_FrameCulled(benchmark::State& state)
         scene.ForcedFrame();
     state.counters["instances"] = static_cast<double>(scene.world.LastFrameStats()->instancesDrawn);
     state.counters["tiles"] = static_cast<double>(scene.world.LastFrameStats()->tilesDrawn);
+    scene.world.SetFullDetail(false);
     camera.SetMode(0);
     camera.Frame(scene.world.Map()->Bounds());
 }
@@ -228,7 +231,7 @@ void BM_IdleSecond(benchmark::State& state)
 
 BENCHMARK(BM_Frame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FrameCulled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameCulled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameZoom)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameAcross)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "game/Renderer.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <epoxy/gl.h>
@@ -382,9 +383,14 @@ void Renderer::Measure(const MapModel& map, Tile& tile)
     }
     tile.members = std::move(sorted);
     tile.batches = std::move(batches);
-    for (int f = 0; f < FarLevels; ++f)
+    // The far levels from one walk: each is the one before, halved.
+    int perSide = FinestCells >> (CellLevels - FarLevels);
+    std::vector<CellSum> sums = CellSums(map, tile, perSide);
+    for (int f = 0; f < FarLevels; ++f, perSide /= 2)
     {
-        tile.far[f] = Cells(map, tile, CellLevels - FarLevels + f);
+        if (f > 0)
+            sums = HalveCells(sums, perSide * 2);
+        tile.far[f] = CellPoints(sums);
         tile.farLargest[f] = Largest(tile.far[f]);
     }
     tile.measured = true;
@@ -413,20 +419,10 @@ void Renderer::UploadPoints(const MapModel& map, Tile& tile)
     ++m_stats.tilesUploaded;
 }
 
-std::vector<Renderer::Point> Renderer::Cells(const MapModel& map, const Tile& tile, int level) const
+std::vector<Renderer::CellSum> Renderer::CellSums(const MapModel& map, const Tile& tile, int perSide) const
 {
-    const int perSide = FinestCells >> level;
     const float cellSize = TileSize / static_cast<float>(perSide);
-    // Per cell: the mean centre and colour of its objects, and a size that
-    // covers about the area they cover together.
-    struct Sum
-    {
-        glm::vec3 centre{0};
-        glm::vec4 colour{0};
-        float area = 0;
-        int count = 0;
-    };
-    std::vector<Sum> sums(static_cast<std::size_t>(perSide * perSide));
+    std::vector<CellSum> sums(static_cast<std::size_t>(perSide * perSide));
     const glm::vec2 origin(std::floor(tile.bounds.Center().x / TileSize) * TileSize,
                            std::floor(tile.bounds.Center().z / TileSize) * TileSize);
     for (std::uint32_t slot : tile.members)
@@ -435,15 +431,41 @@ std::vector<Renderer::Point> Renderer::Cells(const MapModel& map, const Tile& ti
         const glm::vec3 centre = r.worldBox.Center();
         const int cx = std::clamp(static_cast<int>((centre.x - origin.x) / cellSize), 0, perSide - 1);
         const int cz = std::clamp(static_cast<int>((centre.z - origin.y) / cellSize), 0, perSide - 1);
-        Sum& sum = sums[static_cast<std::size_t>(cz * perSide + cx)];
+        CellSum& sum = sums[static_cast<std::size_t>(cz * perSide + cx)];
         const float side = LargestSide(r.worldBox);
         sum.centre += centre;
         sum.colour += ObjectColour(map.Entry(r), r.id == m_selected);
         sum.area += side * side;
         ++sum.count;
     }
+    return sums;
+}
+
+std::vector<Renderer::CellSum> Renderer::HalveCells(const std::vector<CellSum>& sums, int perSide)
+{
+    const int half = perSide / 2;
+    std::vector<CellSum> out(static_cast<std::size_t>(half * half));
+    for (int z = 0; z < perSide; ++z)
+    {
+        for (int x = 0; x < perSide; ++x)
+        {
+            const CellSum& from = sums[static_cast<std::size_t>(z * perSide + x)];
+            CellSum& to = out[static_cast<std::size_t>(z / 2 * half + x / 2)];
+            to.centre += from.centre;
+            to.colour += from.colour;
+            to.area += from.area;
+            to.count += from.count;
+        }
+    }
+    return out;
+}
+
+std::vector<Renderer::Point> Renderer::CellPoints(const std::vector<CellSum>& sums)
+{
+    // Per cell: the mean centre and colour of its objects, and a size that
+    // covers about the area they cover together.
     std::vector<Point> cells;
-    for (const Sum& sum : sums)
+    for (const CellSum& sum : sums)
     {
         if (sum.count == 0)
             continue;
@@ -457,7 +479,7 @@ std::vector<Renderer::Point> Renderer::Cells(const MapModel& map, const Tile& ti
 
 void Renderer::UploadCells(const MapModel& map, Tile& tile, int level)
 {
-    const std::vector<Point> cells = Cells(map, tile, level);
+    const std::vector<Point> cells = CellPoints(CellSums(map, tile, FinestCells >> level));
     unsigned& buffer = tile.cells[level];
     if (!buffer)
         glGenBuffers(1, &buffer);
@@ -707,7 +729,8 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
             for (std::uint32_t slot : tile.members)
                 AddBoxLines(lines, map.Slot(slot).worldBox, glm::vec4(1, 1, 1, 0.8f));
         }
-        const float pixels = pixelScale / (camera.IsOrthographic() ? 1.0f : std::max(DistanceTo(tile.bounds, eye), 0.1f));
+        const float pixels = m_fullDetail ? FLT_MAX
+                                          : pixelScale / (camera.IsOrthographic() ? 1.0f : std::max(DistanceTo(tile.bounds, eye), 0.1f));
         if (TileSize / FinestCells * pixels < CellPixels)
         {
             int level = 1;

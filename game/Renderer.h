@@ -44,7 +44,7 @@ public:
     // whose cells still cover CellPixels on screen.
     static constexpr int CellLevels = 4;
     static constexpr int FinestCells = 8;
-    static constexpr float CellPixels = 4;
+    static constexpr float CellPixels = 5;
     // The coarsest levels of all tiles share one buffer each (the far
     // field, drawn with one call), kept on the CPU per tile to rebuild it.
     static constexpr int FarLevels = 2;
@@ -67,6 +67,9 @@ public:
         std::size_t pointsDrawn = 0;
     };
     const Stats& LastFrame() const { return m_stats; }
+
+    // Draws every object in full (a benchmark's baseline).
+    void SetFullDetail(bool on) { m_fullDetail = on; }
 
     // The context is gone: the destructor makes no GL calls.
     void AbandonContext() { m_contextLost = true; }
@@ -121,7 +124,17 @@ private:
     void Measure(const MapModel& map, Tile& tile);
     void Upload(const MapModel& map, const Tile& tile, Batch& batch);
     void UploadPoints(const MapModel& map, Tile& tile);
-    std::vector<Point> Cells(const MapModel& map, const Tile& tile, int level) const;
+    struct CellSum
+    {
+        glm::vec3 centre{0};
+        glm::vec4 colour{0};
+        float area = 0;
+        int count = 0;
+    };
+    // Sums over a tile's square cells, perSide to a side, row by row.
+    std::vector<CellSum> CellSums(const MapModel& map, const Tile& tile, int perSide) const;
+    static std::vector<CellSum> HalveCells(const std::vector<CellSum>& sums, int perSide);
+    static std::vector<Point> CellPoints(const std::vector<CellSum>& sums);
     static float Largest(const std::vector<Point>& points);
     void UploadCells(const MapModel& map, Tile& tile, int level);
     void UploadFarField();
@@ -151,6 +164,7 @@ private:
     unsigned m_pointArray = 0;
     unsigned m_farBuffers[FarLevels] = {};
     bool m_farFieldChanged = false;
+    bool m_fullDetail = false;
     Batch m_selectedBatch;
     unsigned m_flatArray = 0;
     unsigned m_flatBuffer = 0;

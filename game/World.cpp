@@ -101,6 +101,7 @@ bool World::RunFrame()
         return false;
     if (!m_renderer)
         m_renderer = std::make_unique<Renderer>();
+    m_renderer->SetFullDetail(m_fullDetail);
     Manipulator::Shape gizmo;
     const bool hasGizmo = m_manipulator.GetShape(m_camera, gizmo);
     m_renderer->Draw(*m_map, m_camera, key.state, hasGizmo ? &gizmo : nullptr, m_manipulator.Hover(),

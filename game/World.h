@@ -78,6 +78,9 @@ public:
     bool UseLoadedMap(const std::string& path, std::shared_ptr<MapModel> loaded);
     // What the last frame drew; null before the first.
     const Renderer::Stats* LastFrameStats() const { return m_renderer ? &m_renderer->LastFrame() : nullptr; }
+    // Every object drawn in full, as before far objects became points: the
+    // baseline of the frame benchmarks.
+    void SetFullDetail(bool on) { m_fullDetail = on; }
 
 private:
     // What the last frame showed; a frame is drawn only when this changes.
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<Renderer> m_renderer;
     FrameKey m_lastFrame;
     unsigned long long m_framesDrawn = 0;
+    bool m_fullDetail = false;
     bool m_rightDrag = false;
     glm::vec2 m_lastPoint{0};
     std::string m_saveWarning;

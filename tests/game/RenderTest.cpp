@@ -289,6 +289,24 @@ TEST_F(RenderTest, OnlyTheTileOfAMovedObjectIsUploadedAndHiddenTilesAreNotDrawn)
     EXPECT_EQ(world.LastFrameStats()->tilesUploaded, 0u);
 }
 
+// A map seen whole from far away is drawn as a point per occupied cell of
+// each tile, not per object, and still shows where its objects stand.
+TEST_F(RenderTest, AWholeBigMapIsDrawnAsCellsOfPoints)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        ObjHandle<IMapObject> crate = Create("Props/Crate");
+        crate->SetPosition({static_cast<float>((i * 7919) % 2000), 0, static_cast<float>((i * 104729) % 2000)});
+    }
+    world.GetCameraState().Frame(world.Map()->Bounds());
+    Frame(0, 0);
+    const game::Renderer::Stats stats = *world.LastFrameStats();
+    EXPECT_EQ(stats.instancesDrawn, 0u);
+    EXPECT_GT(stats.pointsDrawn, 0u);
+    EXPECT_LT(stats.pointsDrawn, 2000u);
+    EXPECT_GT(Count([&](const Pixel& p) { return p.r > p.b; }), 50) << "the map shows";
+}
+
 // Every tile lets its objects go again, also the one just below the origin
 // on both axes (its key once equalled the renderer's "no tile").
 TEST_F(RenderTest, AnObjectLeavingAnyTileLeavesNoCopyBehind)
