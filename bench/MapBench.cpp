@@ -95,11 +95,10 @@ void BM_LoadTraces(benchmark::State& state)
 void BM_BareParse(benchmark::State& state)
 {
     const Fixture& f = MapOf(state.range(0));
-    simdjson::dom::parser parser;
-    if (parser.allocate(f.text.size()) != simdjson::SUCCESS)
-        state.SkipWithError("simdjson cannot allocate");
     for (auto _ : state)
     {
+        // A parser of its own each time, as each load builds a map of its own.
+        simdjson::dom::parser parser;
         simdjson::padded_string text;
         if (simdjson::padded_string::load(f.path).get(text) != simdjson::SUCCESS)
             state.SkipWithError("cannot read the map");
@@ -121,18 +120,29 @@ void BM_Save(benchmark::State& state)
 }
 
 // The same bytes written and synced, with no text to make and no rename.
+// The same bytes written as durably as a save writes them: to a file
+// beside the target, synced, renamed over it, the folder synced.
 void BM_RawWrite(benchmark::State& state)
 {
     const Fixture& f = MapOf(state.range(0));
-    const std::string out = f.path + ".raw";
+    const std::string out = f.path + ".raw", temp = out + ".tmp";
+    const std::string dir = std::filesystem::path(out).parent_path().string();
     for (auto _ : state)
     {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::write(fd, f.text.data(), f.text.size()) != static_cast<ssize_t>(f.text.size()) ||
             ::fsync(fd) != 0)
             state.SkipWithError("cannot write");
         if (fd >= 0)
             ::close(fd);
+        if (::rename(temp.c_str(), out.c_str()) != 0)
+            state.SkipWithError("cannot rename");
+        const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dirFd >= 0)
+        {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
     }
     std::filesystem::remove(out);
 }
@@ -194,9 +204,11 @@ void BM_LinearScan(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Load)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Load and bare parse run the same way at each size: three runs each,
+// each from the file (warm in the page cache) into fresh memory.
+BENCHMARK(BM_Load)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadTraces)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BareParse)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParse)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pick)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -220,12 +232,16 @@ void PrintRatios(const std::map<std::string, double>& figures)
     std::printf("\n");
     for (const char* n : {"100000", "1000000"})
     {
-        ratio(("load / bare parse, " + std::string(n)).c_str(), std::string("BM_Load/") + n,
-              std::string("BM_BareParse/") + n, 3, true);
+        std::printf("%-40s %10.1f ms against %.1f ms\n", ("load, bare parse, " + std::string(n)).c_str(),
+                    figure(std::string("BM_Load/") + n + "/iterations:3") * 1000,
+                    figure(std::string("BM_BareParse/") + n + "/iterations:3") * 1000);
+        ratio(("load / bare parse, " + std::string(n)).c_str(), std::string("BM_Load/") + n + "/iterations:3",
+              std::string("BM_BareParse/") + n + "/iterations:3", 3, true);
         ratio(("save / raw write, " + std::string(n)).c_str(), std::string("BM_Save/") + n,
               std::string("BM_RawWrite/") + n, 4, true);
     }
-    ratio("load 1M waypoints + 10M nodes / 1M objects", "BM_LoadTraces/iterations:2", "BM_Load/1000000", 3, true);
+    ratio("load 1M waypoints + 10M nodes / 1M objects", "BM_LoadTraces/iterations:2", "BM_Load/1000000/iterations:3", 3,
+          true);
     for (const char* n : {"10000", "100000"})
     {
         const double scan = figure(std::string("BM_LinearScan/") + n), pick = figure(std::string("BM_Pick/") + n);
@@ -262,8 +278,9 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (idle > 0)
         std::printf("%-40s %10.3f  (%.3f %% of a core)\n", "CPU of an idle second, ms", idle * 1000, idle * 100);
     // The map of the delete is the one BM_Load/100000 loads.
-    ratio("delete 100k objects (one step) / load", "BM_HistoryDeleteAll/100000", "BM_Load/100000", 1.5, true);
-    ratio("undo of that delete / load", "BM_HistoryUndoDeleteAll/100000", "BM_Load/100000", 1.5, true);
+    ratio("delete 100k objects (one step) / load", "BM_HistoryDeleteAll/100000", "BM_Load/100000/iterations:3", 1.5,
+          true);
+    ratio("undo of that delete / load", "BM_HistoryUndoDeleteAll/100000", "BM_Load/100000/iterations:3", 1.5, true);
     for (const char* what : {"BM_DiffMaps/iterations:1", "BM_MergeMaps/iterations:1"})
         ratio((std::string(what).find("Diff") != std::string::npos ? "diff of 1M-object maps / loading three"
                                                                     : "merge of 1M-object maps / loading three"),

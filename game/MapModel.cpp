@@ -49,6 +49,10 @@ void MapModel::BuildGroups()
         m_groups.push_back(Group{g->name});
     // Objects of kinds no loaded library knows.
     m_groups.push_back(Group{"Other"});
+    // Empty lists are known by place; loading appends, which keeps them so,
+    // and the first question after a load costs nothing.
+    for (Group& g : m_groups)
+        g.rowsValid = true;
 }
 
 std::uint32_t MapModel::KindIndex(const std::string& key)
@@ -81,6 +85,7 @@ Aabb MapModel::LocalBounds(const MapObjectRecord& r) const
 void MapModel::Reserve(std::size_t objects)
 {
     m_slots.reserve(objects);
+    m_rowOfSlot.reserve(objects);
     m_idToSlot.reserve(objects);
     m_grid.Reserve(objects);
 }
