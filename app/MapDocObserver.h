@@ -16,6 +16,9 @@ public:
     virtual void OnMapObjRestored(const ObjHandle<vel::edit::IMapObject>&) {}
     // Its name (may have) changed.
     virtual void OnMapObjRenamed(const ObjHandle<vel::edit::IMapObject>&) {}
+    // The set of selected objects changed (CMapEditorDoc::GetSelectedIds);
+    // OnSelectionChanged has told the one-object selection already.
+    virtual void OnSelectionSetChanged() {}
     virtual void OnMapOpened() {}
     // The selections are already empty.
     virtual void OnMapClosing() {}

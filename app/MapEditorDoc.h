@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <string>
 
@@ -69,8 +70,30 @@ public:
     void SetHistoryLimit(int steps);
     void DeleteMapObject(const ObjHandle<vel::edit::IMapObject>& object);
     void RenameMapObject(const ObjHandle<vel::edit::IMapObject>& object, const std::string& name);
+    // The one-object selection: the object picked last. Everything built on
+    // one selected object (the panes, the manipulator) follows it.
     ObjHandle<vel::edit::IMapObject> GetSelection() const { return m_selection; }
+    // Selects one object (or none), ending a selection of many.
     void SetSelection(const ObjHandle<vel::edit::IMapObject>& object);
+
+    // Every selected object by id, sorted (one or none when GetSelection is
+    // all there is). Many move, turn, scale, copy and go as one.
+    const std::vector<unsigned>& GetSelectedIds() const { return m_selectedIds; }
+    // Selects these objects; `primary` (one of them) becomes the one-object
+    // selection. One id or none is the same as SetSelection.
+    void SetSelectedIds(std::vector<unsigned> ids, unsigned primary);
+    // Ctrl+click: in or out of the set; Shift+click: into it.
+    void ToggleSelected(const ObjHandle<vel::edit::IMapObject>& object);
+    void AddSelected(const ObjHandle<vel::edit::IMapObject>& object);
+    void SelectAll();
+    // Deletes every selected object.
+    void DeleteSelected();
+
+    // The clipboard: the selected objects as a map file's text; a paste
+    // adds and selects copies (at `groundAt` with their layout kept, when
+    // given). False with `why` set when the text is no map.
+    std::string CopySelected();
+    bool Paste(const std::string& text, const plat::Vector3* groundAt, std::string& why);
     void SetTraceSelection(const ObjHandle<vel::edit::ITraceItem>& item,
                            const ObjHandle<vel::edit::ITrace::ControlEvent>& controlEvent);
     ObjHandle<vel::edit::ITraceItem> GetTraceSelection() const { return m_traceSelection; }
@@ -98,7 +121,15 @@ private:
     }
 
     zep::Container<MapDocObserver*> m_observers{zep::InsertUnique};
+    // Attaches the manipulator to the set (or its one object) and tells
+    // the observers.
+    void ApplySelectedSet(bool setChanged);
+
     ObjHandle<vel::edit::IMapObject> m_selection;
+    std::vector<unsigned> m_selectedIds;
+    // While a Shift+drag copies a set: the copies made so far, and the set
+    // copied, to go back to when the copy is cancelled.
+    std::vector<unsigned> m_copiesMade, m_setCopied;
     ObjHandle<vel::edit::ITraceItem> m_traceSelection;
     std::unique_ptr<HistoryMirror> m_history;
     int m_historyLimit = 1000; // steps; setting "History/limit"

@@ -1,5 +1,8 @@
 #include "app/MapEditorView.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QApplication>
 #include <QExposeEvent>
 #include <QKeyEvent>
@@ -196,18 +199,69 @@ void CMapEditorView::HandleMouseButton(int button, int up, const CPoint& point, 
 
 void CMapEditorView::DispatchMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl)
 {
+    if (button == 0 && up && m_band)
+    {
+        EndBand(point);
+        return;
+    }
     if (theApp.m_pWorld->GetView()->MouseButton(button, up, &point, shift, ctrl))
         return;
     MapViewHost* host = Host();
     MapPaneSlots* pane = host ? host->GetActivePaneSlots() : nullptr;
     if (pane && pane->OnMapMouseButton(button, up != 0, point))
         return;
-    if (button == 0 && up == 0)
-        m_pDocument->SetSelection(m_pDocument->PickMapObject(point));
+    if (button != 0 || up != 0)
+        return;
+    const ObjHandle<vel::edit::IMapObject> picked = m_pDocument->PickMapObject(point);
+    if (!picked)
+    {
+        m_band = true;
+        m_bandStart = point;
+        m_bandShift = shift;
+        m_bandCtrl = ctrl;
+    }
+    else if (ctrl)
+        m_pDocument->ToggleSelected(picked);
+    else if (shift)
+        m_pDocument->AddSelected(picked);
+    else
+        m_pDocument->SetSelection(picked);
+}
+
+void CMapEditorView::EndBand(const CPoint& point)
+{
+    m_band = false;
+    theApp.m_pWorld->GetView()->SetSelectionBand(nullptr, nullptr);
+    const bool dragged = std::abs(point.x - m_bandStart.x) > 3 || std::abs(point.y - m_bandStart.y) > 3;
+    if (!dragged)
+    {
+        // A click on empty ground: nothing is selected (with Shift or Ctrl
+        // the selection stays).
+        if (!m_bandShift && !m_bandCtrl)
+            m_pDocument->SetSelection({});
+        return;
+    }
+    std::vector<unsigned> inside = theApp.m_pWorld->GetEdit()->GetMap()->GetObjectIdsInRect(m_bandStart, point);
+    std::sort(inside.begin(), inside.end());
+    const std::vector<unsigned>& now = m_pDocument->GetSelectedIds();
+    std::vector<unsigned> chosen;
+    if (m_bandShift)
+        std::set_union(now.begin(), now.end(), inside.begin(), inside.end(), std::back_inserter(chosen));
+    else if (m_bandCtrl)
+        std::set_symmetric_difference(now.begin(), now.end(), inside.begin(), inside.end(), std::back_inserter(chosen));
+    else
+        chosen = std::move(inside);
+    const ObjHandle<vel::edit::IMapObject> picked = m_pDocument->GetSelection();
+    m_pDocument->SetSelectedIds(std::move(chosen), picked ? picked->GetId() : 0);
 }
 
 void CMapEditorView::OnMouseMove(UINT flags, const CPoint& point)
 {
+    if (m_band)
+    {
+        theApp.m_pWorld->GetView()->SetSelectionBand(&m_bandStart, &point);
+        return;
+    }
     theApp.m_pWorld->GetView()->MouseMove(&point, flags & MK_SHIFT, flags & MK_CONTROL);
     MapViewHost* host = Host();
     if (MapPaneSlots* pane = host ? host->GetActivePaneSlots() : nullptr)
@@ -230,13 +284,18 @@ void CMapEditorView::DispatchKey(UINT virtualKey, int up)
     if (pane && pane->OnMapKey(virtualKey, up != 0))
         return;
     if (up == 0 && virtualKey == VK_DELETE && m_pDocument)
+        m_pDocument->DeleteSelected();
+    if (up == 0 && virtualKey == VK_ESCAPE && m_pDocument)
     {
-        const ObjHandle<vel::edit::IMapObject> selection = m_pDocument->GetSelection();
-        if (selection)
+        // Outside a drag (the engine took that one): the band goes, or the
+        // selection.
+        if (m_band)
         {
-            m_pDocument->SetSelection({});
-            m_pDocument->DeleteMapObject(selection);
+            m_band = false;
+            theApp.m_pWorld->GetView()->SetSelectionBand(nullptr, nullptr);
         }
+        else
+            m_pDocument->SetSelection({});
     }
 }
 

@@ -55,7 +55,14 @@ protected:
 private:
     void DispatchMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl);
     void DispatchKey(UINT virtualKey, int up);
+    // A left press on empty ground starts a rubber band; its release
+    // selects what it encloses (Shift adds, Ctrl toggles), or, without a
+    // drag, nothing.
+    void EndBand(const CPoint& point);
     bool m_stepOpen = false; // a left press opened an edit step
+    bool m_band = false;
+    CPoint m_bandStart;
+    bool m_bandShift = false, m_bandCtrl = false;
     void OnCreate();
     void OnDestroy();
     MapViewHost* Host() const;

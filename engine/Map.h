@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/EngineObject.h"
 #include "platform/Types.h"
@@ -70,6 +71,30 @@ public:
     virtual ObjHandle<IMapObject> PickObject(const POINT* point) = 0;
     virtual ObjHandle<IControl> CreateControl(const ObjHandle<IMapObject>& object,
                                               const ObjHandle<ControlEvent>& controlEvent) = 0;
+    // Many objects are named by id (IMapObject::GetId): a handle per object
+    // would cost more than the objects of a big selection themselves.
+    virtual ObjHandle<IMapObject> GetObjectById(unsigned id) = 0;
+    // Every object, in map order.
+    virtual std::vector<unsigned> GetAllObjectIds() = 0;
+    // The objects whose box centres a view rectangle (client points) holds.
+    virtual std::vector<unsigned> GetObjectIdsInRect(const POINT& corner, const POINT& opposite) = 0;
+    // A control that moves, turns and scales several objects as one about
+    // the centre of their boxes; `primary` is the one shown as picked.
+    // Shift+drag copies them all (OnObjectCreated for each copy).
+    virtual ObjHandle<IControl> CreateGroupControl(const std::vector<unsigned>& ids, unsigned primary,
+                                                   const ObjHandle<ControlEvent>& controlEvent) = 0;
+    // The objects as a map file of their own: the clipboard's text.
+    virtual std::string CopyObjects(const std::vector<unsigned>& ids) = 0;
+    // Adds copies of the objects of a map file's text: new ids, the same
+    // kinds (also kinds no library has) and transforms, names kept unless
+    // the map has them already (then named as placement names them). With
+    // `centreAt`, the copies keep their layout with the centre of their
+    // boxes there. Throws zep::Error naming what is wrong, having added
+    // nothing, for text that is not a valid map.
+    virtual std::vector<unsigned> PasteObjects(const std::string& text, const plat::Vector3* centreAt) = 0;
+    // The point of the ground (height 0) under a client point; false when
+    // the ray misses it (looking at the sky).
+    virtual bool GroundPoint(const POINT& point, plat::Vector3& ground) = 0;
     virtual std::string GetGroupName(int group) = 0;
     // The library's groups; objects of unknown kinds form group -1, which has
     // no name and is not counted.

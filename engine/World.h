@@ -40,6 +40,9 @@ public:
     // Wheel turned over the view; delta in eighths of a degree (120 per
     // notch), positive away from the user. True: consumed.
     virtual bool MouseWheel(const POINT* point, int delta) = 0;
+    // The rubber band of a selection drag, drawn over the view between two
+    // client points; null hides it.
+    virtual void SetSelectionBand(const POINT* corner, const POINT* opposite) = 0;
 
 protected:
     ~IView() = default;

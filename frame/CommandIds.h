@@ -23,6 +23,9 @@ inline constexpr UINT ViewCustomize = 126;
 inline constexpr UINT LibraryAddFolder = 32810;
 inline constexpr UINT LibraryResetFolders = 32811;
 inline constexpr UINT EditPreferences = 32812;
+inline constexpr UINT EditSelectAll = 57642;
+inline constexpr UINT EditDuplicate = 32813;
+inline constexpr UINT EditPasteHere = 32814;
 
 // The edit toolbar's tools, and the range the frame handles.
 inline constexpr UINT ToolNone = 32771;

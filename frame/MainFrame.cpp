@@ -74,6 +74,7 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
         if (!self)
             return;
         self->UpdateCommandStates();
+        self->UpdateSelectionCommands();
         // Steps made by any means reach the Edit menu and the History pane.
         if (theApp.GetDocument() && theApp.m_pWorld)
             theApp.GetDocument()->SyncHistory();
@@ -128,12 +129,9 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
         addAction(a);
         m_commands[fileCommands[i].first] = a;
     }
-    // Nothing to cut, copy, paste or print in a map yet.
-    for (QAction* a : {AddCommand(cmd::EditCut, tr("Cu&t"), "edit-cut", StandardKeys(QKeySequence::Cut)),
-                       AddCommand(cmd::EditCopy, tr("&Copy"), "edit-copy", StandardKeys(QKeySequence::Copy)),
-                       AddCommand(cmd::EditPaste, tr("&Paste"), "edit-paste", StandardKeys(QKeySequence::Paste)),
-                       AddCommand(cmd::FilePrint, tr("&Print..."), "file-print")})
-        a->setEnabled(false);
+    // Nothing to print in a map yet.
+    AddCommand(cmd::FilePrint, tr("&Print..."), "file-print")->setEnabled(false);
+    AddSelectionCommands();
     AddHistoryCommands();
     connect(AddCommand(cmd::AppAbout, tr("&About MapEditor..."), "help-about"), &QAction::triggered, this,
             [] { theApp.OnAppAbout(); });
@@ -310,8 +308,10 @@ void CMainFrame::CreateMenus()
     edit->addAction(Command(cmd::EditUndo));
     edit->addAction(Command(cmd::EditRedo));
     edit->addSeparator();
-    for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste})
+    for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste, cmd::EditPasteHere, cmd::EditDuplicate})
         edit->addAction(Command(id));
+    edit->addSeparator();
+    edit->addAction(Command(cmd::EditSelectAll));
     edit->addSeparator();
     edit->addAction(Command(cmd::EditPreferences));
 

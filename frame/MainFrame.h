@@ -87,6 +87,11 @@ private:
     void OnCreate(const PaneFactory& createPanes);
     void CreateMenus();
     void AddHistoryCommands();
+    // Select All, Cut, Copy, Paste (also under the cursor), Duplicate.
+    void AddSelectionCommands();
+    void UpdateSelectionCommands();
+    // Pastes the clipboard; at the ground under the cursor when `here`.
+    void PasteClipboard(bool here);
     CustomToolBar* CreateToolBar(const QString& caption, const QString& objectName, const std::vector<UINT>& ids);
     bool CreateDockingPanes(const PaneFactory& createPanes);
     void SetDockingPaneIcons();

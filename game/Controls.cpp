@@ -2,6 +2,8 @@
 
 #include "game/Proxies.h"
 
+#include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace vel::game
@@ -67,6 +69,167 @@ private:
     ObjHandle<edit::IMap::ControlEvent> m_events;
 };
 
+// The group's transform is a pivot at the centre of the objects' boxes,
+// starting unturned and unscaled; setting it places every object as the
+// pivot carries it. Setting the starting pivot puts back the very values
+// the objects had (Escape must leave no rounding behind).
+class GroupControl final : public Control
+{
+public:
+    GroupControl(std::shared_ptr<MapModel> map, std::vector<ObjectId> ids, ObjectId primary,
+                 ObjHandle<edit::IMap::ControlEvent> events)
+        : m_map(std::move(map)), m_ids(std::move(ids)), m_primary(primary), m_events(events)
+    {
+        std::sort(m_ids.begin(), m_ids.end());
+        NewKey();
+        Start();
+    }
+    ObjHandle<IIdentity> GetIdentity() override { return MakeIdentity({this, 22, m_primary, {}}); }
+    bool IsAlive() override
+    {
+        return std::any_of(m_ids.begin(), m_ids.end(), [this](ObjectId id) { return m_map->Find(id) != nullptr; });
+    }
+    Transform Get() override
+    {
+        // Changed by someone else (an undo, a typed value): start again
+        // from where the objects are now.
+        if (m_map->Revision() != m_revisionAfterSet)
+            Start();
+        return m_pivot;
+    }
+    void Set(const Transform& t) override
+    {
+        if (m_map->Revision() != m_revisionAfterSet)
+            Start();
+        m_pivot = t;
+        const bool atStart = t.position == m_startPivot.position && t.rotation == m_startPivot.rotation &&
+                             t.scale == m_startPivot.scale;
+        for (const Member& m : m_members)
+        {
+            if (!m_map->Find(m.id))
+                continue;
+            if (atStart)
+            {
+                m_map->SetTransform(m.id, m.start);
+                continue;
+            }
+            Transform placed = m.start;
+            placed.position = t.position + t.rotation * (t.scale * m.offset);
+            placed.rotation = glm::normalize(t.rotation * m.start.rotation);
+            placed.scale = t.scale * m.start.scale;
+            m_map->SetTransform(m.id, placed);
+        }
+        m_revisionAfterSet = m_map->Revision();
+    }
+    bool CanRotateAndScale() override { return true; }
+    MapModel* Map() override { return m_map.get(); }
+    ObjectId TargetObject() override { return m_primary; }
+    const std::vector<ObjectId>& TargetGroup() override { return m_ids; }
+    std::uint64_t TargetGroupKey() override { return m_key; }
+
+    bool CloneTarget() override
+    {
+        std::vector<std::pair<ObjectId, ObjectId>> pairs; // original, copy
+        pairs.reserve(m_ids.size());
+        for (ObjectId id : m_ids)
+        {
+            const MapObjectRecord* r = m_map->Find(id);
+            if (!r)
+                continue;
+            const std::string kind = m_map->KindKey(*r);
+            const Transform transform = r->transform;
+            pairs.emplace_back(id, m_map->CreateObject(kind, transform));
+        }
+        if (pairs.empty())
+            return false;
+        m_originals = std::exchange(m_ids, {});
+        m_originalPrimary = m_primary;
+        m_primary = pairs.front().second;
+        for (const auto& [original, copy] : pairs)
+        {
+            m_ids.push_back(copy);
+            if (original == m_originalPrimary)
+                m_primary = copy;
+        }
+        std::sort(m_ids.begin(), m_ids.end());
+        m_copies = std::move(pairs);
+        NewKey();
+        Start();
+        if (m_events)
+            for (const auto& pair : m_copies)
+                m_events->OnObjectCreated(MakeMapObjectHandle(m_map, pair.second));
+        return true;
+    }
+
+    void DiscardClone() override
+    {
+        if (m_copies.empty())
+            return;
+        const std::vector<std::pair<ObjectId, ObjectId>> copies = std::exchange(m_copies, {});
+        m_ids = std::exchange(m_originals, {});
+        m_primary = m_originalPrimary;
+        NewKey();
+        Start();
+        // Those told may attach another control and so end this one: from
+        // here on only copies are used.
+        const std::shared_ptr<MapModel> map = m_map;
+        const ObjHandle<edit::IMap::ControlEvent> events = m_events;
+        for (const auto& [original, copy] : copies)
+        {
+            if (events)
+                events->OnCloneDiscarding(MakeMapObjectHandle(map, copy), MakeMapObjectHandle(map, original));
+            map->DeleteObject(copy);
+        }
+    }
+
+private:
+    struct Member
+    {
+        ObjectId id;
+        Transform start;
+        glm::vec3 offset; // from the pivot
+    };
+
+    void NewKey()
+    {
+        static std::atomic<std::uint64_t> keys{1};
+        m_key = keys++;
+    }
+
+    void Start()
+    {
+        Aabb box;
+        m_members.clear();
+        for (ObjectId id : m_ids)
+        {
+            if (const MapObjectRecord* r = m_map->Find(id))
+            {
+                box.Add(r->worldBox.min);
+                box.Add(r->worldBox.max);
+                m_members.push_back({id, r->transform, glm::vec3(0)});
+            }
+        }
+        m_pivot = Transform{};
+        m_pivot.position = box.IsEmpty() ? glm::vec3(0) : box.Center();
+        m_startPivot = m_pivot;
+        for (Member& m : m_members)
+            m.offset = m.start.position - m_pivot.position;
+        m_revisionAfterSet = m_map->Revision();
+    }
+
+    std::shared_ptr<MapModel> m_map;
+    std::vector<ObjectId> m_ids;
+    ObjectId m_primary;
+    std::vector<ObjectId> m_originals; // copied by CloneTarget, while the copies are dragged
+    std::vector<std::pair<ObjectId, ObjectId>> m_copies;
+    ObjectId m_originalPrimary = 0;
+    ObjHandle<edit::IMap::ControlEvent> m_events;
+    std::vector<Member> m_members;
+    Transform m_pivot, m_startPivot;
+    std::uint64_t m_revisionAfterSet = 0;
+    std::uint64_t m_key = 0;
+};
+
 class WayPointControl final : public Control
 {
 public:
@@ -104,6 +267,13 @@ ObjHandle<Control> MakeMapObjectControl(const std::shared_ptr<MapModel>& map, Ob
                                         const ObjHandle<edit::IMap::ControlEvent>& events)
 {
     auto* c = new MapObjectControl(map, id, events);
+    return ObjHandle<Control>(c, c);
+}
+
+ObjHandle<Control> MakeGroupControl(const std::shared_ptr<MapModel>& map, std::vector<ObjectId> ids, ObjectId primary,
+                                    const ObjHandle<edit::IMap::ControlEvent>& events)
+{
+    auto* c = new GroupControl(map, std::move(ids), primary, events);
     return ObjHandle<Control>(c, c);
 }
 

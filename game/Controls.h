@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/Map.h"
 #include "engine/Trace.h"
@@ -25,8 +26,17 @@ public:
     // original the target again.
     virtual void DiscardClone() {}
     virtual MapModel* Map() = 0;
-    // The map object it moves, or 0 for other targets.
+    // The map object it moves, or 0 for other targets; for a group, the one
+    // the user picked last.
     virtual ObjectId TargetObject() { return 0; }
+    // Every map object it moves, by id, sorted; empty for one object.
+    virtual const std::vector<ObjectId>& TargetGroup()
+    {
+        static const std::vector<ObjectId> none;
+        return none;
+    }
+    // Unique to the group's current set of objects among all controls.
+    virtual std::uint64_t TargetGroupKey() { return 0; }
     // Where trace-editing clicks report, while this control is attached.
     virtual ObjHandle<edit::ITrace::ControlEvent> TraceEvents() { return {}; }
 };
@@ -35,6 +45,10 @@ ObjHandle<edit::IMapObject> MakeMapObjectHandle(const std::shared_ptr<MapModel>&
 
 ObjHandle<Control> MakeMapObjectControl(const std::shared_ptr<MapModel>& map, ObjectId id,
                                         const ObjHandle<edit::IMap::ControlEvent>& events);
+// Moves, turns and scales many objects as one about their centre. `primary`
+// (one of `ids`) is the one drawn as picked.
+ObjHandle<Control> MakeGroupControl(const std::shared_ptr<MapModel>& map, std::vector<ObjectId> ids, ObjectId primary,
+                                    const ObjHandle<edit::IMap::ControlEvent>& events);
 ObjHandle<Control> MakeWayPointControl(const std::shared_ptr<MapModel>& map, int number,
                                        const ObjHandle<edit::ITrace::ControlEvent>& events);
 

@@ -1,5 +1,7 @@
 #include "game/MapFacade.h"
 
+#include "game/MapClipboard.h"
+
 #include <mutex>
 
 #include "game/MapFile.h"
@@ -43,6 +45,78 @@ ObjHandle<edit::IControl> MapFacade::CreateControl(const ObjHandle<edit::IMapObj
     if (!id || !Map().Find(id))
         return {};
     return MakeMapObjectControl(m_world.Map(), id, events);
+}
+
+ObjHandle<edit::IMapObject> MapFacade::GetObjectById(unsigned id)
+{
+    return id && Map().Find(id) ? MakeMapObjectHandle(m_world.Map(), id) : ObjHandle<edit::IMapObject>();
+}
+
+std::vector<unsigned> MapFacade::GetAllObjectIds()
+{
+    std::vector<unsigned> ids;
+    ids.reserve(Map().ObjectCount());
+    for (std::uint32_t s = Map().FirstSlot(); s != NoSlot; s = Map().NextSlot(s))
+        ids.push_back(Map().Slot(s).id);
+    return ids;
+}
+
+std::vector<unsigned> MapFacade::GetObjectIdsInRect(const POINT& corner, const POINT& opposite)
+{
+    const float left = static_cast<float>(std::min(corner.x, opposite.x));
+    const float right = static_cast<float>(std::max(corner.x, opposite.x));
+    const float top = static_cast<float>(std::min(corner.y, opposite.y));
+    const float bottom = static_cast<float>(std::max(corner.y, opposite.y));
+    const Camera& camera = m_world.GetCameraState();
+    std::vector<unsigned> ids;
+    for (std::uint32_t s = Map().FirstSlot(); s != NoSlot; s = Map().NextSlot(s))
+    {
+        const glm::vec3 at = camera.Project(Map().Slot(s).worldBox.Center());
+        // Depth beyond [0, 1]: behind the camera or past its far plane.
+        if (at.z >= 0 && at.z <= 1 && at.x >= left && at.x <= right && at.y >= top && at.y <= bottom)
+            ids.push_back(Map().Slot(s).id);
+    }
+    return ids;
+}
+
+ObjHandle<edit::IControl> MapFacade::CreateGroupControl(const std::vector<unsigned>& ids, unsigned primary,
+                                                        const ObjHandle<edit::IMap::ControlEvent>& events)
+{
+    std::vector<ObjectId> alive;
+    alive.reserve(ids.size());
+    for (unsigned id : ids)
+        if (Map().Find(id))
+            alive.push_back(id);
+    if (alive.empty())
+        return {};
+    if (!Map().Find(primary))
+        primary = alive.front();
+    return MakeGroupControl(m_world.Map(), std::move(alive), primary, events);
+}
+
+std::string MapFacade::CopyObjects(const std::vector<unsigned>& ids)
+{
+    return WriteObjectsText(Map(), std::vector<ObjectId>(ids.begin(), ids.end()));
+}
+
+std::vector<unsigned> MapFacade::PasteObjects(const std::string& text, const plat::Vector3* centreAt)
+{
+    const glm::vec3 at = centreAt ? glm::vec3(centreAt->x, centreAt->y, centreAt->z) : glm::vec3(0);
+    const std::vector<ObjectId> added = PasteObjectsText(Map(), text, centreAt ? &at : nullptr);
+    return {added.begin(), added.end()};
+}
+
+bool MapFacade::GroundPoint(const POINT& point, plat::Vector3& ground)
+{
+    const Ray ray = m_world.GetCameraState().RayThrough(static_cast<float>(point.x), static_cast<float>(point.y));
+    if (std::abs(ray.direction.y) < 1e-6f)
+        return false;
+    const float t = -ray.origin.y / ray.direction.y;
+    if (t < 0)
+        return false;
+    const glm::vec3 p = ray.origin + ray.direction * t;
+    ground = {p.x, p.y, p.z};
+    return true;
 }
 
 std::string MapFacade::GetGroupName(int group)

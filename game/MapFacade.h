@@ -20,6 +20,14 @@ public:
     ObjHandle<edit::IMapObject> PickObject(const POINT* point) override;
     ObjHandle<edit::IControl> CreateControl(const ObjHandle<edit::IMapObject>& object,
                                             const ObjHandle<edit::IMap::ControlEvent>& events) override;
+    ObjHandle<edit::IMapObject> GetObjectById(unsigned id) override;
+    std::vector<unsigned> GetAllObjectIds() override;
+    std::vector<unsigned> GetObjectIdsInRect(const POINT& corner, const POINT& opposite) override;
+    ObjHandle<edit::IControl> CreateGroupControl(const std::vector<unsigned>& ids, unsigned primary,
+                                                 const ObjHandle<edit::IMap::ControlEvent>& events) override;
+    std::string CopyObjects(const std::vector<unsigned>& ids) override;
+    std::vector<unsigned> PasteObjects(const std::string& text, const plat::Vector3* centreAt) override;
+    bool GroundPoint(const POINT& point, plat::Vector3& ground) override;
     std::string GetGroupName(int group) override;
     int GetGroupCount() override { return Map().UnknownKindsGroup(); }
     ObjHandle<edit::IMapObject> GetFirstObject(int group) override;

@@ -328,6 +328,15 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
         MarkDirty(map, state.selected);
         m_selected = state.selected;
     }
+    if (state.groupKey != m_groupKey)
+    {
+        for (ObjectId id : m_group)
+            MarkDirty(map, id);
+        m_group = state.group ? *state.group : std::vector<ObjectId>();
+        for (ObjectId id : m_group)
+            MarkDirty(map, id);
+        m_groupKey = state.groupKey;
+    }
 }
 
 void Renderer::Measure(const MapModel& map, Tile& tile)
@@ -405,7 +414,7 @@ void Renderer::UploadPoints(const MapModel& map, Tile& tile)
     for (std::uint32_t slot : tile.members)
     {
         const MapObjectRecord& r = map.Slot(slot);
-        const glm::vec4 c = glm::clamp(ObjectColour(map.Entry(r), r.id == m_selected), 0.0f, 1.0f) * 255.0f;
+        const glm::vec4 c = glm::clamp(ObjectColour(map.Entry(r), IsSelected(r.id)), 0.0f, 1.0f) * 255.0f;
         points.push_back({r.worldBox.Center(), LargestSide(r.worldBox),
                           {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
                            static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.a)}});
@@ -434,7 +443,7 @@ std::vector<Renderer::CellSum> Renderer::CellSums(const MapModel& map, const Til
         CellSum& sum = sums[static_cast<std::size_t>(cz * perSide + cx)];
         const float side = LargestSide(r.worldBox);
         sum.centre += centre;
-        sum.colour += ObjectColour(map.Entry(r), r.id == m_selected);
+        sum.colour += ObjectColour(map.Entry(r), IsSelected(r.id));
         sum.area += side * side;
         ++sum.count;
     }
@@ -607,7 +616,7 @@ void Renderer::Upload(const MapModel& map, const Tile& tile, Batch& batch)
     for (int i = batch.first; i < batch.first + batch.count; ++i)
     {
         const MapObjectRecord& r = map.Slot(tile.members[static_cast<std::size_t>(i)]);
-        instances.push_back({ModelMatrix(r.transform), ObjectColour(map.Entry(r), r.id == m_selected)});
+        instances.push_back({ModelMatrix(r.transform), ObjectColour(map.Entry(r), IsSelected(r.id))});
     }
     if (!batch.buffer)
         glGenBuffers(1, &batch.buffer);
@@ -810,6 +819,26 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
         }
     }
     DrawFlat(lines, GL_LINES, viewProjection);
+
+    if (state.showBand)
+    {
+        // In view points, drawn flat over everything.
+        const auto ndc = [&](float x, float y) {
+            return glm::vec3(2 * x / static_cast<float>(camera.Width()) - 1,
+                             1 - 2 * y / static_cast<float>(camera.Height()), 0);
+        };
+        const glm::vec3 a = ndc(state.band.x, state.band.y), b = ndc(state.band.z, state.band.y),
+                        c = ndc(state.band.z, state.band.w), d = ndc(state.band.x, state.band.w);
+        std::vector<float> band;
+        const glm::vec4 colour(1, 1, 1, 0.9f);
+        AddLine(band, a, b, colour);
+        AddLine(band, b, c, colour);
+        AddLine(band, c, d, colour);
+        AddLine(band, d, a, colour);
+        glDisable(GL_DEPTH_TEST);
+        DrawFlat(band, GL_LINES, glm::mat4(1));
+        glEnable(GL_DEPTH_TEST);
+    }
 
     // The gizmo stays in front of everything.
     if (gizmo)

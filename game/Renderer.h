@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,12 @@ namespace vel::game
 struct FrameState
 {
     ObjectId selected = 0;
+    // Many selected objects (sorted ids; null: none) and a key that changes
+    // whenever that set does.
+    const std::vector<ObjectId>* group = nullptr;
+    std::uint64_t groupKey = 0;
+    bool showBand = false;
+    glm::vec4 band{0}; // a selection drag's corners in view points
     bool traceEditing = false;
     bool cubes = false;          // objects' bounding boxes as wireframes
     std::uint32_t editPath = 0;  // emphasised path, or 0
@@ -178,6 +185,12 @@ private:
     std::uint64_t m_serial = 0;
     std::uint64_t m_journalEnd = 0;
     ObjectId m_selected = 0;
+    std::vector<ObjectId> m_group; // sorted
+    std::uint64_t m_groupKey = 0;
+    bool IsSelected(ObjectId id) const
+    {
+        return id == m_selected || (!m_group.empty() && std::binary_search(m_group.begin(), m_group.end(), id));
+    }
 
     std::vector<Batch> m_traceBatches;
     std::uint64_t m_traceRevision = ~0ull;

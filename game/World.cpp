@@ -69,11 +69,20 @@ FrameState World::CurrentFrameState()
 {
     FrameState state;
     if (Control* control = m_manipulator.Attached())
+    {
         state.selected = control->TargetObject();
+        if (const std::uint64_t key = control->TargetGroupKey())
+        {
+            state.group = &control->TargetGroup();
+            state.groupKey = key;
+        }
+    }
     state.traceEditing = m_facade->GetTraceEditing();
     state.cubes = m_facade->GetCubeOption();
     state.editPath = m_facade->EditPathId();
     state.editWayPoint = m_facade->EditWayPoint();
+    state.showBand = m_band.has_value();
+    state.band = m_band.value_or(glm::vec4(0));
     return state;
 }
 
@@ -246,6 +255,14 @@ bool World::Key(UINT virtualKey, int up, int)
     case VK_NEXT: m_camera.Zoom(-1); return true;
     default: return false;
     }
+}
+
+void World::SetSelectionBand(const POINT* corner, const POINT* opposite)
+{
+    if (corner && opposite)
+        m_band = glm::vec4(ToVec(corner), ToVec(opposite));
+    else
+        m_band.reset();
 }
 
 bool World::MouseWheel(const POINT*, int delta)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <memory>
 
 #include "engine/Engine.h"
@@ -49,6 +51,7 @@ public:
     bool MouseMove(const POINT* point, bool shift, bool ctrl) override;
     bool Key(UINT virtualKey, int up, int zero) override;
     bool MouseWheel(const POINT* point, int delta) override;
+    void SetSelectionBand(const POINT* corner, const POINT* opposite) override;
 
     // ICamera
     int GetCameraMode() override { return m_camera.Mode(); }
@@ -112,6 +115,7 @@ private:
     FrameKey m_lastFrame;
     unsigned long long m_framesDrawn = 0;
     bool m_fullDetail = false;
+    std::optional<glm::vec4> m_band; // corner x, y, opposite x, y (points)
     bool m_rightDrag = false;
     glm::vec2 m_lastPoint{0};
     std::string m_saveWarning;

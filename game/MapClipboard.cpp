@@ -1,0 +1,73 @@
+#include "game/MapClipboard.h"
+
+#include <unordered_set>
+
+#include "game/MapFile.h"
+
+namespace vel::game
+{
+
+std::string WriteObjectsText(const MapModel& map, const std::vector<ObjectId>& ids)
+{
+    MapModel part(map.LibraryPtr());
+    part.Reserve(ids.size());
+    for (ObjectId id : ids)
+    {
+        if (const MapObjectRecord* r = map.Find(id))
+            part.InsertObject(r->id, map.KindKey(*r), r->name, r->transform);
+    }
+    return WriteMapText(part);
+}
+
+std::vector<ObjectId> PasteObjectsText(MapModel& map, const std::string& text, const glm::vec3* centreAt)
+{
+    // Read whole first: a text that is not a valid map changes nothing.
+    const std::unique_ptr<MapModel> part = ReadMapText(text, "The clipboard", map.LibraryPtr());
+    std::unordered_set<std::string> names;
+    for (std::uint32_t s = part->FirstSlot(); s != NoSlot; s = part->NextSlot(s))
+        names.insert(part->Slot(s).name);
+    // Which of those names the map has already: one walk over the map.
+    std::unordered_set<std::string> taken;
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot && taken.size() < names.size(); s = map.NextSlot(s))
+    {
+        if (names.count(map.Slot(s).name))
+            taken.insert(map.Slot(s).name);
+    }
+    glm::vec3 shift(0);
+    if (centreAt && part->ObjectCount() > 0)
+    {
+        Aabb box;
+        for (std::uint32_t s = part->FirstSlot(); s != NoSlot; s = part->NextSlot(s))
+        {
+            box.Add(part->Slot(s).worldBox.min);
+            box.Add(part->Slot(s).worldBox.max);
+        }
+        shift = *centreAt - box.Center();
+    }
+    std::vector<ObjectId> added;
+    added.reserve(part->ObjectCount());
+    try
+    {
+        for (std::uint32_t s = part->FirstSlot(); s != NoSlot; s = part->NextSlot(s))
+        {
+            const MapObjectRecord& r = part->Slot(s);
+            Transform t = r.transform;
+            t.position += shift;
+            const ObjectId id = map.CreateObject(part->KindKey(r), t);
+            added.push_back(id);
+            // A name is kept once; more copies of it take placement names.
+            if (taken.insert(r.name).second)
+                map.SetName(id, r.name);
+        }
+    }
+    catch (...)
+    {
+        // A map that ran out of ids takes none of them.
+        for (ObjectId id : added)
+            map.DeleteObject(id);
+        throw;
+    }
+    return added;
+}
+
+} // namespace vel::game
