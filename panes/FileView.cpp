@@ -1,6 +1,8 @@
 #include "panes/FileView.h"
 
 #include <QContextMenuEvent>
+#include <QItemSelection>
+#include <QScopedValueRollback>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QToolBar>
@@ -34,6 +36,12 @@ void CFileView::MapDocEvent::OnSelectionChanged(const ObjHandle<IMapObject>& sel
 {
     if (m_pView->m_pDoc)
         m_pView->ShowSelection(selection);
+}
+
+void CFileView::MapDocEvent::OnSelectionSetChanged()
+{
+    if (m_pView->m_pDoc)
+        m_pView->ShowSelectedSet();
 }
 
 void CFileView::MapDocEvent::OnMapObjRestored(const ObjHandle<IMapObject>& object)
@@ -79,6 +87,8 @@ void CFileView::OnCreate()
 {
     m_wndObjects = new CModelTree(this);
     m_wndObjects->setObjectName(QStringLiteral("tree-312"));
+    // Shift and Ctrl with the mouse and the keys select many.
+    m_wndObjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_wndObjects->viewport()->installEventFilter(this);
     m_model = new CMapObjectListModel(this);
     m_model->SetAfterSync([this] {
@@ -154,8 +164,8 @@ void CFileView::SetDocument(CMapEditorDoc* doc)
     if (m_wndObjects->model() != m_model)
     {
         m_wndObjects->setModel(m_model);
-        connect(m_wndObjects->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this] { OnObjectSelChanged(); });
+        connect(m_wndObjects->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { OnListSelectionChanged(); });
         delete m_sample;
         m_sample = nullptr;
     }
@@ -171,6 +181,7 @@ void CFileView::FillObjectTree()
 
 void CFileView::ShowSelection(const ObjHandle<IMapObject>& selection)
 {
+    const QScopedValueRollback following(m_following, true);
     m_model->Sync();
     const QModelIndex index = m_model->IndexOf(selection);
     if (index.isValid())
@@ -190,22 +201,86 @@ void CFileView::ShowSelection(const ObjHandle<IMapObject>& selection)
         m_wndObjects->setCurrentIndex({});
 }
 
+void CFileView::ShowSelectedSet()
+{
+    const std::vector<unsigned>& ids = m_pDoc->GetSelectedIds();
+    if (ids.size() <= 1)
+        return; // the current row shows it
+    const QScopedValueRollback following(m_following, true);
+    m_model->Sync();
+    vel::edit::IMap* map = m_model->Map();
+    QItemSelection rows;
+    std::size_t objects = map->GetObjectCount(-1);
+    for (int g = 0; g < map->GetGroupCount(); ++g)
+        objects += map->GetObjectCount(g);
+    if (ids.size() == objects)
+    {
+        // Everything (Select All): a range per folder and one at the root.
+        for (int g = 0; g < map->GetGroupCount(); ++g)
+        {
+            const QModelIndex folder = m_model->FolderIndex(g);
+            if (const int n = m_model->rowCount(folder))
+                rows.select(m_model->index(0, 0, folder), m_model->index(n - 1, 0, folder));
+        }
+        const int groups = map->GetGroupCount(), all = m_model->rowCount();
+        if (all > groups)
+            rows.select(m_model->index(groups, 0), m_model->index(all - 1, 0));
+    }
+    else
+    {
+        // Rows by folder and place, then runs of neighbours as one range.
+        std::vector<std::pair<int, int>> places; // folder row (-1: root), row
+        places.reserve(ids.size());
+        for (unsigned id : ids)
+        {
+            const QModelIndex index = m_model->IndexOf(map->GetObjectById(id));
+            if (index.isValid())
+                places.emplace_back(index.parent().isValid() ? index.parent().row() : -1, index.row());
+        }
+        std::sort(places.begin(), places.end());
+        for (std::size_t i = 0; i < places.size();)
+        {
+            std::size_t j = i + 1;
+            while (j < places.size() && places[j].first == places[i].first &&
+                   places[j].second == places[j - 1].second + 1)
+                ++j;
+            const QModelIndex parent = places[i].first < 0 ? QModelIndex() : m_model->index(places[i].first, 0);
+            rows.select(m_model->index(places[i].second, 0, parent), m_model->index(places[j - 1].second, 0, parent));
+            i = j;
+        }
+    }
+    m_wndObjects->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+void CFileView::OnListSelectionChanged()
+{
+    if (!m_pDoc || m_ignoreCurrentChange || m_following)
+        return;
+    std::vector<unsigned> ids;
+    for (const QModelIndex& index : m_wndObjects->selectionModel()->selectedIndexes())
+    {
+        if (const ObjHandle<IMapObject> object = m_model->ObjectAt(index))
+            ids.push_back(object->GetId());
+    }
+    const ObjHandle<IMapObject> current = m_model->ObjectAt(m_wndObjects->currentIndex());
+    if (ids.size() <= 1)
+        m_pDoc->SetSelection(ids.empty() ? ObjHandle<IMapObject>() : m_model->Map()->GetObjectById(ids.front()));
+    else
+        m_pDoc->SetSelectedIds(std::move(ids), current ? current->GetId() : 0);
+}
+
 void CFileView::OnObjectSelChanged()
 {
-    if (!m_pDoc || m_ignoreCurrentChange)
-        return;
-    m_pDoc->SetSelection(m_model->ObjectAt(m_wndObjects->currentIndex()));
+    OnListSelectionChanged();
 }
 
 void CFileView::OnTreeKeyDown(QAbstractItemView*, UINT virtualKey)
 {
     if (virtualKey != VK_DELETE || !m_pDoc)
         return;
-    const ObjHandle<IMapObject> object = m_model->ObjectAt(m_wndObjects->currentIndex());
-    if (!object)
-        return;
-    m_pDoc->SetSelection({});
-    m_pDoc->DeleteMapObject(object);
+    // The selected objects go (the document's selection is the list's).
+    if (!m_pDoc->GetSelectedIds().empty())
+        m_pDoc->DeleteSelected();
 }
 
 void CFileView::OnCommand(UINT id)

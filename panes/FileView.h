@@ -23,6 +23,7 @@ public:
         void OnMapObjAdded(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnMapObjDeleting(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnSelectionChanged(const ObjHandle<vel::edit::IMapObject>& selection) override;
+        void OnSelectionSetChanged() override;
         void OnMapObjRestored(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnMapObjRenamed(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnMapOpened() override;
@@ -56,6 +57,10 @@ private:
     void OnCreate();
     // Makes the document's selection the current row.
     void ShowSelection(const ObjHandle<vel::edit::IMapObject>& selection);
+    // Selects the rows of every object the document has selected.
+    void ShowSelectedSet();
+    // The rows the user selected become the document's selection.
+    void OnListSelectionChanged();
 
     CMapEditorDoc* m_pDoc = nullptr;
     MapDocEvent* m_pDocEvent;
@@ -65,4 +70,6 @@ private:
     QToolBar* m_wndToolBar = nullptr;
     // Rows going away move Qt's current row; that is not the user's choice.
     bool m_ignoreCurrentChange = false;
+    // Set while the list follows the document (not the user's choice).
+    bool m_following = false;
 };

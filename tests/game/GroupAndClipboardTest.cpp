@@ -1,0 +1,190 @@
+// Many objects as one: the group control's transforms about the set's
+// centre, its copies, and objects carried between maps as text.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/Controls.h"
+#include "game/MapFile.h"
+#include "game/World.h"
+#include "tests/support/LibraryLookup.h"
+
+using namespace vel;
+using namespace vel::edit;
+using vel::game::World;
+
+namespace
+{
+
+class GroupTest : public ::testing::Test
+{
+protected:
+    GroupTest() : world({nullptr, 800, 600, false}) { world.Initialize(); }
+    ~GroupTest() override { world.Shutdown(); }
+
+    IMap& Map() { return *world.GetMap(); }
+    ObjHandle<IMapObject> Place(const std::string& key, const plat::Vector3& at)
+    {
+        ObjHandle<IMapObject> o = Map().CreateObject(FindLibraryObject(*world.GetLibrary(), key));
+        o->SetPosition(at);
+        return o;
+    }
+    game::Control& Group(const std::vector<ObjHandle<IMapObject>>& objects)
+    {
+        std::vector<unsigned> ids;
+        for (const auto& o : objects)
+            ids.push_back(o->GetId());
+        world.Attach(Map().CreateGroupControl(ids, ids.front(), {}));
+        return *world.GetManipulatorState().Attached();
+    }
+    static void ExpectNear(const plat::Vector3& got, const plat::Vector3& want, const char* what)
+    {
+        EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
+        EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
+        EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
+    }
+
+    World world;
+};
+
+// Two crates 4 apart on x: their boxes' centre is half-way, at the crates'
+// mid height h. Moving, turning and scaling the pivot place each crate as
+// computed by hand; the starting pivot puts back the very values.
+TEST_F(GroupTest, ASetMovesTurnsAndScalesAboutItsCentre)
+{
+    const auto a = Place("Props/Crate", {0, 0, 0});
+    const auto b = Place("Props/Crate", {4, 0, 0});
+    b->SetScale({1, 2, 1});
+    game::Control& group = Group({a, b});
+    const game::Transform start = group.Get();
+    EXPECT_NEAR(start.position.x, 2, 1e-5f);
+    EXPECT_NEAR(start.position.z, 0, 1e-5f);
+    const float h = start.position.y;
+
+    game::Transform moved = start;
+    moved.position += glm::vec3(1, 0, 3);
+    group.Set(moved);
+    ExpectNear(a->GetPosition(), {1, 0, 3}, "moved a");
+    ExpectNear(b->GetPosition(), {5, 0, 3}, "moved b");
+
+    // A quarter turn about y (counter-clockwise seen from above): x goes to -z.
+    game::Transform turned = start;
+    turned.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    group.Set(turned);
+    ExpectNear(a->GetPosition(), {2, 0, 2}, "turned a");
+    ExpectNear(b->GetPosition(), {2, 0, -2}, "turned b");
+    const plat::Quaternion q = b->GetRotation();
+    EXPECT_NEAR(std::abs(q.y), std::sin(glm::radians(45.0f)), 1e-4f) << "each object turns too";
+
+    game::Transform scaled = start;
+    scaled.scale = glm::vec3(2);
+    group.Set(scaled);
+    ExpectNear(a->GetPosition(), {-2, -h, 0}, "scaled a: twice as far from the centre");
+    ExpectNear(b->GetPosition(), {6, -h, 0}, "scaled b");
+    ExpectNear(b->GetScale(), {2, 4, 2}, "each object's size scales");
+
+    group.Set(start);
+    EXPECT_EQ(a->GetPosition(), (plat::Vector3{0, 0, 0}));
+    EXPECT_EQ(b->GetPosition(), (plat::Vector3{4, 0, 0}));
+    EXPECT_EQ(b->GetScale(), (plat::Vector3{1, 2, 1}));
+}
+
+TEST_F(GroupTest, ACopiedSetIsTheNewTargetAndACancelledCopyLeavesNothing)
+{
+    const auto a = Place("Props/Crate", {0, 0, 0});
+    const auto b = Place("Nature/Bush", {4, 0, 0});
+    game::Control& group = Group({a, b});
+    const std::vector<game::ObjectId> originals = group.TargetGroup();
+    ASSERT_TRUE(group.CloneTarget());
+    EXPECT_EQ(world.Map()->ObjectCount(), 4u);
+    const std::vector<game::ObjectId> copies = group.TargetGroup();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(copies, originals);
+    game::Transform moved = group.Get();
+    moved.position.x += 10;
+    group.Set(moved);
+    EXPECT_NEAR(world.Map()->Find(copies[0])->transform.position.x + world.Map()->Find(copies[1])->transform.position.x,
+                24, 1e-4f);
+    EXPECT_EQ(a->GetPosition(), (plat::Vector3{0, 0, 0})) << "the originals stay";
+    group.DiscardClone();
+    EXPECT_EQ(world.Map()->ObjectCount(), 2u);
+    EXPECT_EQ(group.TargetGroup(), originals);
+}
+
+TEST_F(GroupTest, ObjectsTravelAsTextToAnotherMapUnknownKindsIncluded)
+{
+    const auto crate = Place("Props/Crate", {1, 0, 2});
+    crate->SetName("Big crate");
+    // A kind this library lacks, as a map file may hold it.
+    auto read = game::ReadMapText(
+        "{\"format\": \"velMap\", \"version\": 1, \"objects\": [{\"id\": 7, \"kind\": \"Gone/Thing\", "
+        "\"name\": \"Ghost\", \"position\": [5, 0, 5], \"rotation\": [0, 0, 0, 1], \"scale\": [1, 1, 1]}], "
+        "\"waypoints\": [], \"paths\": []}",
+        "ghost.velMap", world.Map()->LibraryPtr());
+    world.ReplaceMap(std::shared_ptr<game::MapModel>(std::move(read)));
+    const auto ghost = Map().GetFirstObject(-1);
+    ASSERT_TRUE(ghost);
+    const auto crate2 = Place("Props/Crate", {1, 0, 2});
+    crate2->SetName("Big crate");
+    const std::string text = Map().CopyObjects({ghost->GetId(), crate2->GetId()});
+    EXPECT_NE(text.find("Gone/Thing"), std::string::npos) << "the text reads as a map file";
+
+    // Into a second map: copies with new ids, names kept where free.
+    World other({nullptr, 800, 600, false});
+    other.Initialize();
+    IMap& target = *other.GetMap();
+    ObjHandle<IMapObject> existing = target.CreateObject(FindLibraryObject(*other.GetLibrary(), "Props/Crate"));
+    existing->SetName("Big crate");
+    const plat::Vector3 at{100, 0, 100};
+    const std::vector<unsigned> pasted = target.PasteObjects(text, &at);
+    ASSERT_EQ(pasted.size(), 2u);
+    const ObjHandle<IMapObject> ghostCopy = target.GetObjectById(pasted[0]);
+    const ObjHandle<IMapObject> crateCopy = target.GetObjectById(pasted[1]);
+    EXPECT_EQ(ghostCopy->GetKindKey(), "Gone/Thing");
+    EXPECT_EQ(ghostCopy->GetName(), "Ghost");
+    EXPECT_EQ(ghostCopy->GetMapGroup(), -1);
+    EXPECT_NE(crateCopy->GetName(), "Big crate") << "the map has that name: a placement name instead";
+    // The layout is kept: the copies are as far apart as the originals.
+    const plat::Vector3 g = ghostCopy->GetPosition(), c = crateCopy->GetPosition();
+    EXPECT_NEAR(g.x - c.x, 4, 1e-4f);
+    EXPECT_NEAR(g.z - c.z, 3, 1e-4f);
+    EXPECT_NEAR((g.x + c.x) / 2, 100, 1.0f) << "around the point given";
+    // Saved and read back, the unknown kind is kept unchanged.
+    EXPECT_NE(game::WriteMapText(*other.Map()).find("\"kind\": \"Gone/Thing\""), std::string::npos);
+    other.Shutdown();
+}
+
+TEST_F(GroupTest, TextThatIsNoValidMapAddsNothingAndSaysWhy)
+{
+    Place("Props/Crate", {0, 0, 0});
+    const std::string head = "{\"format\": \"velMap\", \"version\": 1, \"objects\": [";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"not JSON", "a crate, please"},
+        {"a broken file", head + "{\"id\": 1, \"kind\": \"Props/Crate\""},
+        {"a valid map with a bad value",
+         head + "{\"id\": 1, \"kind\": \"Props/Crate\", \"name\": \"x\", \"position\": [0, \"up\", 0]}], "
+                "\"waypoints\": [], \"paths\": []}"},
+        {"10 MB of digits", std::string(10u << 20, '7')},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            Map().PasteObjects(c.text, nullptr);
+            ADD_FAILURE() << c.what << ": pasted";
+        }
+        catch (const zep::Error& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("The clipboard"), std::string::npos) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(world.Map()->ObjectCount(), 1u) << c.what;
+    }
+}
+
+} // namespace
