@@ -112,6 +112,21 @@ int main(int argc, char** argv)
     properties.SetDocument(nullptr);
     doc.SetSelection({});
 
+    // Ctrl+A: every object selected, the list showing it.
+    std::vector<double> selectAll;
+    for (int i = 0; i < 5; ++i)
+    {
+        doc.SetSelection({});
+        start = Clock::now();
+        doc.SelectAll();
+        selectAll.push_back(Millis(start));
+    }
+    if (pane.Tree()->selectionModel()->selectedIndexes().size() != static_cast<qsizetype>(all.size()))
+        return 4;
+    Print("Select All, the list showing it", selectAll);
+    std::printf("%-44s (goal < 100 ms)\n", "");
+    doc.SetSelection({});
+
     const ObjHandle<vel::edit::ILibraryObject> kind = all.front()->GetLibraryObject();
     for (int i = 0; i < 50; ++i)
     {

@@ -301,6 +301,18 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (drag > 0)
         std::printf("%-40s %10.0f  (goal <= 400) %s\n", "bytes of one drag of 10,000 moves", drag,
                     drag <= 400 ? "met" : "MISSED");
+    const double groupDrag = figure("BM_DragFrameOf10kSelected");
+    if (groupDrag > 0)
+        std::printf("%-40s %10.2f  (goal < 20) %s\n", "one drag frame of 10,000 selected, ms", groupDrag * 1000,
+                    groupDrag * 1000 < 20 ? "met" : "MISSED");
+    const double copyPaste = figure("BM_CopyPaste10k/iterations:5");
+    if (copyPaste > 0)
+        std::printf("%-40s %10.1f  (goal < 300) %s\n", "copy and paste of 10,000 objects, ms", copyPaste * 1000,
+                    copyPaste * 1000 < 300 ? "met" : "MISSED");
+    const double held = figure("BM_SelectionOf100kMemory/iterations:3:bytes_at_rest");
+    if (held > 0)
+        std::printf("%-40s %10.0f  (goal < 2097152) %s\n", "bytes of a 100,000-object selection", held,
+                    held < 2097152 ? "met" : "MISSED");
     const double bytes = figure("BM_Pick/1000000:bytes_per_object");
     if (bytes > 0)
         std::printf("%-40s %10.0f  (goal <= 256) %s\n", "bytes per object at 1M", bytes,

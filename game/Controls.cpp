@@ -101,6 +101,8 @@ public:
     {
         if (m_map->Revision() != m_revisionAfterSet)
             Start();
+        if (m_members.empty())
+            TakeMembers();
         m_pivot = t;
         const bool atStart = t.position == m_startPivot.position && t.rotation == m_startPivot.rotation &&
                              t.scale == m_startPivot.scale;
@@ -196,25 +198,36 @@ private:
         m_key = keys++;
     }
 
+    // The pivot at the centre of the objects' boxes, unturned and unscaled.
+    // What each object was is taken only when a gesture first moves them,
+    // so a big selection at rest costs its ids alone.
     void Start()
     {
         Aabb box;
-        m_members.clear();
         for (ObjectId id : m_ids)
         {
             if (const MapObjectRecord* r = m_map->Find(id))
             {
                 box.Add(r->worldBox.min);
                 box.Add(r->worldBox.max);
-                m_members.push_back({id, r->transform, glm::vec3(0)});
             }
         }
+        m_members.clear();
+        m_members.shrink_to_fit();
         m_pivot = Transform{};
         m_pivot.position = box.IsEmpty() ? glm::vec3(0) : box.Center();
         m_startPivot = m_pivot;
-        for (Member& m : m_members)
-            m.offset = m.start.position - m_pivot.position;
         m_revisionAfterSet = m_map->Revision();
+    }
+
+    void TakeMembers()
+    {
+        m_members.reserve(m_ids.size());
+        for (ObjectId id : m_ids)
+        {
+            if (const MapObjectRecord* r = m_map->Find(id))
+                m_members.push_back({id, r->transform, r->transform.position - m_startPivot.position});
+        }
     }
 
     std::shared_ptr<MapModel> m_map;

@@ -1,0 +1,84 @@
+// Many objects at once on a 100,000-object map: one drag frame of 10,000
+// selected objects, copying and pasting 10,000 through text, and what a
+// selection of all 100,000 costs to hold.
+#include <benchmark/benchmark.h>
+
+#include "game/Controls.h"
+#include "game/EditHistory.h"
+#include "game/MapClipboard.h"
+#include "game/MapGenerator.h"
+
+using namespace vel::game;
+
+namespace
+{
+
+std::shared_ptr<MapModel> Generated()
+{
+    auto map = std::make_shared<MapModel>(BuiltinLibrary());
+    GenerateMap(*map, 100000, 0, 11);
+    return map;
+}
+
+std::vector<ObjectId> FirstIds(const MapModel& map, std::size_t count)
+{
+    std::vector<ObjectId> ids;
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot && ids.size() < count; s = map.NextSlot(s))
+        ids.push_back(map.Slot(s).id);
+    return ids;
+}
+
+// The history records each frame's moves, as in the editor.
+void BM_DragFrameOf10kSelected(benchmark::State& state)
+{
+    const std::shared_ptr<MapModel> map = Generated();
+    EditHistory history;
+    history.Attach(map.get());
+    const std::vector<ObjectId> ids = FirstIds(*map, 10000);
+    ObjHandle<Control> group = MakeGroupControl(map, ids, ids.front(), {});
+    history.Open("Move");
+    Transform pivot = group->Get();
+    for (auto _ : state)
+    {
+        pivot.position.x += 0.01f;
+        group->Set(pivot);
+    }
+    history.Close();
+    history.Attach(nullptr);
+}
+
+void BM_CopyPaste10k(benchmark::State& state)
+{
+    const std::shared_ptr<MapModel> map = Generated();
+    const std::vector<ObjectId> ids = FirstIds(*map, 10000);
+    for (auto _ : state)
+    {
+        const std::string text = WriteObjectsText(*map, ids);
+        const std::vector<ObjectId> pasted = PasteObjectsText(*map, text, nullptr);
+        state.PauseTiming();
+        for (ObjectId id : pasted)
+            map->DeleteObject(id);
+        state.ResumeTiming();
+    }
+}
+
+// Held at rest: the document's ids, the group control's ids and the
+// renderer's copy of them; a gesture adds each object's starting transform.
+void BM_SelectionOf100kMemory(benchmark::State& state)
+{
+    const std::shared_ptr<MapModel> map = Generated();
+    const std::vector<ObjectId> ids = FirstIds(*map, 100000);
+    for (auto _ : state)
+    {
+        ObjHandle<Control> group = MakeGroupControl(map, ids, ids.front(), {});
+        benchmark::DoNotOptimize(group.Get());
+    }
+    const double held = 3.0 * static_cast<double>(ids.capacity() * sizeof(ObjectId));
+    state.counters["bytes_at_rest"] = held;
+}
+
+} // namespace
+
+BENCHMARK(BM_DragFrameOf10kSelected)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyPaste10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SelectionOf100kMemory)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,213 @@
+// Many objects at once in the real editor: the selection rules of the 3D
+// view and the object list, the clipboard, and undo of each action.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QUndoStack>
+#include <QWindow>
+
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/MapEditorView.h"
+#include "engine/Engine.h"
+#include "frame/CommandIds.h"
+#include "frame/ModelTree.h"
+#include "panes/EditorPanes.h"
+#include "panes/FileView.h"
+#include "panes/MapObjectListModel.h"
+#include "platform/VirtualKeys.h"
+#include "tests/support/EditorHarness.h"
+#include "tests/support/LibraryLookup.h"
+
+using namespace vel::edit;
+
+namespace
+{
+
+RecordingMessages messages;
+
+ObjHandle<IMapObject> Place(const std::string& key, float x, float z)
+{
+    ObjHandle<IMapObject> o = Doc()->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), key));
+    o->SetPosition({x, 0, z});
+    return o;
+}
+
+CMapEditorView* View()
+{
+    return Frame()->GetMapView();
+}
+
+// A point of the view where `object` is picked.
+CPoint PointOn(const ObjHandle<IMapObject>& object)
+{
+    QWindow* window = View()->RenderWindow();
+    for (int y = 2; y < window->height(); y += 3)
+        for (int x = 2; x < window->width(); x += 3)
+            if (vel::IsSameObject(Doc()->PickMapObject(CPoint(x, y)), object))
+                return CPoint(x, y);
+    return CPoint(-1, -1);
+}
+
+void Click(const CPoint& at, bool shift = false, bool ctrl = false)
+{
+    View()->HandleMouseButton(0, 0, at, shift, ctrl);
+    View()->HandleMouseButton(0, 1, at, shift, ctrl);
+}
+
+std::vector<unsigned> Ids(std::initializer_list<ObjHandle<IMapObject>> objects)
+{
+    std::vector<unsigned> ids;
+    for (const auto& o : objects)
+        ids.push_back(o->GetId());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+int ObjectCount()
+{
+    return static_cast<int>(EditorMap().GetAllObjectIds().size());
+}
+
+int ListedSelected()
+{
+    auto* list = FramePane<CFileView>("pane-file-view");
+    int n = 0;
+    for (const QModelIndex& index : list->Tree()->selectionModel()->selectedIndexes())
+        n += list->Model()->ObjectAt(index) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class SelectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ResetEditor(messages);
+        Doc()->SetEditMode(0);
+    }
+
+    void clicksBandsAndKeysInThe3DView()
+    {
+        const auto a = Place("Props/Crate", -6, 0), b = Place("Props/Crate", 0, 0), c = Place("Props/Barrel", 6, 0);
+        theApp.m_pWorld->GetCamera()->SetCameraMode(3); // from the top, all three in view
+        const CPoint pa = PointOn(a), pb = PointOn(b), pc = PointOn(c);
+        QVERIFY(pa.x >= 0 && pb.x >= 0 && pc.x >= 0);
+
+        Click(pa);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a}));
+        Click(pb, false, true); // Ctrl: in
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b}));
+        QVERIFY2(vel::IsSameObject(Doc()->GetSelection(), b), "the one picked last");
+        QCOMPARE(ListedSelected(), 2);
+        Click(pa, false, true); // Ctrl: out
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({b}));
+        Click(pc, true); // Shift: added
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({b, c}));
+        Click(pa); // a plain click: that one alone
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a}));
+        View()->HandleKey(VK_ESCAPE, 0);
+        QVERIFY(Doc()->GetSelectedIds().empty());
+
+        // A band from an empty corner across the view takes all three.
+        QWindow* window = View()->RenderWindow();
+        const CPoint from(3, 3), to(window->width() - 3, window->height() - 3);
+        QVERIFY(!Doc()->PickMapObject(from));
+        View()->HandleMouseButton(0, 0, from, false, false);
+        View()->OnMouseMove(0, CPoint(window->width() / 2, window->height() / 2));
+        View()->OnMouseMove(0, to);
+        View()->HandleMouseButton(0, 1, to, false, false);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b, c}));
+        QCOMPARE(ListedSelected(), 3);
+        // A click on empty ground selects nothing.
+        Click(from);
+        QVERIFY(Doc()->GetSelectedIds().empty());
+
+        // Select All, then Delete: one step, undone whole.
+        Frame()->Command(cmd::EditSelectAll)->trigger();
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b, c}));
+        Doc()->SyncHistory();
+        const int steps = Doc()->GetUndoStack()->count();
+        View()->HandleKey(VK_DELETE, 0);
+        QCOMPARE(ObjectCount(), 0);
+        Doc()->SyncHistory();
+        QCOMPARE(Doc()->GetUndoStack()->count(), steps + 1);
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(ObjectCount(), 3);
+        theApp.m_pWorld->GetCamera()->SetCameraMode(0);
+    }
+
+    // Rows picked in the list with Ctrl are the document's set; Delete in
+    // the list deletes them all.
+    void theListSelectsMany()
+    {
+        const auto a = Place("Props/Crate", -6, 0), b = Place("Props/Crate", 0, 0);
+        Place("Props/Crate", 6, 0);
+        auto* list = FramePane<CFileView>("pane-file-view");
+        list->Model()->Sync();
+        const QModelIndex props = list->Model()->FolderIndex(2);
+        QItemSelectionModel* rows = list->Tree()->selectionModel();
+        rows->setCurrentIndex(list->Model()->index(0, 0, props), QItemSelectionModel::ClearAndSelect);
+        rows->setCurrentIndex(list->Model()->index(1, 0, props), QItemSelectionModel::Select);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b}));
+        list->show();
+        list->raise();
+        QTest::keyClick(list->Tree(), Qt::Key_Delete);
+        QCOMPARE(ObjectCount(), 1);
+    }
+
+    void copyAndPasteThroughTheSystemClipboard()
+    {
+        const auto a = Place("Props/Crate", -6, 0), b = Place("Nature/Bush", 0, 4);
+        a->SetPosition({-6, 0, 0});
+        Doc()->SetSelectedIds(Ids({a, b}), b->GetId());
+        theApp.OnIdle(0); // command states follow the selection
+        QVERIFY(Frame()->Command(cmd::EditCopy)->isEnabled());
+        Frame()->Command(cmd::EditCopy)->trigger();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data->hasFormat("application/x-velmap"));
+        QVERIFY(data->text().contains("\"kind\": \"Nature/Bush\""));
+
+        // Into another map: copies, selected, one step.
+        Doc()->OnNewDocument();
+        Doc()->SyncHistory();
+        theApp.OnIdle(0);
+        QVERIFY(Frame()->Command(cmd::EditPaste)->isEnabled());
+        Frame()->Command(cmd::EditPaste)->trigger();
+        QCOMPARE(ObjectCount(), 2);
+        QCOMPARE(Doc()->GetSelectedIds().size(), std::size_t{2});
+        Doc()->SyncHistory();
+        QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Paste"));
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(ObjectCount(), 0);
+        Doc()->GetUndoStack()->redo();
+        QCOMPARE(ObjectCount(), 2);
+
+        // Duplicate: two more, the copies selected.
+        Doc()->SetSelectedIds(EditorMap().GetAllObjectIds(), 0);
+        theApp.OnIdle(0);
+        Frame()->Command(cmd::EditDuplicate)->trigger();
+        QCOMPARE(ObjectCount(), 4);
+
+        // Text that is no map: nothing changes, the status bar says why.
+        QApplication::clipboard()->setText(QStringLiteral("two crates, please"));
+        Frame()->Command(cmd::EditPaste)->trigger();
+        QCOMPARE(ObjectCount(), 4);
+        QVERIFY2(Frame()->statusBar()->currentMessage().startsWith("Nothing pasted: The clipboard"),
+                 qPrintable(Frame()->statusBar()->currentMessage()));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    SelectionTest test;
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+}
+
+#include "SelectionTest.moc"
