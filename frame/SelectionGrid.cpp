@@ -77,6 +77,9 @@ std::string SelectionGrid::TargetKey(CMapEditorDoc* doc)
 {
     if (!doc || !theApp.m_pWorld)
         return {};
+    if (const std::vector<unsigned>& ids = doc->GetSelectedIds(); ids.size() > 1)
+        return "objects " + std::to_string(ids.size()) + " " + std::to_string(ids.front()) + " " +
+               std::to_string(ids.back()) + " " + std::to_string(doc->GetSelection() ? doc->GetSelection()->GetId() : 0);
     if (const ObjHandle<IMapObject> o = doc->GetSelection())
         return "object " + std::to_string(o->GetId());
     if (const ObjHandle<IWayPoint> w = SelectedWayPoint(doc))
@@ -108,7 +111,21 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         m_rows[field] = row;
     };
     std::unique_ptr<GridProperty> category;
-    if (const ObjHandle<IMapObject> o = doc->GetSelection())
+    if (const std::vector<unsigned>& ids = doc->GetSelectedIds(); ids.size() > 1)
+    {
+        category = GridProperty::Group(QObject::tr("Objects"));
+        m_category = category.get();
+        Row(QObject::tr("Selected"), QString::number(ids.size()), false);
+        add(Field::Name, Row(QObject::tr("Name"), QString(), true,
+                             QObject::tr("A value typed here goes to every selected object.")));
+        const char* const names[] = {"Position X", "Position Y", "Position Z", "Yaw", "Pitch", "Roll",
+                                     "Scale X",    "Scale Y",    "Scale Z"};
+        for (int i = 0; i < 9; ++i)
+            add(static_cast<Field>(static_cast<int>(Field::PositionX) + i),
+                Row(QObject::tr(names[i]), QString(), true,
+                    QObject::tr("Shown when every selected object has the same; typed, given to all.")));
+    }
+    else if (const ObjHandle<IMapObject> o = doc->GetSelection())
     {
         category = GridProperty::Group(QObject::tr("Object"));
         m_category = category.get();
@@ -203,6 +220,40 @@ void SelectionGrid::Refresh(CMapEditorDoc* doc)
 {
     if (!doc || !theApp.m_pWorld || m_rows.empty())
         return;
+    if (const std::vector<unsigned>& ids = doc->GetSelectedIds(); ids.size() > 1)
+    {
+        // Values all share are shown, the others are blank. Beyond a few
+        // thousand objects every row is blank: reading them all on each
+        // frame of a drag would cost more than the drag.
+        constexpr std::size_t MostCompared = 2000;
+        QString name;
+        float values[9] = {};
+        bool same[10];
+        std::fill(std::begin(same), std::end(same), ids.size() <= MostCompared);
+        for (std::size_t k = 0; k < ids.size() && ids.size() <= MostCompared; ++k)
+        {
+            const ObjHandle<IMapObject> o = Map()->GetObjectById(ids[k]);
+            if (!o)
+                continue;
+            const plat::Vector3 p = o->GetPosition(), sc = o->GetScale();
+            const plat::YawPitchRoll a = plat::YawPitchRollOf(o->GetRotation());
+            const float now[] = {p.x, p.y, p.z, a.yaw * Degrees, a.pitch * Degrees, a.roll * Degrees, sc.x, sc.y, sc.z};
+            const QString oName = ToCString(o->GetName());
+            if (k == 0)
+            {
+                name = oName;
+                std::copy(std::begin(now), std::end(now), values);
+                continue;
+            }
+            same[9] = same[9] && oName == name;
+            for (int i = 0; i < 9; ++i)
+                same[i] = same[i] && now[i] == values[i];
+        }
+        Show(Field::Name, same[9] ? name : QString());
+        for (int i = 0; i < 9; ++i)
+            Show(static_cast<Field>(static_cast<int>(Field::PositionX) + i), same[i] ? FloatText(values[i]) : QString());
+        return;
+    }
     if (const ObjHandle<IMapObject> o = doc->GetSelection())
     {
         Show(Field::Name, ToCString(o->GetName()));
@@ -235,11 +286,15 @@ bool SelectionGrid::Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant&
     const Field field = it->second;
     // One undo step, named after the row.
     StepScope step(doc, ToStdString(QObject::tr("Set %1").arg(row->Name())));
-    const ObjHandle<IMapObject> o = doc->GetSelection();
+    // Every selected object takes the value, in one step.
+    std::vector<ObjHandle<IMapObject>> objects;
+    for (unsigned id : doc->GetSelectedIds())
+        if (ObjHandle<IMapObject> each = Map()->GetObjectById(id))
+            objects.push_back(each);
     if (field == Field::Name)
     {
-        if (o)
-            doc->RenameMapObject(o, ToStdString(value.toString()));
+        for (const ObjHandle<IMapObject>& each : objects)
+            doc->RenameMapObject(each, ToStdString(value.toString()));
         Refresh(doc);
         return false; // the row shows the engine's value
     }
@@ -250,7 +305,15 @@ bool SelectionGrid::Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant&
         Say(why);
         return false;
     }
-    if (o)
+    if (field == Field::ScaleX || field == Field::ScaleY || field == Field::ScaleZ)
+    {
+        if (number <= 0 && !objects.empty())
+        {
+            Say(QObject::tr("A scale must be above 0"));
+            return false;
+        }
+    }
+    for (const ObjHandle<IMapObject>& o : objects)
     {
         plat::Vector3 p = o->GetPosition(), s = o->GetScale();
         plat::YawPitchRoll a = plat::YawPitchRollOf(o->GetRotation());
@@ -263,11 +326,6 @@ bool SelectionGrid::Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant&
         case Field::Pitch: a.pitch = number / Degrees; break;
         case Field::Roll: a.roll = number / Degrees; break;
         default:
-            if (number <= 0)
-            {
-                Say(QObject::tr("A scale must be above 0"));
-                return false;
-            }
             (field == Field::ScaleX ? s.x : field == Field::ScaleY ? s.y : s.z) = number;
             o->SetScale(s);
             break;
@@ -275,7 +333,7 @@ bool SelectionGrid::Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant&
         if (field == Field::Yaw || field == Field::Pitch || field == Field::Roll)
             o->SetRotation(plat::QuaternionRotationYawPitchRoll(a.yaw, a.pitch, a.roll));
     }
-    else
+    if (objects.empty())
     {
         ObjHandle<IWayPoint> w = SelectedWayPoint(doc);
         if (!w)

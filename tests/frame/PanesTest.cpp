@@ -315,6 +315,42 @@ private slots:
         QVERIFY(Output()->isHidden());
         Output()->show();
     }
+
+    // Many selected: values all share are shown, the others blank; a typed
+    // value goes to every one of them in one step.
+    void theSelectionViewOfManySharesValuesAndAppliesToAll()
+    {
+        CMapEditorDoc* doc = Doc();
+        doc->OnNewDocument();
+        auto place = [&](float x) {
+            auto o = doc->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Props/Crate"));
+            o->SetPosition({x, 2, 0});
+            return o;
+        };
+        const auto a = place(1), b = place(5);
+        const QString viewBefore = Properties()->ObjectCombo()->currentText();
+        Properties()->ObjectCombo()->setCurrentText(QStringLiteral("Selection"));
+        doc->SetSelectedIds({a->GetId(), b->GetId()}, b->GetId());
+        Idle();
+        QVERIFY(Properties()->IsShowingSelection());
+        QCOMPARE(Grid()->FindProperty("Selected")->Value().toString(), QStringLiteral("2"));
+        QCOMPARE(Grid()->FindProperty("Position Y")->Value().toString(), QStringLiteral("2"));
+        QCOMPARE(Grid()->FindProperty("Position X")->Value().toString(), QString());
+        doc->SyncHistory();
+        const int steps = doc->GetUndoStack()->count();
+        Grid()->SetPropertyValue(Grid()->FindProperty("Position X"), QStringLiteral("7.5"));
+        Idle();
+        QCOMPARE(a->GetPosition().x, 7.5f);
+        QCOMPARE(b->GetPosition().x, 7.5f);
+        QCOMPARE(Grid()->FindProperty("Position X")->Value().toString(), QStringLiteral("7.5"));
+        doc->SyncHistory();
+        QCOMPARE(doc->GetUndoStack()->count(), steps + 1);
+        doc->GetUndoStack()->undo();
+        QCOMPARE(a->GetPosition().x, 1.0f);
+        QCOMPARE(b->GetPosition().x, 5.0f);
+        doc->SetSelection({});
+        Properties()->ObjectCombo()->setCurrentText(viewBefore);
+    }
 };
 
 int main(int argc, char** argv)
