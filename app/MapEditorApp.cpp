@@ -3,7 +3,10 @@
 #include <QCommandLineParser>
 #include <QLocale>
 #include <QDockWidget>
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -75,6 +78,9 @@ BOOL CMapEditorApp::InitInstance(int& argc, char** argv)
     // that nothing written to a file depends on the locale.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmor Map Editor"));
+    QCoreApplication::setApplicationName(QStringLiteral("MapEditor"));
+    PlaceLog();
     try
     {
         zep::appLog.Truncate();
@@ -97,10 +103,30 @@ BOOL CMapEditorApp::InitInstance(int& argc, char** argv)
     }
 }
 
+void CMapEditorApp::PlaceLog()
+{
+    // Where a Linux program keeps such files, never the working folder. A
+    // second editor running at the same time writes appLog-2.txt (and so
+    // on) while the first holds the lock of appLog.txt.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return; // beside the executable, as before
+    for (int n = 1; n <= 9; ++n)
+    {
+        const QString name = n == 1 ? QStringLiteral("appLog.txt") : QStringLiteral("appLog-%1.txt").arg(n);
+        auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(name + QStringLiteral(".lock")));
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0))
+        {
+            m_logLock = std::move(lock);
+            zep::appLog.SetPath(ToStdString(QDir(folder).filePath(name)));
+            return;
+        }
+    }
+}
+
 BOOL CMapEditorApp::DoInitInstance()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmor Map Editor"));
-    QCoreApplication::setApplicationName(QStringLiteral("MapEditor"));
     QGuiApplication::setApplicationDisplayName(DocTemplateStrings::WindowTitle);
     PreLoadState();
 

@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 
 class QApplication;
+class QLockFile;
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -108,6 +109,9 @@ private:
     std::unique_ptr<Autosave> m_pAutosave;
     std::unique_ptr<LibraryFolders> m_pLibraryFolders;
     QStringList m_startFolders; // --library-folder on the command line
+    // The log's place in the data folder, held while the editor runs.
+    void PlaceLog();
+    std::unique_ptr<QLockFile> m_logLock;
     std::future<std::unique_ptr<vel::game::IMapFile>> m_mapRead;
     QString m_mapReadPath;
     QMainWindow* m_pMainWnd = nullptr;

@@ -48,10 +48,20 @@ Log::~Log()
     *const_cast<volatile bool*>(&destroyed) = true;
 }
 
+std::unique_ptr<std::ofstream> Log::Open(LogOpenFlags flags) const
+{
+    if (!fixedPath)
+        return OpenLogFile(fileName, flags);
+    auto stream = std::make_unique<std::ofstream>(fileName, ModeOf(flags));
+    if (stream->fail())
+        throw LogFileError("Unable to write file " + fileName);
+    return stream;
+}
+
 void Log::Truncate()
 {
     if (!destroyed && !off)
-        OpenLogFile(fileName, zep::Truncate);
+        Open(zep::Truncate);
 }
 
 Log appLog;

@@ -34,7 +34,7 @@ public:
     {
         if (!destroyed && !off)
         {
-            const std::unique_ptr<std::ofstream> stream = OpenLogFile(fileName, Append);
+            const std::unique_ptr<std::ofstream> stream = Open(Append);
             *stream << value;
         }
         return *this;
@@ -42,6 +42,8 @@ public:
 
     // Empties the file (the start of a run).
     void Truncate();
+    // Writes exactly to `path` from now on (no folder is tried instead).
+    void SetPath(const std::string& path) { fileName = path; fixedPath = true; }
     // No file at all from here on: for command-line tools, which report on
     // standard error instead.
     void TurnOff() { off = true; }
@@ -50,8 +52,11 @@ public:
     const std::string& FileName() const { return fileName; }
 
 private:
+    std::unique_ptr<std::ofstream> Open(LogOpenFlags flags) const;
+
     bool destroyed = false;
     bool off = false;
+    bool fixedPath = false;
     std::string fileName;
 };
 

@@ -28,9 +28,15 @@ namespace
 
 RecordingMessages messages;
 
-QStringList LogLines(const QString& folder)
+// The editor's log folder for a data home (XDG_DATA_HOME).
+QString LogFolder(const QString& dataHome)
 {
-    QFile file(folder + "/appLog.txt");
+    return dataHome + "/Velmor Map Editor/MapEditor";
+}
+
+QStringList LogLines(const QString& folder, const QString& name = "appLog.txt")
+{
+    QFile file(folder + "/" + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -83,11 +89,25 @@ private slots:
         QCOMPARE(theApp.GetDocManager()->RecentFiles().value(0), startMap);
     }
 
-    void logStartsWithInit()
+    // The log lives in the data folder, not where the editor was started
+    // from nor beside it; a second editor running meanwhile writes its own.
+    void logStartsWithInitInTheDataFolder()
     {
-        const QStringList lines = LogLines(QString::fromStdString(zep::GetModuleDirectoryUtf8()));
+        const QString folder = LogFolder(qEnvironmentVariable("XDG_DATA_HOME"));
+        const QStringList lines = LogLines(folder);
         QVERIFY(!lines.isEmpty());
         QCOMPARE(lines.first(), QStringLiteral("Init..."));
+        QVERIFY(!QFile::exists(QString::fromStdString(zep::GetModuleDirectoryUtf8()) + "appLog.txt"));
+        QVERIFY(!QFile::exists(QDir::current().filePath("appLog.txt")));
+
+        // A second editor with the same data folder (a normal start that
+        // quits at once): appLog-2.txt, and this one's log is untouched.
+        const QString probeDir = QString::fromStdString(zep::GetModuleDirectoryUtf8()) + "probe";
+        QProcess probe;
+        probe.start(probeDir + "/app_startup_probe", {});
+        QVERIFY(probe.waitForFinished(60000));
+        QCOMPARE(LogLines(folder), lines);
+        QCOMPARE(LogLines(folder, "appLog-2.txt").value(0), QStringLiteral("Init..."));
     }
 
     void errorsInEventHandlersAreReportedAndTheLoopGoesOn_data()
@@ -116,7 +136,7 @@ private slots:
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         QTRY_COMPARE(messages.boxes.size(), 1);
         QCOMPARE(messages.boxes.first(), box);
-        QCOMPARE(LogLines(QString::fromStdString(zep::GetModuleDirectoryUtf8())).last(), logLine);
+        QCOMPARE(LogLines(LogFolder(qEnvironmentVariable("XDG_DATA_HOME"))).last(), logLine);
         // Still running: a timer still fires.
         bool fired = false;
         QTimer::singleShot(0, [&] { fired = true; });
@@ -310,6 +330,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (kind != "none")
             environment.insert("VEL_PROBE_THROW", kind);
+        QTemporaryDir probeData;
+        environment.insert("XDG_DATA_HOME", probeData.path());
         probe.setProcessEnvironment(environment);
         probe.start(probeDir + "/app_startup_probe", {});
         QVERIFY(probe.waitForFinished(60000));
@@ -317,7 +339,7 @@ private slots:
         QCOMPARE(out.count("BOX:"), 1);
         QVERIFY2(out.contains("BOX: " + box + "\n"), qPrintable(out));
         QVERIFY2(out.contains(kind == "none" ? "RESULT: 0" : "RESULT: 1"), qPrintable(out));
-        QCOMPARE(LogLines(probeDir), log);
+        QCOMPARE(LogLines(LogFolder(probeData.path())), log);
     }
 
     // The map named at start is read on another thread while the window
@@ -354,8 +376,12 @@ int main(int argc, char** argv)
         return 2;
     map.close();
 
-    // Settings and data (autosave backups) of this run only.
+    // Settings and data (autosave backups, the log) of this run only. A log
+    // that older editors left beside the program goes, so that the test
+    // sees whether this one writes there.
     qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    QFile::remove(QString::fromStdString(zep::GetModuleDirectoryUtf8()) + "appLog.txt");
+    QFile::remove(QDir::current().filePath("appLog.txt"));
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
     QByteArray mapArg = AppTest::startMap.toUtf8();

@@ -277,11 +277,14 @@ class SessionTest : public QObject
 private:
     static QString Self() { return QCoreApplication::applicationFilePath(); }
 
-    static QString RunPhase(const QString& phase, const QString& map)
+    static QString RunPhase(const QString& phase, const QString& map, const QString& dataHome)
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VEL_E2E_PHASE", phase);
+        // Data (and so the log) in a folder of the phase's own that the
+        // outer test reads; the harness gives each phase its own settings.
+        env.insert("VEL_TEST_DATA", dataHome);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(Self(), {map});
@@ -300,18 +303,20 @@ private slots:
         QVERIFY(start.open(QIODevice::WriteOnly));
         start.write("{\"format\": \"velMap\", \"version\": 1, \"objects\": [], \"waypoints\": [], \"paths\": []}\n");
         start.close();
-        const QString logFolder = QString::fromStdString(zep::GetModuleDirectoryUtf8());
+        const auto logFolder = [&](const QString& phase) {
+            return dir.filePath("data-" + phase) + "/Velmor Map Editor/MapEditor";
+        };
 
-        QString failure = RunPhase("edit", map);
+        QString failure = RunPhase("edit", map, dir.filePath("data-edit"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QStringList log = LogLines(logFolder);
+        QStringList log = LogLines(logFolder("edit"));
         QCOMPARE(log.first(), QStringLiteral("Init..."));
         QCOMPARE(log.last(), QStringLiteral("Exit"));
         QVERIFY(log.contains("Error: It's used by path"));
 
-        failure = RunPhase("reopen", map);
+        failure = RunPhase("reopen", map, dir.filePath("data-reopen"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        log = LogLines(logFolder);
+        log = LogLines(logFolder("reopen"));
         QCOMPARE(log.first(), QStringLiteral("Init..."));
         QCOMPARE(log.last(), QStringLiteral("Exit"));
 

@@ -85,7 +85,7 @@ void Trigger(int id)
 
 QStringList LogLines()
 {
-    QFile file(QString::fromStdString(zep::GetModuleDirectoryUtf8()) + "appLog.txt");
+    QFile file(QString::fromStdString(zep::appLog.FileName()));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);

@@ -57,8 +57,11 @@ inline int RunEditorTests(QObject& test, int argc, char** argv, const std::funct
     // from one start of the editor to the next.
     QTemporaryDir dir;
     const QString kept = qEnvironmentVariable("VEL_TEST_SETTINGS");
-    // Data (autosave backups) of its own too, unless a test names a folder.
-    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME") || qEnvironmentVariableIsEmpty("VEL_TEST_SETTINGS"))
+    // Data (autosave backups, the log) of its own too, unless a test names
+    // a folder (VEL_TEST_DATA, or XDG_DATA_HOME with kept settings).
+    if (!qEnvironmentVariableIsEmpty("VEL_TEST_DATA"))
+        qputenv("XDG_DATA_HOME", qgetenv("VEL_TEST_DATA"));
+    else if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME") || qEnvironmentVariableIsEmpty("VEL_TEST_SETTINGS"))
         qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, kept.isEmpty() ? dir.filePath("settings") : kept);
