@@ -61,6 +61,8 @@ bool LibraryFolders::AddFolder(const QString& path)
         return false;
     }
     Store(folders);
+    CMapEditorApp::LogLine(tr("Library folder %1 added: %2 models").arg(QDir::toNativeSeparators(folder)).arg(
+        Apply(world, folders) - before));
     emit LibraryChanged();
     return true;
 }

@@ -353,6 +353,11 @@ QMenu* CMapEditorApp::GetContextMenu(const QString& name) const
     return it == m_contextMenus.end() ? nullptr : it->second;
 }
 
+void CMapEditorApp::LogLine(const QString& text)
+{
+    WriteLog((text.toStdString() + "\n").c_str());
+}
+
 void CMapEditorApp::ReportWarning(const QString& text)
 {
     WriteLog(("Warning: " + text.toStdString() + "\n").c_str());

@@ -63,6 +63,9 @@ public:
     // Something the user should know that is not an error: a "Warning:"
     // line in the log and a message in the status bar.
     void ReportWarning(const QString& text);
+    // A line of the application log (its file and the Output pane's Log
+    // tab): what a designer wants to read about the editor's work.
+    static void LogLine(const QString& text);
     // Timed backups of the map, and the offer of those a crash left behind.
     void StartAutosave();
 

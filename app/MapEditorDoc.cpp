@@ -1,5 +1,6 @@
 #include "app/MapEditorDoc.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <algorithm>
 #include <functional>
@@ -243,6 +244,8 @@ BOOL CMapEditorDoc::OnNewDocument()
 
 BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
 {
+    QElapsedTimer timer;
+    timer.start();
     NotifyMapClosing();
     BOOL result = CDocument::OnOpenDocument(path);
     // On failure the engine keeps the map it had; the panes show it again
@@ -256,6 +259,16 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
         result = FALSE;
     NotifyMapOpened();
     SetHistoryLimit(m_historyLimit);
+    unsigned objects = Map()->GetObjectCount(-1);
+    for (int g = 0; g < Map()->GetGroupCount(); ++g)
+        objects += Map()->GetObjectCount(g);
+    if (result)
+        CMapEditorApp::LogLine(QObject::tr("Opened %1: %2 objects, %3 waypoints, %4 paths in %5 ms")
+                                   .arg(path)
+                                   .arg(objects)
+                                   .arg(Map()->GetTrace()->GetWayPointCount())
+                                   .arg(Map()->GetTrace()->GetPathCount())
+                                   .arg(timer.elapsed()));
     if (result && onMapReplaced)
         onMapReplaced();
     SetModifiedFlag(TRUE);
@@ -292,6 +305,7 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
         // the file keep the old text).
         if (const std::string warning = theApp.m_pWorld->GetSaveWarning(); !warning.empty())
             theApp.ReportWarning(ToCString(warning));
+        CMapEditorApp::LogLine(QObject::tr("Saved %1").arg(path));
         if (onSaved)
             onSaved();
     }

@@ -67,6 +67,8 @@ protected:
         // Plain keys belong to the view while it has the focus, whatever
         // shortcut the panes or menus give them; Ctrl and Alt combinations
         // stay shortcuts.
+        if (e->type() == QEvent::Leave)
+            m_view->OnMouseLeave();
         if (e->type() == QEvent::ShortcutOverride)
         {
             auto* key = static_cast<QKeyEvent*>(e);
@@ -257,6 +259,9 @@ void CMapEditorView::EndBand(const CPoint& point)
 
 void CMapEditorView::OnMouseMove(UINT flags, const CPoint& point)
 {
+    // Only kept: the status bar reads it once per idle pass.
+    m_lastMouse = point;
+    m_mouseInView = true;
     if (m_band)
     {
         theApp.m_pWorld->GetView()->SetSelectionBand(&m_bandStart, &point);

@@ -35,6 +35,13 @@ public:
     void OnActivateFrame();
 
     QWindow* RenderWindow() const { return m_window; }
+    // Where the mouse last was over the view; false once it left.
+    bool MouseInView(CPoint& point) const
+    {
+        point = m_lastMouse;
+        return m_mouseInView;
+    }
+    void OnMouseLeave() { m_mouseInView = false; }
 
     // vel::IRenderSurface
     bool MakeCurrent() override;
@@ -60,6 +67,8 @@ private:
     // drag, nothing.
     void EndBand(const CPoint& point);
     bool m_stepOpen = false; // a left press opened an edit step
+    CPoint m_lastMouse;
+    bool m_mouseInView = false;
     bool m_band = false;
     CPoint m_bandStart;
     bool m_bandShift = false, m_bandCtrl = false;

@@ -58,6 +58,31 @@ std::unique_ptr<std::ofstream> Log::Open(LogOpenFlags flags) const
     return stream;
 }
 
+void Log::SetListener(std::function<void(const std::string&)> newListener)
+{
+    const std::lock_guard<std::mutex> lock(listenerMutex);
+    listener = std::move(newListener);
+    pendingLine.clear();
+}
+
+bool Log::HasListener()
+{
+    const std::lock_guard<std::mutex> lock(listenerMutex);
+    return static_cast<bool>(listener);
+}
+
+void Log::Tell(const std::string& text)
+{
+    const std::lock_guard<std::mutex> lock(listenerMutex);
+    if (!listener)
+        return;
+    pendingLine += text;
+    std::size_t start = 0;
+    for (std::size_t end; (end = pendingLine.find('\n', start)) != std::string::npos; start = end + 1)
+        listener(pendingLine.substr(start, end - start));
+    pendingLine.erase(0, start);
+}
+
 void Log::Truncate()
 {
     if (!destroyed && !off)

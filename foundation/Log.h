@@ -1,7 +1,10 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
 
 namespace zep
@@ -36,12 +39,21 @@ public:
         {
             const std::unique_ptr<std::ofstream> stream = Open(Append);
             *stream << value;
+            if (HasListener())
+            {
+                std::ostringstream text;
+                text << value;
+                Tell(text.str());
+            }
         }
         return *this;
     }
 
     // Empties the file (the start of a run).
     void Truncate();
+    // Called with every whole line written from now on (without its line
+    // break), from the thread that wrote it; null: nobody.
+    void SetListener(std::function<void(const std::string&)> listener);
     // Writes exactly to `path` from now on (no folder is tried instead).
     void SetPath(const std::string& path) { fileName = path; fixedPath = true; }
     // No file at all from here on: for command-line tools, which report on
@@ -53,6 +65,11 @@ public:
 
 private:
     std::unique_ptr<std::ofstream> Open(LogOpenFlags flags) const;
+    bool HasListener();
+    void Tell(const std::string& text);
+    std::mutex listenerMutex;
+    std::function<void(const std::string&)> listener;
+    std::string pendingLine; // written so far without a line break
 
     bool destroyed = false;
     bool off = false;

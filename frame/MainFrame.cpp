@@ -24,6 +24,7 @@
 #include "app/LibraryFolders.h"
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
+#include "frame/StatusInfo.h"
 #include "frame/CustomToolBar.h"
 #include "frame/CustomizeDialog.h"
 #include "frame/OptionsDialog.h"
@@ -75,6 +76,7 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
             return;
         self->UpdateCommandStates();
         self->UpdateSelectionCommands();
+        self->m_statusInfo->Update(self->m_pMapView);
         // Steps made by any means reach the Edit menu and the History pane.
         if (theApp.GetDocument() && theApp.m_pWorld)
             theApp.GetDocument()->SyncHistory();
@@ -177,6 +179,7 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
         m_indicators[i]->setEnabled(false);
         m_wndStatusBar->addPermanentWidget(m_indicators[i]);
     }
+    m_statusInfo = std::make_unique<StatusInfo>(m_wndStatusBar);
     m_wndStatusBar->showMessage(tr("Ready"));
     CreateDockingPanes(createPanes);
     m_wndEditToolBar = CreateToolBar(tr("Edit map"), QStringLiteral("toolbar-edit"), EditButtons);

@@ -17,6 +17,7 @@ class CViewPane;
 class CustomToolBar;
 class QDockWidget;
 class QLabel;
+class StatusInfo;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -53,6 +54,7 @@ public:
     MapPaneSlots* GetActivePaneSlots() override;
     void SetMapView(CMapEditorView* view) override;
     CMapEditorView* GetMapView() const { return m_pMapView; }
+    const StatusInfo* Status() const { return m_statusInfo.get(); }
 
     void OnToolCommand(UINT id);
     void OnUpdateToolCommand(CCmdUI* cmdUI);
@@ -119,6 +121,7 @@ private:
     std::vector<CustomToolBar*> m_userToolBars;
     QMenu* m_barsMenu = nullptr;
     QLabel* m_indicators[3] = {};
+    std::unique_ptr<StatusInfo> m_statusInfo;
     int m_nextUserToolBar = 1;
     QByteArray m_defaultState; // the layout as built, for a saved one that does not fit
     bool m_layoutChecked = false;

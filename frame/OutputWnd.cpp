@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "app/MessageService.h"
+#include "frame/LogList.h"
 
 COutputList::COutputList(QWidget* parent) : QListWidget(parent), m_menu(new QMenu(tr("Popup"), this))
 {
@@ -55,6 +56,9 @@ COutputWnd::COutputWnd(QWidget* parent)
 {
     m_wndTabs->setTabPosition(QTabWidget::South);
     m_wndTabs->setDocumentMode(true); // flat
+    m_wndLogList = new CLogList(m_wndTabs);
+    m_wndLogList->setFont(m_fntOutput);
+    m_wndTabs->addTab(m_wndLogList, tr("Log"));
     m_wndBuildList = new COutputList(m_wndTabs);
     m_wndDebugList = new COutputList(m_wndTabs);
     m_wndFindList = new COutputList(m_wndTabs);

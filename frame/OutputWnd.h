@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QListWidget>
 
+class CLogList;
 class QTabWidget;
 
 // One page of the output pane. Its context menu offers Copy, Clear and
@@ -24,8 +25,9 @@ private:
     QMenu* m_menu;
 };
 
-// The "Output" pane: tabs "Build", "Debug" and "Find" at the bottom edge,
-// each a list with three sample lines.
+// The "Output" pane: the live application log ("Log"), then the tabs
+// "Build", "Debug" and "Find" at the bottom edge, each a list with three
+// sample lines.
 class COutputWnd : public QDockWidget
 {
 public:
@@ -37,10 +39,12 @@ public:
 
     QTabWidget* Tabs() const { return m_wndTabs; }
     COutputList* BuildList() const { return m_wndBuildList; }
+    CLogList* LogList() const { return m_wndLogList; }
 
 private:
     QFont m_fntOutput;
     QTabWidget* m_wndTabs;
+    CLogList* m_wndLogList;
     COutputList* m_wndBuildList;
     COutputList* m_wndDebugList;
     COutputList* m_wndFindList;

@@ -33,6 +33,7 @@ ObjHandle<IWayPoint> SelectedWayPoint(CMapEditorDoc* doc)
 
 void Say(const QString& text)
 {
+    CMapEditorApp::LogLine(QObject::tr("Refused: %1").arg(text));
     if (auto* window = theApp.GetMainWnd())
         window->statusBar()->showMessage(text, 5000);
 }

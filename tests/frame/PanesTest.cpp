@@ -8,16 +8,21 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QClipboard>
 #include <QTreeView>
+#include <thread>
 #include <QTreeWidget>
 
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "engine/Engine.h"
 #include "frame/MainFrame.h"
+#include "foundation/Error.h"
+#include "frame/LogList.h"
 #include "frame/OutputWnd.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/PropertyGrid.h"
@@ -279,22 +284,59 @@ private slots:
         QCOMPARE(Frame()->GetActivePane(), fileView);
     }
 
-    void theOutputShowsThreeTabsOfSampleLines()
+    void theOutputShowsTheLogThenThreeTabsOfSampleLines()
     {
         QTabWidget* tabs = Output()->Tabs();
         QCOMPARE(tabs->tabPosition(), QTabWidget::South);
         QCOMPARE(Output()->widget(), tabs);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Log"));
         const char* first[] = {"Build output is being displayed here.", "Debug output is being displayed here.",
                                "Find output is being displayed here."};
         for (int i = 0; i < 3; ++i)
         {
-            auto* list = static_cast<QListWidget*>(tabs->widget(i));
+            auto* list = static_cast<QListWidget*>(tabs->widget(i + 1));
             QCOMPARE(list->count(), 3);
             QCOMPARE(list->item(0)->text(), QString::fromLatin1(first[i]));
             QCOMPARE(list->item(2)->text(), QStringLiteral("but you can change the way it is displayed as you wish..."));
         }
-        QCOMPARE(tabs->tabText(0), QStringLiteral("Build"));
-        QCOMPARE(tabs->tabText(2), QStringLiteral("Find"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Build"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Find"));
+    }
+
+    // Every line the log writes reaches the Log tab in order, with its time
+    // and level, also from another thread; Copy and Clear do what they say.
+    void theLogTabShowsTheLogLive()
+    {
+        CLogList* log = Output()->LogList();
+        log->OnEditClear();
+        CMapEditorApp::LogLine(QStringLiteral("first"));
+        std::thread([] { CMapEditorApp::LogLine(QStringLiteral("from a worker")); }).join();
+        try
+        {
+            throw zep::Error("it broke");
+        }
+        catch (const zep::Error&)
+        {
+        }
+        QTRY_COMPARE(log->Model()->rowCount(), 3);
+        QCOMPARE(log->Model()->At(0).text, QStringLiteral("first"));
+        QCOMPARE(log->Model()->At(1).text, QStringLiteral("from a worker"));
+        QCOMPARE(log->Model()->At(2).text, QStringLiteral("Error: it broke"));
+        QVERIFY(log->Model()->At(2).level == LogModel::Level::Error);
+        QVERIFY(log->Model()->index(2).data().toString().endsWith("  error  Error: it broke"));
+        log->selectAll();
+        log->OnEditCopy();
+        const QStringList copied = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), 3);
+        QVERIFY(copied[1].endsWith("  info  from a worker"));
+        // A burst beyond the cap keeps the newest lines.
+        for (int i = 0; i < LogModel::MaxLines + 5; ++i)
+            log->Model()->Post(QString::number(i));
+        log->Model()->Flush();
+        QCOMPARE(log->Model()->rowCount(), LogModel::MaxLines);
+        QCOMPARE(log->Model()->At(LogModel::MaxLines - 1).text, QString::number(LogModel::MaxLines + 4));
+        log->OnEditClear();
+        QCOMPARE(log->Model()->rowCount(), 0);
     }
 
     void theOutputMenuCopiesClearsAndHides()

@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
 #include "frame/ModelTree.h"
+#include "frame/StatusInfo.h"
 #include "panes/EditorPanes.h"
 #include "panes/FileView.h"
 #include "panes/MapObjectListModel.h"
@@ -104,6 +105,20 @@ private slots:
         QCOMPARE(Doc()->GetSelectedIds(), Ids({a}));
         Click(pb, false, true); // Ctrl: in
         QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b}));
+        // The status bar: the set, the map's counts, the tool, and the
+        // ground under the mouse.
+        View()->OnMouseMove(0, pb);
+        theApp.OnIdle(0);
+        QCOMPARE(Frame()->Status()->SelectionText(), QStringLiteral("2 objects"));
+        QCOMPARE(Frame()->Status()->CountsText(), QStringLiteral("3 objects, 0 waypoints, 0 paths"));
+        QCOMPARE(Frame()->Status()->ToolText(), QStringLiteral("Select"));
+        plat::Vector3 ground{};
+        QVERIFY(EditorMap().GroundPoint(pb, ground));
+        QVERIFY(std::abs(ground.x) < 1.5f && std::abs(ground.z) < 1.5f); // on crate b, at the origin
+        QCOMPARE(Frame()->Status()->PositionText(), QStringLiteral("X %1  Y %2  Z %3")
+                                                        .arg(ground.x, 0, 'f', 2)
+                                                        .arg(ground.y, 0, 'f', 2)
+                                                        .arg(ground.z, 0, 'f', 2));
         QVERIFY2(vel::IsSameObject(Doc()->GetSelection(), b), "the one picked last");
         QCOMPARE(ListedSelected(), 2);
         Click(pa, false, true); // Ctrl: out

@@ -1,0 +1,93 @@
+#include "frame/StatusInfo.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
+#include "app/MapEditorView.h"
+#include "app/QtStrings.h"
+#include "engine/Engine.h"
+
+namespace
+{
+
+QLabel* AddLabel(QStatusBar* bar, const char* name)
+{
+    auto* label = new QLabel(bar);
+    label->setObjectName(QString::fromLatin1(name));
+    bar->addPermanentWidget(label);
+    return label;
+}
+
+} // namespace
+
+StatusInfo::StatusInfo(QStatusBar* bar)
+    : m_position(AddLabel(bar, "status-position")), m_selection(AddLabel(bar, "status-selection")),
+      m_counts(AddLabel(bar, "status-counts")), m_tool(AddLabel(bar, "status-tool"))
+{
+}
+
+void StatusInfo::Set(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void StatusInfo::Update(CMapEditorView* view)
+{
+    CMapEditorDoc* doc = theApp.GetDocument();
+    if (!doc || !theApp.m_pWorld)
+        return;
+    QString position;
+    CPoint mouse;
+    plat::Vector3 ground{};
+    if (view && view->MouseInView(mouse) &&
+        theApp.m_pWorld->GetEdit()->GetMap()->GroundPoint(POINT{mouse.x, mouse.y}, ground))
+        position = QObject::tr("X %1  Y %2  Z %3")
+                       .arg(ground.x, 0, 'f', 2)
+                       .arg(ground.y, 0, 'f', 2)
+                       .arg(ground.z, 0, 'f', 2);
+    Set(m_position, position);
+
+    const std::vector<unsigned>& ids = doc->GetSelectedIds();
+    QString selection;
+    if (ids.size() > 1)
+        selection = QObject::tr("%n objects", nullptr, static_cast<int>(ids.size()));
+    else if (const ObjHandle<vel::edit::IMapObject> o = doc->GetSelection())
+        selection = ToCString(o->GetName());
+    Set(m_selection, selection);
+
+    vel::edit::IMap* map = theApp.m_pWorld->GetEdit()->GetMap();
+    unsigned objects = map->GetObjectCount(-1);
+    for (int g = 0; g < map->GetGroupCount(); ++g)
+        objects += map->GetObjectCount(g);
+    Set(m_counts, QObject::tr("%1 objects, %2 waypoints, %3 paths")
+                      .arg(objects)
+                      .arg(map->GetTrace()->GetWayPointCount())
+                      .arg(map->GetTrace()->GetPathCount()));
+
+    static const char* const tools[] = {"Select", "Place", "Move", "Rotate", "Scale"};
+    const int mode = doc->GetEditMode();
+    Set(m_tool, mode >= 0 && mode < 5 ? QObject::tr(tools[mode]) : QString());
+}
+
+QString StatusInfo::PositionText() const
+{
+    return m_position->text();
+}
+
+QString StatusInfo::SelectionText() const
+{
+    return m_selection->text();
+}
+
+QString StatusInfo::CountsText() const
+{
+    return m_counts->text();
+}
+
+QString StatusInfo::ToolText() const
+{
+    return m_tool->text();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class CMapEditorView;
+class QLabel;
+class QStatusBar;
+
+// What the status bar tells of the map beside the editor's short messages:
+// the ground point under the mouse in the 3D view, the selection, the
+// map's counts and the current tool. Brought up to date once per idle
+// pass, so at most once per drawn frame however fast the mouse moves.
+class StatusInfo
+{
+public:
+    explicit StatusInfo(QStatusBar* bar);
+    void Update(CMapEditorView* view);
+
+    QString PositionText() const;
+    QString SelectionText() const;
+    QString CountsText() const;
+    QString ToolText() const;
+
+private:
+    static void Set(QLabel* label, const QString& text);
+
+    QLabel* m_position;
+    QLabel* m_selection;
+    QLabel* m_counts;
+    QLabel* m_tool;
+};
