@@ -1,12 +1,14 @@
 #include "app/MapEditorDoc.h"
 
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QSettings>
 #include <algorithm>
 #include <functional>
 
 #include "app/HistoryMirror.h"
 #include "app/MapEditorApp.h"
+#include "app/MapReading.h"
 #include "app/MessageService.h"
 #include "app/QtStrings.h"
 #include "engine/Edit.h"
@@ -246,16 +248,25 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
+    // The file is read first, on another thread; the open map, its panes
+    // and its history stay as they are until the new map is in, and stay
+    // when the read fails or is cancelled.
+    std::unique_ptr<vel::game::IMapFile> read;
+    bool cancelled = false;
+    if (!EngineFileStep([&] {
+            read = theApp.TakeReadMap(path);
+            if (!read)
+                read = ReadMapWithProgress(path, theApp.GetMainWnd(), cancelled);
+        }))
+        return FALSE;
+    if (cancelled)
+    {
+        CMapEditorApp::LogLine(QObject::tr("Opening %1 cancelled").arg(path));
+        return FALSE;
+    }
     NotifyMapClosing();
     BOOL result = CDocument::OnOpenDocument(path);
-    // On failure the engine keeps the map it had; the panes show it again
-    // and the document keeps its name.
-    if (!EngineFileStep([&] {
-            if (std::unique_ptr<vel::game::IMapFile> read = theApp.TakeReadMap(path))
-                theApp.m_pWorld->LoadMap(ToStdString(path), std::move(read));
-            else
-                theApp.m_pWorld->LoadMap(ToStdString(path));
-        }))
+    if (!EngineFileStep([&] { theApp.m_pWorld->LoadMap(ToStdString(path), std::move(read)); }))
         result = FALSE;
     NotifyMapOpened();
     SetHistoryLimit(m_historyLimit);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <string>
@@ -106,7 +107,10 @@ protected:
 VEL_API game::IWorld* CreateWorld(const game::IView::Desc& desc, bool flag);
 VEL_API void ReleaseWorld(game::IWorld* world);
 // Reads a map file on any thread, against the built-in library; throws
-// zep::Error as IWorld::LoadMap does.
-VEL_API std::unique_ptr<game::IMapFile> ReadMapFile(const std::string& path);
+// zep::Error as IWorld::LoadMap does. `progress` hears how far it has come
+// (0 to 1) every few thousand objects; when it returns false the read
+// stops with a zep::Error.
+VEL_API std::unique_ptr<game::IMapFile> ReadMapFile(const std::string& path,
+                                                    const std::function<bool(double)>& progress = {});
 
 } // namespace vel

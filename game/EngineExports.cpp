@@ -15,10 +15,10 @@ void ReleaseWorld(game::IWorld* world)
     delete static_cast<game::World*>(world);
 }
 
-std::unique_ptr<game::IMapFile> ReadMapFile(const std::string& path)
+std::unique_ptr<game::IMapFile> ReadMapFile(const std::string& path, const std::function<bool(double)>& progress)
 {
     auto read = std::make_unique<game::ReadMap>();
-    read->map = game::LoadMapFile(path, game::BuiltinLibrary());
+    read->map = game::LoadMapFile(path, game::BuiltinLibrary(), progress);
     return read;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -34,9 +36,19 @@ private:
 // shortest round-trip form, independent of the locale.
 std::string WriteMapText(const MapModel& map);
 
+// How far a read has come (0 to 1); returning false stops it, and the read
+// throws MapReadCancelled.
+using ReadProgress = std::function<bool(double done)>;
+
+class MapReadCancelled : public zep::Error
+{
+public:
+    MapReadCancelled() : zep::Error(Unlogged{}, "The map was not opened: cancelled") {}
+};
+
 // Builds a new map from text; throws MapFileError naming `fileName`.
 std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string& fileName,
-                                      std::shared_ptr<const LibraryData> library);
+                                      std::shared_ptr<const LibraryData> library, const ReadProgress& progress = {});
 
 // How a save went, beyond success: what the user should know.
 struct SaveReport
@@ -85,7 +97,8 @@ SaveReport SaveSnapshotFile(const MapSnapshot& snapshot, const std::string& path
 // else. Returns how many went.
 int RemoveLeftoverSaves(const std::string& mapPath);
 
-std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<const LibraryData> library);
+std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<const LibraryData> library,
+                                      const ReadProgress& progress = {});
 
 // Writes `bytes` to `path` the same safe way.
 SaveReport WriteFileAtomically(const std::string& path, const std::string& bytes, const SaveOptions& options = {});

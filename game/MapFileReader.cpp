@@ -164,7 +164,10 @@ struct ParseFailure
 class MapHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MapHandler>
 {
 public:
-    MapHandler(MapModel& map, const PlaceStream& stream) : m_map(map), m_stream(stream) {}
+    MapHandler(MapModel& map, const PlaceStream& stream, const ReadProgress* progress = nullptr, double from = 0)
+        : m_map(map), m_stream(stream), m_progress(progress), m_progressFrom(from)
+    {
+    }
 
     bool Null() { Fail("unexpected null"); }
     bool Bool(bool) { Fail("unexpected true or false"); }
@@ -507,8 +510,19 @@ private:
             FailAt(m_objectAt, std::string(what) + " is missing");
     }
 
+    // Every few thousand items, how far the text is read; a "no" stops.
+    void Tick()
+    {
+        if (!m_progress || !*m_progress || ++m_items % 4096 != 0)
+            return;
+        const double through = static_cast<double>(m_stream.Tell()) / static_cast<double>(m_stream.end - m_stream.head);
+        if (!(*m_progress)(m_progressFrom + (1 - m_progressFrom) * through))
+            throw MapReadCancelled();
+    }
+
     bool EndMapObject()
     {
+        Tick();
         Require(HaveId, "id");
         Require(HaveKind, "kind");
         Require(HavePosition, "position");
@@ -520,6 +534,7 @@ private:
 
     bool EndWayPoint()
     {
+        Tick();
         Require(HaveNumber, "number");
         Require(HavePosition, "position");
         if (!m_map.InsertWayPoint(m_wayPoint))
@@ -541,6 +556,9 @@ private:
 
     MapModel& m_map;
     const PlaceStream& m_stream;
+    const ReadProgress* m_progress;
+    double m_progressFrom; // where the parse starts on the 0..1 scale
+    std::size_t m_items = 0;
     State m_state = State::Document;
     State m_return = State::Document;
     std::string m_key;
@@ -607,7 +625,8 @@ std::size_t ObjectEstimate(const std::string& text)
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::string& fileName,
-                                       std::shared_ptr<const LibraryData> library)
+                                       std::shared_ptr<const LibraryData> library, const ReadProgress& progress,
+                                       double progressFrom)
 {
     auto map = std::make_unique<MapModel>(std::move(library));
     auto fail = [&](std::size_t offset, const std::string& reason) {
@@ -628,7 +647,7 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
     // again on big maps.
     map->Reserve(ObjectEstimate(text));
     PlaceStream stream(text.data(), text.size(), start);
-    MapHandler handler(*map, stream);
+    MapHandler handler(*map, stream, &progress, progressFrom);
     rapidjson::Reader reader;
     std::size_t offset = 0;
     std::string reason;
@@ -672,12 +691,16 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
 
 } // namespace
 
-std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string& fileName,
-                                      std::shared_ptr<const LibraryData> library)
+namespace
+{
+
+std::unique_ptr<MapModel> ReadMapTextFrom(const std::string& text, const std::string& fileName,
+                                          std::shared_ptr<const LibraryData> library, const ReadProgress& progress,
+                                          double progressFrom)
 {
     try
     {
-        return ParseMapText(text, fileName, std::move(library));
+        return ParseMapText(text, fileName, std::move(library), progress, progressFrom);
     }
     catch (const std::bad_alloc&)
     {
@@ -686,12 +709,23 @@ std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string
     }
 }
 
+} // namespace
+
+std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string& fileName,
+                                      std::shared_ptr<const LibraryData> library, const ReadProgress& progress)
+{
+    return ReadMapTextFrom(text, fileName, std::move(library), progress, 0);
+}
+
 namespace
 {
 
+// The share of a load's progress that reading the file's bytes stands for.
+constexpr double ReadingShare = 0.2;
+
 // Reads a regular file whole, except for whitespace at its end, which is
 // counted rather than kept (nothing after the map needs it).
-std::string ReadMapBytes(const std::string& path)
+std::string ReadMapBytes(const std::string& path, const ReadProgress& progress)
 {
     // Not blocking: a FIFO or a device named like a map must not hang the
     // editor before it can be refused.
@@ -741,24 +775,31 @@ std::string ReadMapBytes(const std::string& path)
         text.append(pendingColumns, ' ');
         pendingLines = pendingColumns = 0;
         text.append(part);
+        if (progress && info.st_size > 0 &&
+            !progress(ReadingShare * std::min(1.0, static_cast<double>(text.size()) / static_cast<double>(info.st_size))))
+            throw MapReadCancelled();
     }
     return text;
 }
 
 } // namespace
 
-std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<const LibraryData> library)
+std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<const LibraryData> library,
+                                      const ReadProgress& progress)
 {
     std::string text;
     try
     {
-        text = ReadMapBytes(path);
+        text = ReadMapBytes(path, progress);
     }
     catch (const std::bad_alloc&)
     {
         throw zep::Error("Cannot open " + path + ": not enough memory to load this map");
     }
-    return ReadMapText(text, path, std::move(library));
+    std::unique_ptr<MapModel> map = ReadMapTextFrom(text, path, std::move(library), progress, ReadingShare);
+    if (progress && !progress(1.0))
+        throw MapReadCancelled();
+    return map;
 }
 
 } // namespace vel::game

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QUndoStack>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,6 +342,44 @@ private slots:
         QVERIFY2(out.contains("BOX: " + box + "\n"), qPrintable(out));
         QVERIFY2(out.contains(kind == "none" ? "RESULT: 0" : "RESULT: 1"), qPrintable(out));
         QCOMPARE(LogLines(LogFolder(probeData.path())), log);
+    }
+
+    // A long open shows its progress and can be cancelled: the map that was
+    // open stays, with its name and its history.
+    void aLongOpenShowsProgressAndCancelKeepsTheMap()
+    {
+        QTemporaryDir dir;
+        const QString big = dir.filePath("big.velMap");
+        QProcess velmap;
+        velmap.start(QString::fromStdString(zep::GetModuleDirectoryUtf8()) + "../../bin/velmap",
+                     {"generate", "--objects", "300000", big});
+        QVERIFY(velmap.waitForFinished(120000));
+        QCOMPARE(velmap.exitCode(), 0);
+        CMapEditorDoc* doc = theApp.GetDocument();
+        const int objects = CountObjects();
+        const QString name = doc->GetPathName();
+        doc->SyncHistory();
+        const int steps = doc->GetUndoStack()->count();
+        int shownValue = -1;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = theApp.GetMainWnd()->findChild<QProgressDialog*>("open-progress");
+            if (progress && progress->isVisible() && shownValue < 0)
+            {
+                shownValue = progress->value();
+                progress->cancel();
+            }
+        });
+        watch.start();
+        QVERIFY(!doc->OnOpenDocument(big));
+        watch.stop();
+        QVERIFY2(shownValue >= 0, "the progress never showed");
+        QCOMPARE(CountObjects(), objects);
+        QCOMPARE(doc->GetPathName(), name);
+        doc->SyncHistory();
+        QCOMPARE(doc->GetUndoStack()->count(), steps);
+        QVERIFY(messages.boxes.isEmpty() || !messages.boxes.last().contains("big.velMap"));
     }
 
     // The map named at start is read on another thread while the window

@@ -178,7 +178,9 @@ TEST_F(DocumentTest, NewOpenAndSaveTellTheObserversAndLeaveTheMapModified)
     EXPECT_TRUE(messages.boxes.empty());
 }
 
-TEST_F(DocumentTest, AFailedOpenKeepsTheMapShowsTheReasonAndReopensThePanes)
+// The file is read before anything closes: a file that cannot be read
+// leaves the map and the panes untouched.
+TEST_F(DocumentTest, AFailedOpenKeepsTheMapAndThePanesAndShowsTheReason)
 {
     Create("Props/Crate");
     Create("Props/Barrel");
@@ -198,7 +200,7 @@ TEST_F(DocumentTest, AFailedOpenKeepsTheMapShowsTheReasonAndReopensThePanes)
         EXPECT_EQ(CountObjects(), 2) << "the previous map stays";
     }
     EXPECT_NE(messages.boxes[0].find("Cannot open"), std::string::npos);
-    EXPECT_EQ(log, (Log{"Closing", "Opened", "Closing", "Opened"}));
+    EXPECT_EQ(log, Log{});
 }
 
 TEST_F(DocumentTest, AFailedSaveLeavesTheFileOnDiskAndSaysWhy)

@@ -550,3 +550,31 @@ TEST_F(MapFileOnDisk, ASnapshotWritesTheMapAsItWasWhenTaken)
 }
 
 } // namespace
+
+// A load tells how far it has come, from the bytes read to the last object,
+// and stops with MapReadCancelled (nothing returned) when told to.
+TEST(MapFile, ALoadReportsItsProgressAndStopsWhenCancelled)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "velmor-progress-test.velMap";
+    {
+        MapModel map(BuiltinLibrary());
+        GenerateMap(map, 20000, 100, 3);
+        SaveMapFile(map, path.string());
+    }
+    std::vector<double> seen;
+    const auto loaded = LoadMapFile(path.string(), BuiltinLibrary(), [&](double done) {
+        seen.push_back(done);
+        return true;
+    });
+    ASSERT_EQ(loaded->ObjectCount(), 20000u);
+    ASSERT_GE(seen.size(), 5u) << "the bytes read, then every few thousand objects";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen.front(), 0.0);
+    EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+
+    int calls = 0;
+    EXPECT_THROW(LoadMapFile(path.string(), BuiltinLibrary(), [&](double) { return ++calls < 3; }),
+                 MapReadCancelled);
+    EXPECT_EQ(calls, 3);
+    std::filesystem::remove(path);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace vel::game
+{
+class IMapFile;
+}
+
+// Reads a map file on a worker thread while the window goes on painting.
+// A read that takes more than half a second shows its progress (the share
+// of the file read) in a dialog whose Cancel stops it: then `cancelled` is
+// set and nothing is returned. Throws zep::Error for a file that cannot be
+// read, as the engine's load does.
+std::unique_ptr<vel::game::IMapFile> ReadMapWithProgress(const QString& path, QWidget* parent, bool& cancelled);
