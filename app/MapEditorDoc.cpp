@@ -294,6 +294,7 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
     // write permission is replaced only when the user says so.
     const std::string file = ToStdString(path);
     bool saved = false;
+    const SaveProgress progress(path, theApp.GetMainWnd());
     try
     {
         saved = theApp.m_pWorld->SaveMap(file);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 
+#include "app/MapEditorApp.h"
 #include "app/QtStrings.h"
 #include "engine/Engine.h"
 
@@ -55,4 +56,37 @@ std::unique_ptr<vel::game::IMapFile> ReadMapWithProgress(const QString& path, QW
         cancelled = true;
         return nullptr;
     }
+}
+
+struct SaveProgress::Dialog
+{
+    QProgressDialog dialog;
+    Dialog(const QString& path, QWidget* parent)
+        : dialog(QObject::tr("Saving %1...").arg(QFileInfo(path).fileName()), QString(), 0, 1000, parent)
+    {
+    }
+};
+
+SaveProgress::SaveProgress(const QString& path, QWidget* parent)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !theApp.m_pWorld)
+        return;
+    m_dialog = std::make_unique<Dialog>(path, parent);
+    QProgressDialog& dialog = m_dialog->dialog;
+    dialog.setObjectName(QStringLiteral("save-progress"));
+    dialog.setCancelButton(nullptr);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(500);
+    dialog.setAutoReset(false);
+    dialog.setValue(0);
+    theApp.m_pWorld->SetSaveProgress([&dialog](double share) {
+        dialog.setValue(static_cast<int>(share * 1000));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
+SaveProgress::~SaveProgress()
+{
+    if (m_dialog && theApp.m_pWorld)
+        theApp.m_pWorld->SetSaveProgress({});
 }

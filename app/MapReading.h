@@ -16,3 +16,16 @@ class IMapFile;
 // set and nothing is returned. Throws zep::Error for a file that cannot be
 // read, as the engine's load does.
 std::unique_ptr<vel::game::IMapFile> ReadMapWithProgress(const QString& path, QWidget* parent, bool& cancelled);
+
+// For the life of a save: its progress in a dialog (no cancel: a save is
+// not left half done) after half a second, the window painting meanwhile.
+class SaveProgress
+{
+public:
+    SaveProgress(const QString& path, QWidget* parent);
+    ~SaveProgress();
+
+private:
+    struct Dialog;
+    std::unique_ptr<Dialog> m_dialog;
+};

@@ -2,6 +2,7 @@
 // selection made elsewhere, and one object added or deleted.
 //   file_view_bench [OBJECTS]   (run with QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
+#include <QStatusBar>
 #include <QDir>
 #include <algorithm>
 #include <chrono>
@@ -14,7 +15,9 @@
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
 #include "engine/Engine.h"
+#include "frame/LogList.h"
 #include "frame/PropertiesWnd.h"
+#include "frame/StatusInfo.h"
 #include "frame/ModelTree.h"
 #include "panes/MapObjectListModel.h"
 #include "panes/FileView.h"
@@ -139,6 +142,42 @@ int main(int argc, char** argv)
     }
     Print("one object added (listed)", add);
     Print("one object deleted (unlisted)", remove);
+
+    // The Log tab taking a burst of 10,000 lines.
+    {
+        CLogList log;
+        log.show();
+        std::vector<double> burst;
+        for (int run = 0; run < 5; ++run)
+        {
+            start = Clock::now();
+            for (int i = 0; i < 10000; ++i)
+                log.Model()->Post(QStringLiteral("Opened a map: %1 objects").arg(i));
+            log.Model()->Flush();
+            QCoreApplication::processEvents();
+            burst.push_back(Millis(start));
+        }
+        Print("Log tab: 10,000 lines in a burst", burst);
+        std::printf("%-44s (goal < 100 ms)\n", "");
+    }
+    // The status bar's work per drawn frame (the mouse moves only store
+    // their point): the ground under it, the selection, the counts.
+    {
+        QStatusBar bar;
+        StatusInfo status(&bar);
+        std::vector<double> frames;
+        for (int i = 0; i < 200; ++i)
+        {
+            doc.SetSelection(all[random() % all.size()]);
+            start = Clock::now();
+            plat::Vector3 ground{};
+            map.GroundPoint(POINT{400, 300}, ground);
+            status.Update(&doc, nullptr);
+            frames.push_back(Millis(start));
+        }
+        Print("status bar: one frame's update", frames);
+        std::printf("%-44s (goal < 0.2 ms per mouse move)\n", "");
+    }
 
     pane.SetDocument(nullptr);
     theApp.m_pWorld->Shutdown();

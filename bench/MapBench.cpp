@@ -2,6 +2,7 @@
 // measured against: a simdjson parse of the same file, a raw write of the
 // same bytes and a linear scan over every object.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -57,6 +58,33 @@ void LoadRepeatedly(benchmark::State& state, const std::string& path)
         map.reset();
         state.ResumeTiming();
     }
+}
+
+// The load as the editor's open runs it: telling its progress, which the
+// window reads every 15 ms.
+void BM_LoadWithProgress(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    std::atomic<int> done{0};
+    // The time spent telling, measured inside: the whole-load ratio below
+    // it is within this machine's noise (about 10%).
+    std::chrono::nanoseconds telling{0};
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        auto map = LoadMapFile(f.path, BuiltinLibrary(), [&](double share) {
+            const auto t = std::chrono::steady_clock::now();
+            done.store(static_cast<int>(share * 1000));
+            telling += std::chrono::steady_clock::now() - t;
+            return true;
+        });
+        benchmark::DoNotOptimize(map.get());
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+    const auto total = std::chrono::steady_clock::now() - started;
+    state.counters["telling_share"] = static_cast<double>(telling.count()) / static_cast<double>(total.count());
 }
 
 void BM_Load(benchmark::State& state)
@@ -207,6 +235,7 @@ void BM_LinearScan(benchmark::State& state)
 // Load and bare parse run the same way at each size: three runs each,
 // each from the file (warm in the page cache) into fresh memory.
 BENCHMARK(BM_Load)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadWithProgress)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadTraces)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareParse)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -240,6 +269,10 @@ void PrintRatios(const std::map<std::string, double>& figures)
         ratio(("save / raw write, " + std::string(n)).c_str(), std::string("BM_Save/") + n,
               std::string("BM_RawWrite/") + n, 4, true);
     }
+    const double telling = figure("BM_LoadWithProgress/1000000/iterations:3:telling_share");
+    if (telling > 0)
+        std::printf("%-40s %10.4f %%  (goal < 2 %%) %s\n", "progress's share of a 1M load", telling * 100,
+                    telling < 0.02 ? "met" : "MISSED");
     ratio("load 1M waypoints + 10M nodes / 1M objects", "BM_LoadTraces/iterations:2", "BM_Load/1000000/iterations:3", 3,
           true);
     for (const char* n : {"10000", "100000"})

@@ -76,7 +76,7 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
             return;
         self->UpdateCommandStates();
         self->UpdateSelectionCommands();
-        self->m_statusInfo->Update(self->m_pMapView);
+        self->m_statusInfo->Update(theApp.GetDocument(), self->m_pMapView);
         // Steps made by any means reach the Edit menu and the History pane.
         if (theApp.GetDocument() && theApp.m_pWorld)
             theApp.GetDocument()->SyncHistory();

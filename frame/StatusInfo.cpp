@@ -34,9 +34,8 @@ void StatusInfo::Set(QLabel* label, const QString& text)
         label->setText(text);
 }
 
-void StatusInfo::Update(CMapEditorView* view)
+void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
 {
-    CMapEditorDoc* doc = theApp.GetDocument();
     if (!doc || !theApp.m_pWorld)
         return;
     QString position;

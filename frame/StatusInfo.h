@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CMapEditorDoc;
 class CMapEditorView;
 class QLabel;
 class QStatusBar;
@@ -14,7 +15,7 @@ class StatusInfo
 {
 public:
     explicit StatusInfo(QStatusBar* bar);
-    void Update(CMapEditorView* view);
+    void Update(CMapEditorDoc* doc, CMapEditorView* view);
 
     QString PositionText() const;
     QString SelectionText() const;

@@ -60,6 +60,8 @@ struct SaveOptions
 {
     // Replace a file the user has no write permission for (they said so).
     bool replaceReadOnly = false;
+    // Told the share of the objects written (0 to 1) about every megabyte.
+    std::function<void(double)> progress;
 };
 
 // Writes beside the target and renames over it only when everything is on

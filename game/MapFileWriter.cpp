@@ -114,8 +114,9 @@ struct SnapshotSource
 // `chunk` bytes, so a big map never needs its whole text in memory.
 template <class Source>
 void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
-                    const std::function<void(std::string&)>& flush)
+                    const std::function<void(std::string&)>& flush, const std::function<void(double)>& progress = {})
 {
+    std::size_t written = 0;
     out += "{\n  \"format\": \"velMap\",\n  \"version\": ";
     out += std::to_string(MapFormatVersion);
     out += ",\n  \"objects\": [";
@@ -136,8 +137,13 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
         Numbers(out, {t.scale.x, t.scale.y, t.scale.z});
         out += '}';
         separator = ",\n";
+        ++written;
         if (out.size() >= chunk)
+        {
             flush(out);
+            if (progress)
+                progress(static_cast<double>(written) / static_cast<double>(map.ObjectCount()));
+        }
     });
     out += map.ObjectCount() ? "\n  ],\n" : "],\n";
 
@@ -379,10 +385,13 @@ SaveReport SaveSource(const Source& source, const std::string& path, const SaveO
     std::string chunk;
     constexpr std::size_t ChunkBytes = 1 << 20;
     chunk.reserve(ChunkBytes + 4096);
-    WriteMapChunks(source, chunk, ChunkBytes, [&](std::string& text) {
-        file.Write(text.data(), text.size());
-        text.clear();
-    });
+    WriteMapChunks(
+        source, chunk, ChunkBytes,
+        [&](std::string& text) {
+            file.Write(text.data(), text.size());
+            text.clear();
+        },
+        options.progress);
     file.Commit();
     RemoveLeftoverSaves(path);
     return file.Report();

@@ -136,7 +136,9 @@ void World::Shutdown()
 bool World::SaveMap(const std::string& path)
 {
     m_saveWarning.clear();
-    m_saveWarning = SaveMapFile(*m_map, path).warning;
+    SaveOptions options;
+    options.progress = m_saveProgress;
+    m_saveWarning = SaveMapFile(*m_map, path, options).warning;
     return true;
 }
 
@@ -145,6 +147,7 @@ bool World::SaveMapOverReadOnly(const std::string& path)
     m_saveWarning.clear();
     SaveOptions options;
     options.replaceReadOnly = true;
+    options.progress = m_saveProgress;
     m_saveWarning = SaveMapFile(*m_map, path, options).warning;
     return true;
 }

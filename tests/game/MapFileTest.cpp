@@ -576,5 +576,15 @@ TEST(MapFile, ALoadReportsItsProgressAndStopsWhenCancelled)
     EXPECT_THROW(LoadMapFile(path.string(), BuiltinLibrary(), [&](double) { return ++calls < 3; }),
                  MapReadCancelled);
     EXPECT_EQ(calls, 3);
+
+    // A save tells the share of the objects written.
+    std::vector<double> written;
+    SaveOptions options;
+    options.progress = [&](double done) { written.push_back(done); };
+    SaveMapFile(*loaded, path.string(), options);
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+    EXPECT_GT(written.front(), 0.0);
+    EXPECT_LE(written.back(), 1.0);
     std::filesystem::remove(path);
 }
