@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QSettings>
 
 #include "app/MapEditorApp.h"
+#include "app/MapReading.h"
 #include "app/MessageService.h"
 #include "app/QtStrings.h"
 #include "engine/Engine.h"
@@ -49,6 +51,8 @@ bool LibraryFolders::AddFolder(const QString& path)
     vel::game::IWorld* world = theApp.m_pWorld;
     if (!world)
         return false;
+    const FileWorkProgress progress(tr("Reading the library folder %1...").arg(QDir::toNativeSeparators(folder)),
+                                    theApp.GetMainWnd());
     const int before = Apply(world, folders);
     folders << folder;
     if (Apply(world, folders) <= before)

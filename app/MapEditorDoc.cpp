@@ -1,6 +1,7 @@
 #include "app/MapEditorDoc.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
 #include <algorithm>
@@ -294,7 +295,7 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
     // write permission is replaced only when the user says so.
     const std::string file = ToStdString(path);
     bool saved = false;
-    const SaveProgress progress(path, theApp.GetMainWnd());
+    const FileWorkProgress progress(QObject::tr("Saving %1...").arg(QFileInfo(path).fileName()), theApp.GetMainWnd());
     try
     {
         saved = theApp.m_pWorld->SaveMap(file);

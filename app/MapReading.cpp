@@ -58,35 +58,32 @@ std::unique_ptr<vel::game::IMapFile> ReadMapWithProgress(const QString& path, QW
     }
 }
 
-struct SaveProgress::Dialog
+struct FileWorkProgress::Dialog
 {
     QProgressDialog dialog;
-    Dialog(const QString& path, QWidget* parent)
-        : dialog(QObject::tr("Saving %1...").arg(QFileInfo(path).fileName()), QString(), 0, 1000, parent)
-    {
-    }
+    Dialog(const QString& text, QWidget* parent) : dialog(text, QString(), 0, 1000, parent) {}
 };
 
-SaveProgress::SaveProgress(const QString& path, QWidget* parent)
+FileWorkProgress::FileWorkProgress(const QString& text, QWidget* parent)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !theApp.m_pWorld)
         return;
-    m_dialog = std::make_unique<Dialog>(path, parent);
+    m_dialog = std::make_unique<Dialog>(text, parent);
     QProgressDialog& dialog = m_dialog->dialog;
-    dialog.setObjectName(QStringLiteral("save-progress"));
+    dialog.setObjectName(QStringLiteral("file-work-progress"));
     dialog.setCancelButton(nullptr);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(500);
     dialog.setAutoReset(false);
     dialog.setValue(0);
-    theApp.m_pWorld->SetSaveProgress([&dialog](double share) {
+    theApp.m_pWorld->SetFileProgress([&dialog](double share) {
         dialog.setValue(static_cast<int>(share * 1000));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
 }
 
-SaveProgress::~SaveProgress()
+FileWorkProgress::~FileWorkProgress()
 {
     if (m_dialog && theApp.m_pWorld)
-        theApp.m_pWorld->SetSaveProgress({});
+        theApp.m_pWorld->SetFileProgress({});
 }

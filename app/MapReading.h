@@ -17,13 +17,14 @@ class IMapFile;
 // read, as the engine's load does.
 std::unique_ptr<vel::game::IMapFile> ReadMapWithProgress(const QString& path, QWidget* parent, bool& cancelled);
 
-// For the life of a save: its progress in a dialog (no cancel: a save is
-// not left half done) after half a second, the window painting meanwhile.
-class SaveProgress
+// For the life of long file work on the UI thread (a save, reading library
+// folders): its progress in a dialog showing `text` after half a second,
+// the window painting meanwhile. No cancel: such work is not left half done.
+class FileWorkProgress
 {
 public:
-    SaveProgress(const QString& path, QWidget* parent);
-    ~SaveProgress();
+    FileWorkProgress(const QString& text, QWidget* parent);
+    ~FileWorkProgress();
 
 private:
     struct Dialog;

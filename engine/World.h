@@ -88,9 +88,10 @@ public:
     virtual bool LoadMap(const std::string& path, std::unique_ptr<IMapFile> read) = 0;
     // Saves over a file without write permission too (the user said so).
     virtual bool SaveMapOverReadOnly(const std::string& path) = 0;
-    // Told how far a save has come (0 to 1) about every megabyte written;
-    // empty: nobody.
-    virtual void SetSaveProgress(const std::function<void(double)>& progress) = 0;
+    // Told how far long file work has come (0 to 1): a save about every
+    // megabyte written, reading library folders after each model file.
+    // Empty: nobody.
+    virtual void SetFileProgress(const std::function<void(double)>& progress) = 0;
     // What the last save wants the user to know (the file's other hard
     // links keep the old content); empty when nothing.
     virtual std::string GetSaveWarning() = 0;

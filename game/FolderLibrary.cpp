@@ -97,8 +97,17 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder)
 }
 
 bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::path& file,
-              const std::string& keyPath)
+              const std::string& keyPath, const ModelRead& read)
 {
+    struct Told
+    {
+        const ModelRead& read;
+        ~Told()
+        {
+            if (read)
+                read();
+        }
+    } told{read};
     LibraryEntry entry;
     entry.name = FileNameText(file.stem().string());
     entry.key = keyPath + "/" + entry.name;
@@ -114,7 +123,7 @@ bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::
 }
 
 int AddFiles(LibraryData& library, LibraryGroupData& group, int top, const fs::path& folder,
-             const std::string& keyPath)
+             const std::string& keyPath, const ModelRead& read)
 {
     int added = 0;
     for (const auto& e : SortedEntries(folder))
@@ -125,9 +134,9 @@ int AddFiles(LibraryData& library, LibraryGroupData& group, int top, const fs::p
             group.subgroups.push_back(std::make_unique<LibraryGroupData>());
             LibraryGroupData& sub = *group.subgroups.back();
             sub.name = FileNameText(e.path().filename().string());
-            added += AddFiles(library, sub, top, e.path(), keyPath + "/" + sub.name);
+            added += AddFiles(library, sub, top, e.path(), keyPath + "/" + sub.name, read);
         }
-        else if (IsModelFile(e.path()) && AddModel(library, group, top, e.path(), keyPath))
+        else if (IsModelFile(e.path()) && AddModel(library, group, top, e.path(), keyPath, read))
             ++added;
     }
     return added;
@@ -146,7 +155,21 @@ int TopGroupIndex(const LibraryData& library, const LibraryGroupData& group)
 
 } // namespace
 
-int AddFolderLibrary(LibraryData& library, const std::string& folderName)
+int CountModelFiles(const std::string& folderName)
+{
+    int count = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folderName, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error))
+    {
+        std::error_code ignored;
+        if (!it->is_directory(ignored) && IsModelFile(it->path()))
+            ++count;
+    }
+    return count;
+}
+
+int AddFolderLibrary(LibraryData& library, const std::string& folderName, const ModelRead& read)
 {
     const fs::path folder(folderName);
     std::error_code error;
@@ -161,7 +184,7 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName)
         if (e.is_directory(ignored))
         {
             LibraryGroupData& group = library.AddGroup(FileNameText(e.path().filename().string()));
-            added += AddFiles(library, group, TopGroupIndex(library, group), e.path(), group.name);
+            added += AddFiles(library, group, TopGroupIndex(library, group), e.path(), group.name, read);
         }
         else if (IsModelFile(e.path()))
             hasLooseFiles = true;
@@ -175,7 +198,7 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName)
         {
             std::error_code ignored;
             if (!e.is_directory(ignored) && IsModelFile(e.path()) &&
-                AddModel(library, group, TopGroupIndex(library, group), e.path(), name))
+                AddModel(library, group, TopGroupIndex(library, group), e.path(), name, read))
                 ++added;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -62,6 +64,10 @@ std::shared_ptr<const LibraryData> BuiltinLibrary();
 // subfolders are subgroups), each model file an object keyed by its group
 // path and file stem. Files that cannot be imported are skipped and logged.
 // Returns the number of objects added.
-int AddFolderLibrary(LibraryData& library, const std::string& folder);
+// Told once per model file tried, read or skipped.
+using ModelRead = std::function<void()>;
+int AddFolderLibrary(LibraryData& library, const std::string& folder, const ModelRead& read = {});
+// The model files under a folder, for telling how far reading it has come.
+int CountModelFiles(const std::string& folder);
 
 } // namespace vel::game

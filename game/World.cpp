@@ -10,7 +10,8 @@ namespace vel::game
 namespace
 {
 
-std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& folders, int* fromFolders)
+std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& folders, int* fromFolders,
+                                                const std::function<void(double)>& progress = {})
 {
     // The built-in library alone is shared, so that maps read apart from
     // any world (ReadMapFile) are bound to it already.
@@ -23,8 +24,16 @@ std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& 
     auto library = std::make_shared<LibraryData>();
     AddBuiltinLibrary(*library);
     int added = 0;
+    int total = 0, tried = 0;
+    if (progress)
+        for (const std::string& folder : folders)
+            total += CountModelFiles(folder);
+    const ModelRead read = [&] {
+        if (progress && total > 0)
+            progress(static_cast<double>(++tried) / total);
+    };
     for (const std::string& folder : folders)
-        added += AddFolderLibrary(*library, folder);
+        added += AddFolderLibrary(*library, folder, read);
     if (fromFolders)
         *fromFolders = added;
     return library;
@@ -137,7 +146,7 @@ bool World::SaveMap(const std::string& path)
 {
     m_saveWarning.clear();
     SaveOptions options;
-    options.progress = m_saveProgress;
+    options.progress = m_fileProgress;
     m_saveWarning = SaveMapFile(*m_map, path, options).warning;
     return true;
 }
@@ -147,7 +156,7 @@ bool World::SaveMapOverReadOnly(const std::string& path)
     m_saveWarning.clear();
     SaveOptions options;
     options.replaceReadOnly = true;
-    options.progress = m_saveProgress;
+    options.progress = m_fileProgress;
     m_saveWarning = SaveMapFile(*m_map, path, options).warning;
     return true;
 }
@@ -292,7 +301,7 @@ edit::IMap* World::GetMap()
 int World::SetLibraryFolders(const std::vector<std::string>& folders)
 {
     int added = 0;
-    m_library = BuildLibrary(folders, &added);
+    m_library = BuildLibrary(folders, &added, m_fileProgress);
     m_map->SetLibrary(m_library);
     return added;
 }

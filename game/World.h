@@ -39,7 +39,7 @@ public:
     bool SaveMap(const std::string& path) override;
     bool LoadMap(const std::string& path) override;
     bool LoadMap(const std::string& path, std::unique_ptr<IMapFile> read) override;
-    void SetSaveProgress(const std::function<void(double)>& progress) override { m_saveProgress = progress; }
+    void SetFileProgress(const std::function<void(double)>& progress) override { m_fileProgress = progress; }
     bool SaveMapOverReadOnly(const std::string& path) override;
     std::string GetSaveWarning() override { return m_saveWarning; }
     IView* GetView() override { return this; }
@@ -116,7 +116,7 @@ private:
     FrameKey m_lastFrame;
     unsigned long long m_framesDrawn = 0;
     bool m_fullDetail = false;
-    std::function<void(double)> m_saveProgress;
+    std::function<void(double)> m_fileProgress;
     std::optional<glm::vec4> m_band; // corner x, y, opposite x, y (points)
     bool m_rightDrag = false;
     glm::vec2 m_lastPoint{0};

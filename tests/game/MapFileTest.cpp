@@ -588,3 +588,23 @@ TEST(MapFile, ALoadReportsItsProgressAndStopsWhenCancelled)
     EXPECT_LE(written.back(), 1.0);
     std::filesystem::remove(path);
 }
+
+// Reading library folders tells how far it has come, once per model file
+// tried (also one that cannot be read).
+TEST(MapFile, ReadingLibraryFoldersReportsProgress)
+{
+    const fs::path folder = fs::temp_directory_path() / "velmor-progress-library";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Rocks");
+    for (const char* name : {"a.obj", "b.obj", "c.obj"})
+        std::ofstream(folder / "Rocks" / name) << "v 0 0 0\nv 1 0 0\nv 0 2 0\nf 1 2 3\n";
+    std::ofstream(folder / "Rocks" / "broken.obj") << "f 9 9 9\n";
+    World world({nullptr, 800, 600, false});
+    world.Initialize();
+    std::vector<double> seen;
+    world.SetFileProgress([&](double done) { seen.push_back(done); });
+    EXPECT_EQ(world.GetEdit()->SetLibraryFolders({folder.string()}), 3);
+    EXPECT_EQ(seen, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
+    world.Shutdown();
+    fs::remove_all(folder);
+}
