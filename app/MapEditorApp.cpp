@@ -158,6 +158,7 @@ BOOL CMapEditorApp::DoInitInstance()
         // Read while the window is built: on two cores the map is mostly
         // in by the time the window can show it.
         m_mapReadPath = QFileInfo(maps.first()).absoluteFilePath();
+        m_mapReadTimer.start();
         m_mapRead = std::async(std::launch::async,
                                [path = ToStdString(m_mapReadPath)] { return vel::ReadMapFile(path); });
     }
@@ -250,10 +251,12 @@ BOOL CMapEditorApp::ProcessShellCommand(const QString& mapPath)
     return m_pDocument->OnNewDocument();
 }
 
-std::unique_ptr<vel::game::IMapFile> CMapEditorApp::TakeReadMap(const QString& path)
+std::unique_ptr<vel::game::IMapFile> CMapEditorApp::TakeReadMap(const QString& path, qint64* startedMsAgo)
 {
     if (!m_mapRead.valid() || QFileInfo(path).absoluteFilePath() != m_mapReadPath)
         return nullptr;
+    if (startedMsAgo)
+        *startedMsAgo = m_mapReadTimer.elapsed();
     auto read = std::move(m_mapRead);
     return read.get();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -89,7 +90,8 @@ public:
     // The map named at start is read on a worker thread while the window is
     // being built; opening that file takes the read (once). Null for any
     // other file. Rethrows what the read threw.
-    std::unique_ptr<vel::game::IMapFile> TakeReadMap(const QString& path);
+    // `startedMsAgo` (when given) is set to how long ago that read began.
+    std::unique_ptr<vel::game::IMapFile> TakeReadMap(const QString& path, qint64* startedMsAgo = nullptr);
     DocumentManager* GetDocManager() const { return m_pDocManager.get(); }
     LibraryFolders* GetLibraryFolders() const { return m_pLibraryFolders.get(); }
     Autosave* GetAutosave() const { return m_pAutosave.get(); }
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<QLockFile> m_logLock;
     std::future<std::unique_ptr<vel::game::IMapFile>> m_mapRead;
     QString m_mapReadPath;
+    QElapsedTimer m_mapReadTimer;
     QMainWindow* m_pMainWnd = nullptr;
     std::map<QString, QMenu*> m_contextMenus;
     std::vector<std::function<void()>> m_idleHandlers;

@@ -254,8 +254,9 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
     // when the read fails or is cancelled.
     std::unique_ptr<vel::game::IMapFile> read;
     bool cancelled = false;
+    qint64 readBefore = 0; // how long a read begun at start ran before this call
     if (!EngineFileStep([&] {
-            read = theApp.TakeReadMap(path);
+            read = theApp.TakeReadMap(path, &readBefore);
             if (!read)
                 read = ReadMapWithProgress(path, theApp.GetMainWnd(), cancelled);
         }))
@@ -280,7 +281,7 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
                                    .arg(objects)
                                    .arg(Map()->GetTrace()->GetWayPointCount())
                                    .arg(Map()->GetTrace()->GetPathCount())
-                                   .arg(timer.elapsed()));
+                                   .arg(readBefore + timer.elapsed()));
     if (result && onMapReplaced)
         onMapReplaced();
     SetModifiedFlag(TRUE);

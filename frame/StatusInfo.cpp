@@ -16,6 +16,10 @@ QLabel* AddLabel(QStatusBar* bar, const char* name)
 {
     auto* label = new QLabel(bar);
     label->setObjectName(QString::fromLatin1(name));
+    // Sunken panes, so that neighbouring texts ("2 objects", "2000
+    // objects, ...") read as separate fields.
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    label->setContentsMargins(4, 0, 4, 0);
     bar->addPermanentWidget(label);
     return label;
 }
@@ -30,8 +34,10 @@ StatusInfo::StatusInfo(QStatusBar* bar)
 
 void StatusInfo::Set(QLabel* label, const QString& text)
 {
-    if (label->text() != text)
-        label->setText(text);
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->setVisible(!text.isEmpty()); // no empty pane
 }
 
 void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
