@@ -206,7 +206,7 @@ void BM_FrameAcross(benchmark::State& state)
     near.Add({-20, 0, -20});
     near.Add({20, 4, 20});
     camera.Frame(near);
-    camera.Orbit(0, -100); // down to the lowest pitch
+    camera.Orbit(0, -200); // down to the lowest pitch
     scene.ForcedFrame();
     for (auto _ : state)
         scene.ForcedFrame();

@@ -98,8 +98,11 @@ float Camera::WorldPerPoint(const glm::vec3& at) const
 
 void Camera::Orbit(float dx, float dy)
 {
-    m_yaw -= dx * 0.01f;
-    m_pitch = std::clamp(m_pitch + dy * 0.01f, glm::radians(5.0f), glm::radians(89.0f));
+    // 0.29 degrees per point: a drag across half the view turns it about a
+    // quarter, fine enough to aim (it was 0.57, too fast to place a view).
+    constexpr float RadiansPerPoint = 0.005f;
+    m_yaw -= dx * RadiansPerPoint;
+    m_pitch = std::clamp(m_pitch + dy * RadiansPerPoint, glm::radians(5.0f), glm::radians(89.0f));
 }
 
 void Camera::Pan(float dx, float dy)

@@ -27,6 +27,11 @@ void MapFacade::DeleteObject(const ObjHandle<edit::IMapObject>& object)
 void MapFacade::NewMap()
 {
     m_world.ReplaceMap(std::make_shared<MapModel>(m_world.Library()));
+    // A new map starts from the view a new editor starts with.
+    Camera& camera = m_world.GetCameraState();
+    const int width = camera.Width(), height = camera.Height();
+    camera = Camera{};
+    camera.SetViewport(width, height);
 }
 
 ObjHandle<edit::IMapObject> MapFacade::PickObject(const POINT* point)

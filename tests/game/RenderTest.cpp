@@ -307,6 +307,26 @@ TEST_F(RenderTest, AWholeBigMapIsDrawnAsCellsOfPoints)
     EXPECT_GT(Count([&](const Pixel& p) { return p.r > p.b; }), 50) << "the map shows";
 }
 
+// Orbiting turns at most 0.3 degrees per point dragged; a new map starts
+// from the camera a new editor starts with.
+TEST_F(RenderTest, OrbitingIsFineAndANewMapResetsTheCamera)
+{
+    game::Camera& camera = world.GetCameraState();
+    const game::Camera first = camera;
+    const glm::vec3 before = glm::normalize(camera.Eye() - camera.Target());
+    camera.Orbit(100, 0);
+    const glm::vec3 after = glm::normalize(camera.Eye() - camera.Target());
+    const float degrees = glm::degrees(std::acos(std::clamp(glm::dot(before, after), -1.0f, 1.0f)));
+    EXPECT_GT(degrees, 5.0f);
+    EXPECT_LE(degrees, 30.0f) << "100 points of drag";
+    camera.Zoom(3);
+    camera.SetTarget({50, 0, 50});
+    Map().NewMap();
+    EXPECT_EQ(camera.Eye(), first.Eye());
+    EXPECT_EQ(camera.Target(), first.Target());
+    EXPECT_EQ(camera.Width(), first.Width());
+}
+
 // Every tile lets its objects go again, also the one just below the origin
 // on both axes (its key once equalled the renderer's "no tile").
 TEST_F(RenderTest, AnObjectLeavingAnyTileLeavesNoCopyBehind)
