@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/CameraMemory.h"
 #include "app/HistoryMirror.h"
 #include "app/MapEditorApp.h"
 #include "app/MapReading.h"
@@ -233,6 +234,8 @@ void CMapEditorDoc::MapContrEvent::OnCloneDiscarding(const ObjHandle<IMapObject>
 
 BOOL CMapEditorDoc::OnNewDocument()
 {
+    if (theApp.m_pWorld)
+        RememberCamera(GetPathName());
     NotifyMapClosing();
     const BOOL result = CDocument::OnNewDocument();
     Map()->NewMap();
@@ -266,10 +269,13 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
         CMapEditorApp::LogLine(QObject::tr("Opening %1 cancelled").arg(path));
         return FALSE;
     }
+    RememberCamera(GetPathName()); // the map being left
     NotifyMapClosing();
     BOOL result = CDocument::OnOpenDocument(path);
     if (!EngineFileStep([&] { theApp.m_pWorld->LoadMap(ToStdString(path), std::move(read)); }))
         result = FALSE;
+    else
+        RestoreCamera(path); // where it was left, else the whole map as loaded
     NotifyMapOpened();
     SetHistoryLimit(m_historyLimit);
     unsigned objects = Map()->GetObjectCount(-1);
@@ -320,6 +326,7 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
         if (const std::string warning = theApp.m_pWorld->GetSaveWarning(); !warning.empty())
             theApp.ReportWarning(ToCString(warning));
         CMapEditorApp::LogLine(QObject::tr("Saved %1").arg(path));
+        RememberCamera(path);
         if (onSaved)
             onSaved();
     }
@@ -329,6 +336,8 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
 
 void CMapEditorDoc::OnCloseDocument()
 {
+    if (theApp.m_pWorld)
+        RememberCamera(GetPathName());
     NotifyMapClosing();
     CDocument::OnCloseDocument();
     if (onClosed)

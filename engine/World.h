@@ -55,6 +55,18 @@ class ICamera
 public:
     virtual int GetCameraMode() = 0;
     virtual void SetCameraMode(int mode) = 0;
+    // Everything that places the camera, to keep it with a map and put it
+    // back when the map is opened again.
+    struct Placement
+    {
+        int mode = 0;
+        float target[3] = {0, 0, 0};
+        float distance = 40;
+        float yaw = 0.6f;   // radians about the vertical
+        float pitch = 0.6f; // radians above the ground
+    };
+    virtual Placement GetPlacement() = 0;
+    virtual void SetPlacement(const Placement& placement) = 0;
 
 protected:
     ~ICamera() = default;

@@ -105,6 +105,19 @@ void Camera::Orbit(float dx, float dy)
     m_pitch = std::clamp(m_pitch + dy * RadiansPerPoint, glm::radians(5.0f), glm::radians(89.0f));
 }
 
+void Camera::Place(int mode, const glm::vec3& target, float distance, float yaw, float pitch)
+{
+    SetMode(mode == 3 || mode == 4 ? mode : 0);
+    const bool finite = std::isfinite(target.x) && std::isfinite(target.y) && std::isfinite(target.z) &&
+                        std::isfinite(distance) && std::isfinite(yaw) && std::isfinite(pitch);
+    if (!finite)
+        return;
+    m_target = target;
+    m_distance = std::clamp(distance, 1.0f, 100000.0f);
+    m_yaw = yaw;
+    m_pitch = std::clamp(pitch, glm::radians(5.0f), glm::radians(89.0f));
+}
+
 void Camera::Pan(float dx, float dy)
 {
     const float scale = WorldPerPoint(m_target);

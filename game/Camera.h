@@ -41,6 +41,10 @@ public:
     void Frame(const Aabb& box);
 
     float Distance() const { return m_distance; }
+    float Yaw() const { return m_yaw; }
+    float Pitch() const { return m_pitch; }
+    // Puts the camera where it was (values out of range are brought in).
+    void Place(int mode, const glm::vec3& target, float distance, float yaw, float pitch);
 
 private:
     int m_mode = 0;

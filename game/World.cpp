@@ -199,6 +199,25 @@ void World::ReplaceMap(std::shared_ptr<MapModel> map)
     m_history.Attach(m_map.get());
 }
 
+ICamera::Placement World::GetPlacement()
+{
+    Placement view;
+    view.mode = m_camera.Mode();
+    const glm::vec3 t = m_camera.Target();
+    view.target[0] = t.x;
+    view.target[1] = t.y;
+    view.target[2] = t.z;
+    view.distance = m_camera.Distance();
+    view.yaw = m_camera.Yaw();
+    view.pitch = m_camera.Pitch();
+    return view;
+}
+
+void World::SetPlacement(const Placement& view)
+{
+    m_camera.Place(view.mode, {view.target[0], view.target[1], view.target[2]}, view.distance, view.yaw, view.pitch);
+}
+
 void World::Resize(const Desc& desc)
 {
     m_desc.width = desc.width;

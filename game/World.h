@@ -57,6 +57,8 @@ public:
     // ICamera
     int GetCameraMode() override { return m_camera.Mode(); }
     void SetCameraMode(int mode) override { m_camera.SetMode(mode); }
+    Placement GetPlacement() override;
+    void SetPlacement(const Placement& view) override;
 
     // IEdit
     edit::ILibrary* GetLibrary() override;

@@ -344,6 +344,38 @@ private slots:
         QCOMPARE(LogLines(LogFolder(probeData.path())), log);
     }
 
+    // Each map opens again with the camera it was left with.
+    void aMapOpensWithTheCameraItWasLeftWith()
+    {
+        QTemporaryDir dir;
+        DocumentManager& docs = *theApp.GetDocManager();
+        messages.answer = IDNO; // "save changes?"
+        const QString a = dir.filePath("a.velMap"), b = dir.filePath("b.velMap");
+        for (const QString& path : {a, b})
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(OneCrate);
+        }
+        QVERIFY(docs.OpenDocumentFile(a));
+        vel::game::ICamera* camera = theApp.m_pWorld->GetCamera();
+        vel::game::ICamera::Placement left = camera->GetPlacement();
+        left.mode = 3;
+        left.target[0] = 12.5f;
+        left.distance = 77;
+        left.yaw = 1.25f;
+        camera->SetPlacement(left);
+        QVERIFY(docs.OpenDocumentFile(b)); // leaving a keeps its camera
+        QCOMPARE(camera->GetPlacement().target[0] == 12.5f, false);
+        QVERIFY(docs.OpenDocumentFile(a));
+        const vel::game::ICamera::Placement back = camera->GetPlacement();
+        QCOMPARE(back.mode, 3);
+        QCOMPARE(back.target[0], 12.5f);
+        QCOMPARE(back.distance, 77.0f);
+        QCOMPARE(back.yaw, 1.25f);
+        camera->SetCameraMode(0);
+    }
+
     // A long open shows its progress and can be cancelled: the map that was
     // open stays, with its name and its history.
     void aLongOpenShowsProgressAndCancelKeepsTheMap()
