@@ -323,6 +323,7 @@ int CMapEditorApp::ExitInstance()
     m_pDocument.reset();
     m_pLibraryFolders.reset();
     WriteLog("Exit\n");
+    m_logLock.reset(); // unlocked while its folder is surely still there
     // Qt's objects go before the application object that they need.
     for (auto& [name, menu] : m_contextMenus)
         delete menu;

@@ -216,6 +216,8 @@ private slots:
         QCOMPARE(ObjectCount(), 4);
         QVERIFY2(Frame()->statusBar()->currentMessage().startsWith("Nothing pasted: The clipboard"),
                  qPrintable(Frame()->statusBar()->currentMessage()));
+        // The process leaves owning no clipboard.
+        QApplication::clipboard()->clear();
     }
 };
 
