@@ -278,13 +278,10 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
         RestoreCamera(path); // where it was left, else the whole map as loaded
     NotifyMapOpened();
     SetHistoryLimit(m_historyLimit);
-    unsigned objects = Map()->GetObjectCount(-1);
-    for (int g = 0; g < Map()->GetGroupCount(); ++g)
-        objects += Map()->GetObjectCount(g);
     if (result)
         CMapEditorApp::LogLine(QObject::tr("Opened %1: %2 objects, %3 waypoints, %4 paths in %5 ms")
                                    .arg(path)
-                                   .arg(objects)
+                                   .arg(Map()->GetTotalObjectCount())
                                    .arg(Map()->GetTrace()->GetWayPointCount())
                                    .arg(Map()->GetTrace()->GetPathCount())
                                    .arg(readBefore + timer.elapsed()));

@@ -101,6 +101,8 @@ public:
     virtual int GetGroupCount() = 0;
     virtual ObjHandle<IMapObject> GetFirstObject(int group) = 0;
     virtual unsigned GetObjectCount(int group) = 0;
+    // Every object of the map, kept by the map (no walk).
+    virtual unsigned GetTotalObjectCount() = 0;
     virtual void GetNextObject(int group, ObjHandle<IMapObject>& cursor) = 0;
     // The object listed before this one in its group (-1: unknown kinds);
     // empty for the first.

@@ -64,11 +64,8 @@ void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
     Set(m_selection, selection);
 
     vel::edit::IMap* map = theApp.m_pWorld->GetEdit()->GetMap();
-    unsigned objects = map->GetObjectCount(-1);
-    for (int g = 0; g < map->GetGroupCount(); ++g)
-        objects += map->GetObjectCount(g);
     Set(m_counts, QObject::tr("%1 objects, %2 waypoints, %3 paths")
-                      .arg(objects)
+                      .arg(map->GetTotalObjectCount())
                       .arg(map->GetTrace()->GetWayPointCount())
                       .arg(map->GetTrace()->GetPathCount()));
 

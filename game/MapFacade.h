@@ -32,6 +32,7 @@ public:
     int GetGroupCount() override { return Map().UnknownKindsGroup(); }
     ObjHandle<edit::IMapObject> GetFirstObject(int group) override;
     unsigned GetObjectCount(int group) override;
+    unsigned GetTotalObjectCount() override { return static_cast<unsigned>(Map().ObjectCount()); }
     void GetNextObject(int group, ObjHandle<edit::IMapObject>& cursor) override;
     ObjHandle<edit::IMapObject> GetPreviousObject(int group, const ObjHandle<edit::IMapObject>& object) override;
     ObjHandle<edit::IMapObject> GetObjectAt(int group, unsigned row) override;

@@ -414,10 +414,8 @@ void Renderer::UploadPoints(const MapModel& map, Tile& tile)
     for (std::uint32_t slot : tile.members)
     {
         const MapObjectRecord& r = map.Slot(slot);
-        const glm::vec4 c = glm::clamp(ObjectColour(map.Entry(r), IsSelected(r.id)), 0.0f, 1.0f) * 255.0f;
-        points.push_back({r.worldBox.Center(), LargestSide(r.worldBox),
-                          {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                           static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.a)}});
+        points.push_back(MakePoint(r.worldBox.Center(), LargestSide(r.worldBox),
+                                   ObjectColour(map.Entry(r), IsSelected(r.id))));
     }
     if (!tile.points)
         glGenBuffers(1, &tile.points);
@@ -426,6 +424,14 @@ void Renderer::UploadPoints(const MapModel& map, Tile& tile)
                  GL_DYNAMIC_DRAW);
     tile.pointsUploaded = true;
     ++m_stats.tilesUploaded;
+}
+
+Renderer::Point Renderer::MakePoint(const glm::vec3& centre, float size, const glm::vec4& colour)
+{
+    const glm::vec4 c = glm::clamp(colour, 0.0f, 1.0f) * 255.0f;
+    return {centre, size,
+            {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g), static_cast<std::uint8_t>(c.b),
+             static_cast<std::uint8_t>(c.a)}};
 }
 
 std::vector<Renderer::CellSum> Renderer::CellSums(const MapModel& map, const Tile& tile, int perSide) const
@@ -478,10 +484,8 @@ std::vector<Renderer::Point> Renderer::CellPoints(const std::vector<CellSum>& su
     {
         if (sum.count == 0)
             continue;
-        const glm::vec4 c = glm::clamp(sum.colour / static_cast<float>(sum.count), 0.0f, 1.0f) * 255.0f;
-        cells.push_back({sum.centre / static_cast<float>(sum.count), std::sqrt(sum.area),
-                         {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                          static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.a)}});
+        const float n = static_cast<float>(sum.count);
+        cells.push_back(MakePoint(sum.centre / n, std::sqrt(sum.area), sum.colour / n));
     }
     return cells;
 }

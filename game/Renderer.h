@@ -143,6 +143,7 @@ private:
     static std::vector<CellSum> HalveCells(const std::vector<CellSum>& sums, int perSide);
     static std::vector<Point> CellPoints(const std::vector<CellSum>& sums);
     static float Largest(const std::vector<Point>& points);
+    static Point MakePoint(const glm::vec3& centre, float size, const glm::vec4& colour);
     void UploadCells(const MapModel& map, Tile& tile, int level);
     void UploadFarField();
     void DrawFarField(const std::vector<int> (&first)[FarLevels][2], const std::vector<int> (&count)[FarLevels][2]);

@@ -210,10 +210,7 @@ void CFileView::ShowSelectedSet()
     m_model->Sync();
     vel::edit::IMap* map = m_model->Map();
     QItemSelection rows;
-    std::size_t objects = map->GetObjectCount(-1);
-    for (int g = 0; g < map->GetGroupCount(); ++g)
-        objects += map->GetObjectCount(g);
-    if (ids.size() == objects)
+    if (ids.size() == map->GetTotalObjectCount())
     {
         // Everything (Select All): a range per folder and one at the root.
         for (int g = 0; g < map->GetGroupCount(); ++g)
@@ -269,10 +266,6 @@ void CFileView::OnListSelectionChanged()
         m_pDoc->SetSelectedIds(std::move(ids), current ? current->GetId() : 0);
 }
 
-void CFileView::OnObjectSelChanged()
-{
-    OnListSelectionChanged();
-}
 
 void CFileView::OnTreeKeyDown(QAbstractItemView*, UINT virtualKey)
 {

@@ -40,7 +40,6 @@ public:
     void FillObjectTree();
     void FillSampleTree();
 
-    void OnObjectSelChanged();
     void OnTreeKeyDown(QAbstractItemView* tree, UINT virtualKey) override;
     // The toolbar's and the context menu's commands.
     void OnCommand(UINT id);
