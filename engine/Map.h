@@ -95,6 +95,11 @@ public:
     // The point of the ground (height 0) under a client point; false when
     // the ray misses it (looking at the sky).
     virtual bool GroundPoint(const POINT& point, plat::Vector3& ground) = 0;
+    // The world box around the objects with these ids (ids not in the map
+    // are passed over); false when none is.
+    virtual bool GetObjectsBounds(const std::vector<unsigned>& ids, plat::Vector3& min, plat::Vector3& max) = 0;
+    // Around every object and waypoint; false for an empty map.
+    virtual bool GetMapBounds(plat::Vector3& min, plat::Vector3& max) = 0;
     virtual std::string GetGroupName(int group) = 0;
     // The library's groups; objects of unknown kinds form group -1, which has
     // no name and is not counted.

@@ -8,6 +8,7 @@
 #include "engine/Export.h"
 #include "engine/RenderSurface.h"
 #include "platform/Types.h"
+#include "platform/VectorMath.h"
 
 namespace vel
 {
@@ -44,6 +45,10 @@ public:
     // The rubber band of a selection drag, drawn over the view between two
     // client points; null hides it.
     virtual void SetSelectionBand(const POINT* corner, const POINT* opposite) = 0;
+    // The ground grid: lines a unit apart, every tenth stronger, fading
+    // with distance from the eye.
+    virtual void SetGridVisible(bool on) = 0;
+    virtual bool IsGridVisible() = 0;
 
 protected:
     ~IView() = default;
@@ -67,6 +72,17 @@ public:
     };
     virtual Placement GetPlacement() = 0;
     virtual void SetPlacement(const Placement& placement) = 0;
+    // Moves the camera, over a quarter of a second, to show the box
+    // filling `fill` of the view's smaller side (a half for a selection,
+    // all of it for the whole map); its direction stays. An empty box
+    // (min above max) heads for the view a new map starts with.
+    virtual void FrameBox(const plat::Vector3& min, const plat::Vector3& max, float fill) = 0;
+    // Flying: while the right button is held in the perspective camera,
+    // W A S D move forward, left, back and right, Q and E down and up, the
+    // mouse looks around, Shift moves four times as fast and the wheel
+    // changes the speed (world units per second).
+    virtual bool IsFlying() = 0;
+    virtual float GetFlySpeed() = 0;
 
 protected:
     ~ICamera() = default;

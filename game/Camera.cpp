@@ -13,6 +13,17 @@ namespace
 constexpr float FieldOfView = glm::radians(50.0f);
 constexpr float IsoYaw = glm::radians(45.0f);
 const float IsoPitch = std::atan(1.0f / std::sqrt(2.0f)); // 35.26 degrees
+constexpr float MinDistance = 1, MaxDistance = 1e6f;
+// Orbiting keeps the eye above the ground; flying may look up.
+const float OrbitLowest = glm::radians(5.0f), Steepest = glm::radians(89.0f);
+// 0.29 degrees per point: a drag across half the view turns it about a
+// quarter, fine enough to aim (it was 0.57, too fast to place a view).
+constexpr float RadiansPerPoint = 0.005f;
+
+glm::vec3 EyeDirection(float yaw, float pitch)
+{
+    return {std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw)};
+}
 
 } // namespace
 
@@ -40,8 +51,7 @@ glm::vec3 Camera::Eye() const
         yaw = IsoYaw;
         pitch = IsoPitch;
     }
-    const glm::vec3 direction(std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw));
-    return m_target + direction * m_distance;
+    return m_target + EyeDirection(yaw, pitch) * m_distance;
 }
 
 glm::mat4 Camera::View() const
@@ -98,11 +108,37 @@ float Camera::WorldPerPoint(const glm::vec3& at) const
 
 void Camera::Orbit(float dx, float dy)
 {
-    // 0.29 degrees per point: a drag across half the view turns it about a
-    // quarter, fine enough to aim (it was 0.57, too fast to place a view).
-    constexpr float RadiansPerPoint = 0.005f;
     m_yaw -= dx * RadiansPerPoint;
-    m_pitch = std::clamp(m_pitch + dy * RadiansPerPoint, glm::radians(5.0f), glm::radians(89.0f));
+    // A view left looking up by flying is not snapped down.
+    m_pitch = std::clamp(m_pitch + dy * RadiansPerPoint, std::min(OrbitLowest, m_pitch), Steepest);
+}
+
+void Camera::LookAround(float dx, float dy)
+{
+    const glm::vec3 eye = Eye();
+    m_yaw -= dx * RadiansPerPoint;
+    m_pitch = std::clamp(m_pitch + dy * RadiansPerPoint, -Steepest, Steepest);
+    m_target = eye - EyeDirection(m_yaw, m_pitch) * m_distance;
+}
+
+glm::vec3 Camera::Forward() const
+{
+    return glm::normalize(m_target - Eye());
+}
+
+glm::vec3 Camera::Right() const
+{
+    const glm::vec3 forward = Forward();
+    const glm::vec3 right = glm::cross(forward, glm::vec3(0, 1, 0));
+    const float length = glm::length(right);
+    // Looking straight down: the right of the view's yaw.
+    return length > 1e-4f ? right / length : glm::vec3(std::cos(m_yaw), 0, -std::sin(m_yaw));
+}
+
+void Camera::SetDistance(float distance)
+{
+    if (std::isfinite(distance))
+        m_distance = std::clamp(distance, MinDistance, MaxDistance);
 }
 
 void Camera::Place(int mode, const glm::vec3& target, float distance, float yaw, float pitch)
@@ -113,9 +149,9 @@ void Camera::Place(int mode, const glm::vec3& target, float distance, float yaw,
     if (!finite)
         return;
     m_target = target;
-    m_distance = std::clamp(distance, 1.0f, 100000.0f);
+    m_distance = std::clamp(distance, MinDistance, MaxDistance);
     m_yaw = yaw;
-    m_pitch = std::clamp(pitch, glm::radians(5.0f), glm::radians(89.0f));
+    m_pitch = std::clamp(pitch, -Steepest, Steepest);
 }
 
 void Camera::Pan(float dx, float dy)
@@ -129,7 +165,7 @@ void Camera::Pan(float dx, float dy)
 
 void Camera::Zoom(float steps)
 {
-    m_distance = std::clamp(m_distance * std::pow(0.85f, steps), 1.0f, 100000.0f);
+    m_distance = std::clamp(m_distance * std::pow(0.85f, steps), MinDistance, std::max(100000.0f, m_distance));
 }
 
 void Camera::Frame(const Aabb& box)
@@ -144,6 +180,26 @@ void Camera::Frame(const Aabb& box)
     const float radius = std::max(glm::length(box.Size()) * 0.5f, 1.0f);
     const float aspect = std::min(1.0f, static_cast<float>(m_width) / static_cast<float>(m_height));
     m_distance = radius / std::sin(FieldOfView / 2) / aspect;
+}
+
+void Camera::Framing(const Aabb& box, float fill, glm::vec3& target, float& distance) const
+{
+    if (box.IsEmpty())
+    {
+        target = Camera().Target();
+        distance = Camera().Distance();
+        return;
+    }
+    target = box.Center();
+    // The box's bounding sphere spans `fill` of the smaller side.
+    const float radius = std::max(glm::length(box.Size()) * 0.5f, 0.25f);
+    const float aspect = std::min(1.0f, static_cast<float>(m_width) / static_cast<float>(m_height));
+    const float halfSide = std::tan(FieldOfView / 2) * aspect; // tangent of half the smaller side's angle
+    if (IsOrthographic())
+        distance = radius / (halfSide * fill);
+    else
+        distance = radius / std::sin(std::atan(halfSide * fill));
+    distance = std::clamp(distance, MinDistance, MaxDistance);
 }
 
 } // namespace vel::game

@@ -35,10 +35,22 @@ public:
     float WorldPerPoint(const glm::vec3& at) const;
 
     void Orbit(float dxPoints, float dyPoints);
+    // Turns the view about the eye (flying): the eye stays, the target moves.
+    void LookAround(float dxPoints, float dyPoints);
     void Pan(float dxPoints, float dyPoints);
     void Zoom(float steps); // positive: closer
+    // Moves eye and target together.
+    void MoveBy(const glm::vec3& delta) { m_target += delta; }
+    // The unit direction looked along, and the level direction to its right.
+    glm::vec3 Forward() const;
+    glm::vec3 Right() const;
     // Shows the box whole.
     void Frame(const Aabb& box);
+    // The target and distance that show the box filling `fill` of the
+    // view's smaller side (the view as it looks now otherwise); an empty
+    // box gives the view a new map starts with.
+    void Framing(const Aabb& box, float fill, glm::vec3& target, float& distance) const;
+    void SetDistance(float distance);
 
     float Distance() const { return m_distance; }
     float Yaw() const { return m_yaw; }
@@ -53,7 +65,7 @@ private:
     glm::vec3 m_target{0};
     float m_distance = 40;
     float m_yaw = 0.6f;   // radians about Y
-    float m_pitch = 0.6f; // radians above the ground
+    float m_pitch = 0.6f; // radians above the ground (negative: the eye looks up)
 };
 
 } // namespace vel::game

@@ -69,6 +69,42 @@ void main()
     flatColour = vec4(colour.rgb * 0.85, colour.a);
 })";
 
+// The ground grid over one quad on y = 0: lines a unit apart and every
+// tenth stronger, about a pixel wide whatever the distance; lines fade out
+// where they would crowd closer than a few pixels, and everything with
+// distance from "fadeFrom".
+const char* const GridVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 viewProjection;
+out vec3 world;
+void main()
+{
+    world = position;
+    gl_Position = viewProjection * vec4(position, 1.0);
+})";
+
+const char* const GridFragment = R"(#version 330 core
+in vec3 world;
+uniform vec3 fadeFrom;
+uniform float fadeRadius;
+out vec4 fragment;
+float Lines(float spacing)
+{
+    vec2 cells = world.xz / spacing;
+    vec2 perPixel = max(fwidth(cells), vec2(1e-6));
+    vec2 pixelsAway = abs(fract(cells - 0.5) - 0.5) / perPixel;
+    float line = 1.0 - min(min(pixelsAway.x, pixelsAway.y), 1.0);
+    return line * (1.0 - smoothstep(0.12, 0.3, max(perPixel.x, perPixel.y)));
+}
+void main()
+{
+    float strength = max(Lines(1.0) * 0.3, Lines(10.0) * 0.7);
+    strength *= 1.0 - smoothstep(fadeRadius * 0.35, fadeRadius, length(world - fadeFrom));
+    if (strength < 0.004)
+        discard;
+    fragment = vec4(0.22, 0.25, 0.29, strength);
+})";
+
 unsigned Compile(unsigned type, const char* source)
 {
     const unsigned shader = glCreateShader(type);
@@ -115,6 +151,11 @@ unsigned MakeMeshProgram()
 unsigned MakeLineProgram()
 {
     return Link(LineVertex, FlatFragment);
+}
+
+unsigned MakeGridProgram()
+{
+    return Link(GridVertex, GridFragment);
 }
 
 unsigned MakePointProgram()

@@ -14,5 +14,8 @@ unsigned MakeLineProgram();
 // 2 colour; uniform "pixelScale" (pixels per world unit at depth 1) sizes
 // each point like the object it stands for.
 unsigned MakePointProgram();
+// The ground grid: attribute 0 position on the ground; uniforms "fadeFrom"
+// (a world point) and "fadeRadius" (world units) fade it with distance.
+unsigned MakeGridProgram();
 
 } // namespace vel::game

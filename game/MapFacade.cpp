@@ -124,6 +124,39 @@ bool MapFacade::GroundPoint(const POINT& point, plat::Vector3& ground)
     return true;
 }
 
+namespace
+{
+
+bool GiveBox(const Aabb& box, plat::Vector3& min, plat::Vector3& max)
+{
+    if (box.IsEmpty())
+        return false;
+    min = {box.min.x, box.min.y, box.min.z};
+    max = {box.max.x, box.max.y, box.max.z};
+    return true;
+}
+
+} // namespace
+
+bool MapFacade::GetObjectsBounds(const std::vector<unsigned>& ids, plat::Vector3& min, plat::Vector3& max)
+{
+    Aabb box;
+    for (unsigned id : ids)
+    {
+        if (const MapObjectRecord* r = Map().Find(id))
+        {
+            box.Add(r->worldBox.min);
+            box.Add(r->worldBox.max);
+        }
+    }
+    return GiveBox(box, min, max);
+}
+
+bool MapFacade::GetMapBounds(plat::Vector3& min, plat::Vector3& max)
+{
+    return GiveBox(Map().Bounds(), min, max);
+}
+
 std::string MapFacade::GetGroupName(int group)
 {
     return group >= 0 && group < Map().UnknownKindsGroup() ? Map().GroupName(group) : std::string();

@@ -28,6 +28,8 @@ public:
     std::string CopyObjects(const std::vector<unsigned>& ids) override;
     std::vector<unsigned> PasteObjects(const std::string& text, const plat::Vector3* centreAt) override;
     bool GroundPoint(const POINT& point, plat::Vector3& ground) override;
+    bool GetObjectsBounds(const std::vector<unsigned>& ids, plat::Vector3& min, plat::Vector3& max) override;
+    bool GetMapBounds(plat::Vector3& min, plat::Vector3& max) override;
     std::string GetGroupName(int group) override;
     int GetGroupCount() override { return Map().UnknownKindsGroup(); }
     ObjHandle<edit::IMapObject> GetFirstObject(int group) override;

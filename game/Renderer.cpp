@@ -157,6 +157,7 @@ Renderer::Renderer()
     m_meshProgram = MakeMeshProgram();
     m_lineProgram = MakeLineProgram();
     m_pointProgram = MakePointProgram();
+    m_gridProgram = MakeGridProgram();
     glGenVertexArrays(1, &m_pointArray);
     glBindVertexArray(m_pointArray);
     for (unsigned a = 0; a < 3; ++a)
@@ -192,6 +193,7 @@ Renderer::~Renderer()
     glDeleteBuffers(FarLevels, m_farBuffers);
     glDeleteVertexArrays(1, &m_pointArray);
     glDeleteProgram(m_pointProgram);
+    glDeleteProgram(m_gridProgram);
     glDeleteVertexArrays(1, &m_flatArray);
     glDeleteBuffers(1, &m_flatBuffer);
     glDeleteProgram(m_meshProgram);
@@ -687,6 +689,33 @@ void Renderer::DrawFlat(const std::vector<float>& vertices, unsigned primitive, 
     glBindVertexArray(0);
 }
 
+void Renderer::DrawGrid(const Camera& camera, const glm::mat4& viewProjection)
+{
+    // Perspective: fading with distance from the eye, out to a few times
+    // the camera's distance; flat cameras: around the target, a little
+    // beyond what the view shows.
+    const glm::vec3 from = camera.IsOrthographic() ? camera.Target() : camera.Eye();
+    const float radius = camera.IsOrthographic() ? camera.Distance() * 2 : std::max(camera.Distance() * 4, 40.0f);
+    const glm::vec2 c(from.x, from.z);
+    const glm::vec2 corners[4] = {c + glm::vec2(-radius, -radius), c + glm::vec2(radius, -radius),
+                                  c + glm::vec2(radius, radius), c + glm::vec2(-radius, radius)};
+    std::vector<float> quad;
+    for (int i : {0, 1, 2, 0, 2, 3})
+        quad.insert(quad.end(), {corners[i].x, 0, corners[i].y, 0, 0, 0, 0});
+    glUseProgram(m_gridProgram);
+    glUniformMatrix4fv(glGetUniformLocation(m_gridProgram, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
+    glUniform3f(glGetUniformLocation(m_gridProgram, "fadeFrom"), from.x, from.y, from.z);
+    glUniform1f(glGetUniformLocation(m_gridProgram, "fadeRadius"), radius);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(m_flatArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_flatBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quad.size() * sizeof(float)), quad.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
 void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState& state,
                     const Manipulator::Shape* gizmo, Manipulator::Handle hover, unsigned framebuffer, int pixelWidth,
                     int pixelHeight)
@@ -799,15 +828,9 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 
-    // The ground grid around the camera's target, and the paths.
-    const glm::vec3 centre = glm::round(camera.Target() / 4.0f) * 4.0f;
-    const glm::vec4 gridColour(0.3f, 0.34f, 0.38f, 0.6f);
-    for (int i = -25; i <= 25; ++i)
-    {
-        const float d = static_cast<float>(i) * 4;
-        AddLine(lines, centre + glm::vec3(d, 0, -100), centre + glm::vec3(d, 0, 100), gridColour);
-        AddLine(lines, centre + glm::vec3(-100, 0, d), centre + glm::vec3(100, 0, d), gridColour);
-    }
+    if (state.grid)
+        DrawGrid(camera, viewProjection);
+    // The paths.
     for (const PathRecord& p : map.Paths())
     {
         const bool edit = p.id == state.editPath;

@@ -22,6 +22,7 @@ struct FrameState
     // whenever that set does.
     const std::vector<ObjectId>* group = nullptr;
     std::uint64_t groupKey = 0;
+    bool grid = true;
     bool showBand = false;
     glm::vec4 band{0}; // a selection drag's corners in view points
     bool traceEditing = false;
@@ -163,12 +164,15 @@ private:
     void UploadTraces(const MapModel& map, const FrameState& state);
     void DrawBatch(const Batch& batch);
     void DrawFlat(const std::vector<float>& vertices, unsigned primitive, const glm::mat4& viewProjection);
+    // The ground grid (see MakeGridProgram).
+    void DrawGrid(const Camera& camera, const glm::mat4& viewProjection);
     void DeleteBatches(std::vector<Batch>& batches);
     void ReleaseTile(Tile& tile);
 
     unsigned m_meshProgram = 0;
     unsigned m_lineProgram = 0;
     unsigned m_pointProgram = 0;
+    unsigned m_gridProgram = 0;
     unsigned m_pointArray = 0;
     unsigned m_farBuffers[FarLevels] = {};
     bool m_farFieldChanged = false;

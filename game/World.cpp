@@ -1,5 +1,8 @@
 #include "game/World.h"
 
+#include <chrono>
+#include <cmath>
+
 #include "game/MapFacade.h"
 #include "game/MapFile.h"
 #include "platform/VirtualKeys.h"
@@ -39,6 +42,27 @@ std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& 
     return library;
 }
 
+// A framing's flight.
+constexpr double FlightSeconds = 0.25;
+// Flying: Shift's factor, the wheel's factor per notch and the speed's range.
+constexpr float FastFactor = 4, SpeedPerNotch = 1.25f, SlowestFlight = 0.25f, FastestFlight = 5000;
+// Longer gaps between frames (a stall) do not move the camera further.
+constexpr double LongestStep = 0.25;
+enum FlyKey : unsigned
+{
+    Forward = 1,
+    Back = 2,
+    Left = 4,
+    Right = 8,
+    Down = 16,
+    Up = 32
+};
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 glm::vec2 ToVec(const POINT* p)
 {
     return p ? glm::vec2(static_cast<float>(p->x), static_cast<float>(p->y)) : glm::vec2(0);
@@ -53,6 +77,7 @@ World::World(const IView::Desc& desc)
 {
     m_history.Attach(m_map.get());
     m_camera.SetViewport(desc.width, desc.height);
+    m_clock = SteadySeconds;
 }
 
 World::~World()
@@ -90,13 +115,87 @@ FrameState World::CurrentFrameState()
     state.cubes = m_facade->GetCubeOption();
     state.editPath = m_facade->EditPathId();
     state.editWayPoint = m_facade->EditWayPoint();
+    state.grid = m_grid;
     state.showBand = m_band.has_value();
     state.band = m_band.value_or(glm::vec4(0));
     return state;
 }
 
+void World::AdvanceCamera()
+{
+    const double now = Now();
+    if (m_flight)
+    {
+        Flight& f = *m_flight;
+        if (m_camera.Target() != f.lastTarget || m_camera.Distance() != f.lastDistance)
+            m_flight.reset(); // the user moved the camera meanwhile
+        else
+        {
+            const float t = static_cast<float>(std::clamp((now - f.start) / FlightSeconds, 0.0, 1.0));
+            const float s = t * t * (3 - 2 * t); // eases in and out
+            m_camera.SetTarget(glm::mix(f.fromTarget, f.toTarget, s));
+            // Evenly in scale: a long zoom does not rush its last part.
+            m_camera.SetDistance(f.fromDistance * std::pow(f.toDistance / f.fromDistance, s));
+            f.lastTarget = m_camera.Target();
+            f.lastDistance = m_camera.Distance();
+            if (t >= 1)
+                m_flight.reset();
+        }
+    }
+    const double elapsed = std::clamp(now - m_lastTick, 0.0, LongestStep);
+    m_lastTick = now;
+    if (!m_flyKeys || !IsFlying())
+        return;
+    const glm::vec3 forward = m_camera.Forward(), right = m_camera.Right(), up(0, 1, 0);
+    glm::vec3 way(0);
+    way += (m_flyKeys & Forward ? forward : glm::vec3(0)) - (m_flyKeys & Back ? forward : glm::vec3(0));
+    way += (m_flyKeys & Right ? right : glm::vec3(0)) - (m_flyKeys & Left ? right : glm::vec3(0));
+    way += (m_flyKeys & Up ? up : glm::vec3(0)) - (m_flyKeys & Down ? up : glm::vec3(0));
+    const float speed = m_flySpeed * (m_flyFast ? FastFactor : 1.0f);
+    m_camera.MoveBy(way * speed * static_cast<float>(elapsed));
+}
+
+void World::FrameBox(const plat::Vector3& min, const plat::Vector3& max, float fill)
+{
+    Aabb box;
+    if (min.x <= max.x && min.y <= max.y && min.z <= max.z)
+    {
+        box.Add({min.x, min.y, min.z});
+        box.Add({max.x, max.y, max.z});
+    }
+    Flight f;
+    f.fromTarget = m_camera.Target();
+    f.fromDistance = m_camera.Distance();
+    m_camera.Framing(box, std::clamp(fill, 0.05f, 1.0f), f.toTarget, f.toDistance);
+    f.start = Now();
+    f.lastTarget = f.fromTarget;
+    f.lastDistance = f.fromDistance;
+    m_flight = f;
+}
+
+unsigned World::FlyKeyBit(UINT virtualKey)
+{
+    switch (virtualKey)
+    {
+    case 'W': return Forward;
+    case 'S': return Back;
+    case 'A': return Left;
+    case 'D': return Right;
+    case 'Q': return Down;
+    case 'E': return Up;
+    default: return 0;
+    }
+}
+
+void World::StopFlying()
+{
+    AdvanceCamera(); // the keys count up to their release
+    m_flyKeys = 0;
+}
+
 bool World::RunFrame()
 {
+    AdvanceCamera();
     // Nothing is drawn without a surface.
     IRenderSurface* surface = m_desc.window;
     if (!surface)
@@ -230,6 +329,8 @@ bool World::MouseButton(int button, int up, const POINT* point, bool shift, bool
     const glm::vec2 p = ToVec(point);
     if (button == 1)
     {
+        if (up)
+            StopFlying();
         m_rightDrag = !up;
         m_lastPoint = p;
         return true;
@@ -263,6 +364,8 @@ bool World::MouseMove(const POINT* point, bool, bool)
         m_lastPoint = p;
         if (m_camera.IsOrthographic())
             m_camera.Pan(d.x, d.y);
+        else if (m_flyKeys)
+            m_camera.LookAround(d.x, d.y);
         else
             m_camera.Orbit(d.x, d.y);
         return true;
@@ -272,6 +375,14 @@ bool World::MouseMove(const POINT* point, bool, bool)
 
 bool World::Key(UINT virtualKey, int up, int)
 {
+    if (virtualKey == VK_SHIFT)
+        m_flyFast = !up;
+    if (const unsigned bit = FlyKeyBit(virtualKey); bit && (IsFlying() || (up && (m_flyKeys & bit))))
+    {
+        AdvanceCamera(); // the keys held so far count up to now
+        m_flyKeys = up ? m_flyKeys & ~bit : m_flyKeys | bit;
+        return true;
+    }
     if (up)
         return false;
     const float step = 10;
@@ -298,6 +409,12 @@ void World::SetSelectionBand(const POINT* corner, const POINT* opposite)
 
 bool World::MouseWheel(const POINT*, int delta)
 {
+    if (IsFlying())
+    {
+        const float notches = static_cast<float>(delta) / 120.0f;
+        m_flySpeed = std::clamp(m_flySpeed * std::pow(SpeedPerNotch, notches), SlowestFlight, FastestFlight);
+        return true;
+    }
     m_camera.Zoom(static_cast<float>(delta) / 120.0f);
     return true;
 }

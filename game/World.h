@@ -53,12 +53,17 @@ public:
     bool Key(UINT virtualKey, int up, int zero) override;
     bool MouseWheel(const POINT* point, int delta) override;
     void SetSelectionBand(const POINT* corner, const POINT* opposite) override;
+    void SetGridVisible(bool on) override { m_grid = on; }
+    bool IsGridVisible() override { return m_grid; }
 
     // ICamera
     int GetCameraMode() override { return m_camera.Mode(); }
     void SetCameraMode(int mode) override { m_camera.SetMode(mode); }
     Placement GetPlacement() override;
     void SetPlacement(const Placement& view) override;
+    void FrameBox(const plat::Vector3& min, const plat::Vector3& max, float fill) override;
+    bool IsFlying() override { return m_rightDrag && !m_camera.IsOrthographic(); }
+    float GetFlySpeed() override { return m_flySpeed; }
 
     // IEdit
     edit::ILibrary* GetLibrary() override;
@@ -87,6 +92,12 @@ public:
     // Every object drawn in full, as before far objects became points: the
     // baseline of the frame benchmarks.
     void SetFullDetail(bool on) { m_fullDetail = on; }
+    // Seconds from any fixed start; camera flights and flying follow it
+    // (tests drive it by hand).
+    void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
+    // Moves the camera along a flight or by the held fly keys up to now;
+    // each frame does this first.
+    void AdvanceCamera();
 
 private:
     // What the last frame showed; a frame is drawn only when this changes.
@@ -104,6 +115,27 @@ private:
     };
     FrameState CurrentFrameState();
     void ReleaseRenderer();
+    double Now() const { return m_clock(); }
+    // A key of flying (one bit each), or 0.
+    static unsigned FlyKeyBit(UINT virtualKey);
+    void StopFlying();
+
+    // A framing on its way: the target and distance it left from and heads for.
+    struct Flight
+    {
+        glm::vec3 fromTarget{0}, toTarget{0};
+        float fromDistance = 1, toDistance = 1;
+        double start = 0;
+        glm::vec3 lastTarget{0}; // as the flight last put them: anything else moved the camera
+        float lastDistance = 1;
+    };
+    std::optional<Flight> m_flight;
+    std::function<double()> m_clock;
+    double m_lastTick = 0;
+    unsigned m_flyKeys = 0;
+    bool m_flyFast = false;
+    float m_flySpeed = 10;
+    bool m_grid = true;
 
     IView::Desc m_desc;
     std::shared_ptr<const LibraryData> m_library;
