@@ -72,7 +72,8 @@ protected:
         if (e->type() == QEvent::ShortcutOverride)
         {
             auto* key = static_cast<QKeyEvent*>(e);
-            if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && ToVirtualKey(key->key()))
+            if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && ToVirtualKey(key->key()) &&
+                m_view->TakesKey(QKeySequence(key->keyCombination())))
                 e->accept();
         }
         return QWindow::event(e);
@@ -122,6 +123,16 @@ CMapEditorView::~CMapEditorView()
 {
     OnDestroy();
     m_context.reset();
+}
+
+bool CMapEditorView::TakesKey(const QKeySequence& key) const
+{
+    // Flying takes every key; otherwise the window's commands (tool keys,
+    // F, Home) come before the view's own keys.
+    if (theApp.m_pWorld && theApp.m_pWorld->GetCamera()->IsFlying())
+        return true;
+    const MapViewHost* host = Host();
+    return !host || !host->IsCommandShortcut(key);
 }
 
 MapViewHost* CMapEditorView::Host() const

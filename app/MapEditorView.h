@@ -9,6 +9,7 @@
 class CMapEditorDoc;
 class MapViewHost;
 class QOpenGLContext;
+class QKeySequence;
 class QWindow;
 
 // The 3D view. It owns the engine world while it exists, gives the engine
@@ -29,6 +30,9 @@ public:
     void OnMouseMove(UINT flags, const CPoint& point);
     void HandleKey(UINT virtualKey, int up);
     void OnMouseWheel(const CPoint& point, int delta);
+    // Whether a plain key pressed in the view is the view's (else it is left
+    // to the window's shortcuts).
+    bool TakesKey(const QKeySequence& key) const;
     // Sizes of 100 points or less in either direction do not reach the engine.
     void OnSize(int cx, int cy);
     // The main window was activated or deactivated (the frame calls this).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+
 #include "platform/Types.h"
 
 class CMapEditorView;
@@ -25,6 +27,9 @@ public:
     // The active editing pane, or null.
     virtual MapPaneSlots* GetActivePaneSlots() = 0;
     virtual void SetMapView(CMapEditorView* view) = 0;
+    // True when the key is a shortcut of one of the window's commands: the
+    // 3D view leaves such keys to it (unless it is flying).
+    virtual bool IsCommandShortcut(const QKeySequence& key) const = 0;
 
 protected:
     ~MapViewHost() = default;

@@ -15,6 +15,8 @@
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
 #include "engine/Engine.h"
+#include <QLineEdit>
+
 #include "frame/LogList.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/StatusInfo.h"
@@ -142,6 +144,34 @@ int main(int argc, char** argv)
     }
     Print("one object added (listed)", add);
     Print("one object deleted (unlisted)", remove);
+
+    // Typing into the filter box and deleting again, a keystroke at a
+    // time, the tree shown and laid out after each; the first keystroke
+    // also reads every name once.
+    {
+        pane.resize(300, 800);
+        const QString typed = QStringLiteral("crate 12");
+        std::vector<double> keys;
+        for (int round = 0; round < 3; ++round)
+        {
+            for (int n = 1; n <= typed.size(); ++n)
+            {
+                start = Clock::now();
+                pane.FilterBox()->setText(typed.left(n));
+                QCoreApplication::processEvents();
+                keys.push_back(Millis(start));
+            }
+            for (int n = static_cast<int>(typed.size()) - 1; n >= 0; --n)
+            {
+                start = Clock::now();
+                pane.FilterBox()->setText(typed.left(n));
+                QCoreApplication::processEvents();
+                keys.push_back(Millis(start));
+            }
+        }
+        Print("File View filter: one keystroke", keys);
+        std::printf("%-44s (goal < 50 ms)\n", "");
+    }
 
     // The Log tab taking a burst of 10,000 lines.
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,9 @@ public:
     // question walk the group once.
     virtual ObjHandle<IMapObject> GetObjectAt(int group, unsigned row) = 0;
     virtual int GetObjectRow(const ObjHandle<IMapObject>& object) = 0;
+    // Each name of a group's objects in row order, without a handle per
+    // object: for searches over every name.
+    virtual void ForEachObjectName(int group, const std::function<void(const std::string& name)>& visit) = 0;
     virtual bool GetCubeOption() = 0;
     virtual void SetCubeOption(bool on) = 0;
     virtual ITrace* GetTrace() = 0;

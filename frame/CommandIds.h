@@ -26,6 +26,8 @@ inline constexpr UINT EditPreferences = 32812;
 inline constexpr UINT EditSelectAll = 57642;
 inline constexpr UINT EditDuplicate = 32813;
 inline constexpr UINT EditPasteHere = 32814;
+inline constexpr UINT ViewFrameSelection = 32815;
+inline constexpr UINT ViewFrameAll = 32816;
 
 // The edit toolbar's tools, and the range the frame handles.
 inline constexpr UINT ToolNone = 32771;
@@ -39,6 +41,7 @@ inline constexpr UINT ToolRandomSize = 32778;
 inline constexpr UINT ToolPerspective = 32779;
 inline constexpr UINT ToolIsometric = 32781;
 inline constexpr UINT ToolTop = 32800;
+inline constexpr UINT ToolGrid = 32801;
 inline constexpr UINT ToolFirst = 32771;
-inline constexpr UINT ToolLast = 32800;
+inline constexpr UINT ToolLast = 32801;
 } // namespace cmd

@@ -16,6 +16,7 @@
 
 #include "app/DialogFolders.h"
 #include "app/DocumentManager.h"
+#include "app/Framing.h"
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
@@ -40,17 +41,18 @@ const std::vector<UINT> StandardButtons = {cmd::FileNew,   cmd::FileOpen, cmd::F
                                            cmd::AppAbout};
 const std::vector<UINT> EditButtons = {cmd::ToolNone,        cmd::ToolMove,       cmd::ToolRotate,     cmd::ToolScale, 0,
                                        cmd::ToolCube,        cmd::ToolMagnet,     cmd::ToolRandomAngle,
-                                       cmd::ToolRandomSize,  0,                   cmd::ToolPerspective,
-                                       cmd::ToolIsometric,   cmd::ToolTop};
+                                       cmd::ToolRandomSize,  cmd::ToolGrid,       0,
+                                       cmd::ToolPerspective, cmd::ToolIsometric,  cmd::ToolTop};
 const char* const SettingsGroup = "MainFrame";
+const char* const GridSetting = "View/grid";
 // Raised whenever the frame's docks or bars change in a way that makes an
 // older saved layout meaningless. 1: layouts saved before the central widget
 // was in place when they were restored.
 constexpr int LayoutVersion = 1;
 // 2: only shortcuts that differ from the defaults are stored.
 constexpr int ShortcutsFormat = 2;
-// 2: the standard toolbar has Undo and Redo.
-constexpr int ToolbarsFormat = 2;
+// 2: the standard toolbar has Undo and Redo. 3: the edit toolbar has the grid.
+constexpr int ToolbarsFormat = 3;
 // Below this (or a quarter of the window) the 3D view is of no use; a saved
 // layout that leaves less is not kept.
 constexpr int MinCentralWidth = 200, MinCentralHeight = 150;
@@ -70,6 +72,7 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
     OnCreate(createPanes);
     setCentralWidget(createView ? createView(this) : new QWidget(this));
     RestoreLayout();
+    SetGrid(QSettings().value(GridSetting, true).toBool());
     QPointer<CMainFrame> self(this);
     theApp.AddIdleHandler([self] {
         if (!self)
@@ -105,6 +108,16 @@ QAction* CMainFrame::AddCommand(UINT id, const QString& text, const QString& ico
     if (!icon.isEmpty())
         action->setIcon(QIcon(QStringLiteral(":/icons/") + icon + QStringLiteral(".svg")));
     action->setShortcuts(shortcuts);
+    // Tooltips name the key, also after Customize changed it.
+    const auto showKey = [action] {
+        QString tip = action->text().remove(QLatin1Char('&')).remove(QStringLiteral("..."));
+        if (!action->shortcut().isEmpty())
+            tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+        if (action->toolTip() != tip)
+            action->setToolTip(tip);
+    };
+    connect(action, &QAction::changed, action, showKey);
+    showKey();
     addAction(action);
     m_commands[id] = action;
     if (id >= cmd::ToolFirst && id <= cmd::ToolLast)
@@ -156,17 +169,22 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
                 dialog->show();
             });
-    AddCommand(cmd::ToolNone, tr("No edit mode"), "tool-none");
-    AddCommand(cmd::ToolMove, tr("Move"), "tool-move");
-    AddCommand(cmd::ToolRotate, tr("Rotate"), "tool-rotate");
-    AddCommand(cmd::ToolScale, tr("Scale"), "tool-scale");
+    // The keys of the common 3D editors; W, A, S, D, Q, E fly while the
+    // right button is held in the 3D view, where the view takes them.
+    const auto key = [](int k) { return QList<QKeySequence>{QKeySequence(k)}; };
+    AddCommand(cmd::ToolNone, tr("No edit mode"), "tool-none", key(Qt::Key_Q));
+    AddCommand(cmd::ToolMove, tr("Move"), "tool-move", key(Qt::Key_W));
+    AddCommand(cmd::ToolRotate, tr("Rotate"), "tool-rotate", key(Qt::Key_E));
+    AddCommand(cmd::ToolScale, tr("Scale"), "tool-scale", key(Qt::Key_R));
     AddCommand(cmd::ToolCube, tr("Bounding cubes"), "tool-cube");
     AddCommand(cmd::ToolMagnet, tr("Magnet"), "tool-magnet");
     AddCommand(cmd::ToolRandomAngle, tr("Random angle"), "tool-random-angle");
     AddCommand(cmd::ToolRandomSize, tr("Random size"), "tool-random-size");
-    AddCommand(cmd::ToolPerspective, tr("Perspective camera"), "tool-perspective");
-    AddCommand(cmd::ToolIsometric, tr("Isometric camera"), "tool-iso");
-    AddCommand(cmd::ToolTop, tr("Top camera"), "tool-top");
+    AddCommand(cmd::ToolGrid, tr("&Grid"), "tool-grid", key(Qt::Key_G));
+    AddCommand(cmd::ToolPerspective, tr("Perspective camera"), "tool-perspective", key(Qt::Key_1));
+    AddCommand(cmd::ToolIsometric, tr("Isometric camera"), "tool-iso", key(Qt::Key_2));
+    AddCommand(cmd::ToolTop, tr("Top camera"), "tool-top", key(Qt::Key_3));
+    AddFramingCommands();
 
     m_wndMenuBar = menuBar();
     m_wndToolBar = CreateToolBar(tr("Standard"), QStringLiteral("toolbar-standard"), StandardButtons);
@@ -184,6 +202,35 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
     CreateDockingPanes(createPanes);
     m_wndEditToolBar = CreateToolBar(tr("Edit map"), QStringLiteral("toolbar-edit"), EditButtons);
     CreateMenus();
+}
+
+void CMainFrame::AddFramingCommands()
+{
+    connect(AddCommand(cmd::ViewFrameSelection, tr("&Frame Selection"), QString(), {QKeySequence(Qt::Key_F)}),
+            &QAction::triggered, this, [this] {
+                if (CMapEditorDoc* doc = theApp.GetDocument(); doc && !framing::FrameSelection(*doc))
+                    m_wndStatusBar->showMessage(tr("Nothing is selected to frame"), 5000);
+            });
+    connect(AddCommand(cmd::ViewFrameAll, tr("Frame &All"), QString(), {QKeySequence(Qt::Key_Home)}),
+            &QAction::triggered, this, [] { framing::FrameAll(); });
+}
+
+void CMainFrame::SetGrid(bool on)
+{
+    if (theApp.m_pWorld)
+        theApp.m_pWorld->GetView()->SetGridVisible(on);
+    QSettings().setValue(GridSetting, on);
+    UpdateCommandStates();
+}
+
+bool CMainFrame::IsCommandShortcut(const QKeySequence& key) const
+{
+    for (const auto& [id, action] : m_commands)
+    {
+        if (action->isEnabled() && action->shortcuts().contains(key))
+            return true;
+    }
+    return false;
 }
 
 void CMainFrame::AddHistoryCommands()
@@ -334,6 +381,13 @@ void CMainFrame::CreateMenus()
     status->setChecked(true);
     connect(status, &QAction::toggled, m_wndStatusBar, &QWidget::setVisible);
     view->addSeparator();
+    view->addAction(Command(cmd::ViewFrameSelection));
+    view->addAction(Command(cmd::ViewFrameAll));
+    view->addAction(Command(cmd::ToolGrid));
+    view->addSeparator();
+    for (UINT id : {cmd::ToolPerspective, cmd::ToolIsometric, cmd::ToolTop})
+        view->addAction(Command(id));
+    view->addSeparator();
     view->addAction(Command(cmd::ViewCustomize));
 
     QMenu* help = m_wndMenuBar->addMenu(tr("&Help"));
@@ -421,6 +475,7 @@ void CMainFrame::OnToolCommand(UINT id)
     case cmd::ToolPerspective: theApp.m_pWorld->GetCamera()->SetCameraMode(0); break;
     case cmd::ToolIsometric: theApp.m_pWorld->GetCamera()->SetCameraMode(4); break;
     case cmd::ToolTop: theApp.m_pWorld->GetCamera()->SetCameraMode(3); break;
+    case cmd::ToolGrid: SetGrid(!theApp.m_pWorld->GetView()->IsGridVisible()); break;
     default: break;
     }
     // The action's own toggle must not outlive the model's answer.
@@ -446,6 +501,7 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* cmdUI)
     case cmd::ToolPerspective: cmdUI->SetCheck(camera->GetCameraMode() == 0); break;
     case cmd::ToolIsometric: cmdUI->SetCheck(camera->GetCameraMode() == 4); break;
     case cmd::ToolTop: cmdUI->SetCheck(camera->GetCameraMode() == 3); break;
+    case cmd::ToolGrid: cmdUI->SetCheck(theApp.m_pWorld->GetView()->IsGridVisible()); break;
     default: cmdUI->SetCheck(0); break;
     }
 }
@@ -545,6 +601,13 @@ void CMainFrame::RestoreLayout()
         {
             const auto paste = std::find(ids.begin(), ids.end(), cmd::EditPaste);
             ids.insert(paste == ids.end() ? ids.end() : paste + 1, {0, cmd::EditUndo, cmd::EditRedo});
+        }
+        // Edit bars kept before the grid's toggle existed get it after Random size.
+        if (bar == m_wndEditToolBar && settings.value("toolbarsFormat").toInt() < 3 &&
+            std::find(ids.begin(), ids.end(), cmd::ToolGrid) == ids.end())
+        {
+            const auto size = std::find(ids.begin(), ids.end(), cmd::ToolRandomSize);
+            ids.insert(size == ids.end() ? ids.end() : size + 1, cmd::ToolGrid);
         }
         bar->SetCommands(ids);
     }

@@ -53,6 +53,7 @@ public:
     // MapViewHost
     MapPaneSlots* GetActivePaneSlots() override;
     void SetMapView(CMapEditorView* view) override;
+    bool IsCommandShortcut(const QKeySequence& key) const override;
     CMapEditorView* GetMapView() const { return m_pMapView; }
     const StatusInfo* Status() const { return m_statusInfo.get(); }
 
@@ -92,6 +93,10 @@ private:
     // Select All, Cut, Copy, Paste (also under the cursor), Duplicate.
     void AddSelectionCommands();
     void UpdateSelectionCommands();
+    // Frame Selection (F), Frame All (Home).
+    void AddFramingCommands();
+    // Grid on or off, kept in the settings.
+    void SetGrid(bool on);
     // Pastes the clipboard; at the ground under the cursor when `here`.
     void PasteClipboard(bool here);
     CustomToolBar* CreateToolBar(const QString& caption, const QString& objectName, const std::vector<UINT>& ids);

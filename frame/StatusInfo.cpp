@@ -28,7 +28,7 @@ QLabel* AddLabel(QStatusBar* bar, const char* name)
 
 StatusInfo::StatusInfo(QStatusBar* bar)
     : m_position(AddLabel(bar, "status-position")), m_selection(AddLabel(bar, "status-selection")),
-      m_counts(AddLabel(bar, "status-counts")), m_tool(AddLabel(bar, "status-tool"))
+      m_counts(AddLabel(bar, "status-counts")), m_tool(AddLabel(bar, "status-tool")), m_fly(AddLabel(bar, "status-fly"))
 {
 }
 
@@ -72,6 +72,14 @@ void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
     static const char* const tools[] = {"Select", "Place", "Move", "Rotate", "Scale"};
     const int mode = doc->GetEditMode();
     Set(m_tool, mode >= 0 && mode < 5 ? QObject::tr(tools[mode]) : QString());
+
+    vel::game::ICamera* camera = theApp.m_pWorld->GetCamera();
+    Set(m_fly, camera->IsFlying() ? QObject::tr("Fly speed %1 units/s").arg(camera->GetFlySpeed(), 0, 'g', 3) : QString());
+}
+
+QString StatusInfo::FlyText() const
+{
+    return m_fly->text();
 }
 
 QString StatusInfo::PositionText() const

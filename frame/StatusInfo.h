@@ -21,6 +21,8 @@ public:
     QString SelectionText() const;
     QString CountsText() const;
     QString ToolText() const;
+    // The fly speed while flying, else empty.
+    QString FlyText() const;
 
 private:
     static void Set(QLabel* label, const QString& text);
@@ -29,4 +31,5 @@ private:
     QLabel* m_selection;
     QLabel* m_counts;
     QLabel* m_tool;
+    QLabel* m_fly;
 };

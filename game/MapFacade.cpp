@@ -182,6 +182,19 @@ ObjHandle<edit::IMapObject> MapFacade::GetObjectAt(int group, unsigned row)
     return slot == NoSlot ? ObjHandle<edit::IMapObject>() : MakeMapObjectHandle(m_world.Map(), Map().Slot(slot).id);
 }
 
+void MapFacade::ForEachObjectName(int group, const std::function<void(const std::string& name)>& visit)
+{
+    const int modelGroup = ModelGroup(group);
+    if (modelGroup < 0)
+        return;
+    const std::size_t rows = Map().GroupSize(modelGroup);
+    for (std::size_t row = 0; row < rows; ++row)
+    {
+        const std::uint32_t slot = Map().SlotAtRow(modelGroup, row);
+        visit(slot == NoSlot ? std::string() : Map().Slot(slot).name);
+    }
+}
+
 int MapFacade::GetObjectRow(const ObjHandle<edit::IMapObject>& object)
 {
     const std::uint32_t slot = Map().SlotOf(ReadMapObjectHandle(object.Get()));

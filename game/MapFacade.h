@@ -38,6 +38,7 @@ public:
     void GetNextObject(int group, ObjHandle<edit::IMapObject>& cursor) override;
     ObjHandle<edit::IMapObject> GetPreviousObject(int group, const ObjHandle<edit::IMapObject>& object) override;
     ObjHandle<edit::IMapObject> GetObjectAt(int group, unsigned row) override;
+    void ForEachObjectName(int group, const std::function<void(const std::string& name)>& visit) override;
     int GetObjectRow(const ObjHandle<edit::IMapObject>& object) override;
     bool GetCubeOption() override { return m_cubes; }
     void SetCubeOption(bool on) override { m_cubes = on; }

@@ -10,6 +10,7 @@
 #include "app/MapEditorDoc.h"
 #include "app/QtStrings.h"
 #include "engine/Engine.h"
+#include "frame/MainFrame.h"
 #include "frame/ViewTree.h"
 #include "platform/Rand.h"
 #include "platform/VirtualKeys.h"
@@ -304,6 +305,13 @@ bool CClassView::OnMapMouseButton(int button, bool up, const CPoint&)
 
 bool CClassView::OnMapKey(UINT virtualKey, bool up)
 {
+    if (virtualKey == VK_ESCAPE && !up && m_placing)
+    {
+        // Ends the placement as choosing a tool does; the view keeps the keyboard.
+        if (auto* frame = dynamic_cast<CMainFrame*>(theApp.GetMainWnd()))
+            frame->SetActivePane(nullptr);
+        return true;
+    }
     return virtualKey == VK_DELETE && !up && m_placing;
 }
 

@@ -2,12 +2,15 @@
 
 #include <QContextMenuEvent>
 #include <QItemSelection>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QScopedValueRollback>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QToolBar>
 
 #include "app/MapEditorApp.h"
+#include "app/Framing.h"
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
 #include "engine/Engine.h"
@@ -104,7 +107,31 @@ void CFileView::OnCreate()
     properties->setData(135);
     connect(properties, &QAction::triggered, this, [this] { OnCommand(135); });
 
-    SetContent(m_wndToolBar, m_wndObjects);
+    // Above the tree: the toolbar, then the filter.
+    auto* header = new QWidget(this);
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->setSpacing(0);
+    m_wndToolBar->setParent(header);
+    headerLayout->addWidget(m_wndToolBar);
+    m_filter = new QLineEdit(header);
+    m_filter->setObjectName(QStringLiteral("file-view-filter"));
+    m_filter->setPlaceholderText(tr("Filter by name"));
+    m_filter->setClearButtonEnabled(true);
+    headerLayout->addWidget(m_filter);
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) { OnFilterChanged(text); });
+    connect(m_filter, &QLineEdit::returnPressed, this, [this] { FrameFirstMatch(); });
+    m_model->SetAfterFilter([this] {
+        // The matches are what the user is looking for: their folders open.
+        if (m_model->IsFiltered() && m_wndObjects->model() == m_model)
+            m_wndObjects->expandAll();
+    });
+    connect(m_wndObjects, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_pDoc && m_model->ObjectAt(index))
+            framing::FrameSelection(*m_pDoc);
+    });
+
+    SetContent(header, m_wndObjects);
 
     if (QMenu* explorer = theApp.GetContextMenu(QStringLiteral("Explorer")))
         connect(explorer, &QMenu::triggered, this, [this](QAction* a) { OnCommand(a->data().toUInt()); });
@@ -179,6 +206,23 @@ void CFileView::FillObjectTree()
     ShowSelection(m_pDoc->GetSelection());
 }
 
+void CFileView::OnFilterChanged(const QString& text)
+{
+    m_model->SetFilter(text);
+    if (m_pDoc)
+        ShowSelection(m_pDoc->GetSelection());
+}
+
+void CFileView::FrameFirstMatch()
+{
+    const QModelIndex first = m_model->FirstObjectIndex();
+    const ObjHandle<IMapObject> object = m_model->ObjectAt(first);
+    if (!m_pDoc || !object)
+        return;
+    m_pDoc->SetSelection(object);
+    framing::FrameSelection(*m_pDoc);
+}
+
 void CFileView::ShowSelection(const ObjHandle<IMapObject>& selection)
 {
     const QScopedValueRollback following(m_following, true);
@@ -213,13 +257,13 @@ void CFileView::ShowSelectedSet()
     if (ids.size() == map->GetTotalObjectCount())
     {
         // Everything (Select All): a range per folder and one at the root.
-        for (int g = 0; g < map->GetGroupCount(); ++g)
+        const int groups = m_model->FolderCount(), all = m_model->rowCount();
+        for (int f = 0; f < groups; ++f)
         {
-            const QModelIndex folder = m_model->FolderIndex(g);
+            const QModelIndex folder = m_model->index(f, 0);
             if (const int n = m_model->rowCount(folder))
                 rows.select(m_model->index(0, 0, folder), m_model->index(n - 1, 0, folder));
         }
-        const int groups = map->GetGroupCount(), all = m_model->rowCount();
         if (all > groups)
             rows.select(m_model->index(groups, 0), m_model->index(all - 1, 0));
     }

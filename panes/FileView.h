@@ -6,6 +6,7 @@
 class CMapEditorDoc;
 class CMapObjectListModel;
 class CModelTree;
+class QLineEdit;
 class QStandardItemModel;
 class QToolBar;
 
@@ -46,6 +47,7 @@ public:
 
     CModelTree* Tree() const { return m_wndObjects; }
     QToolBar* ToolBar() const { return m_wndToolBar; }
+    QLineEdit* FilterBox() const { return m_filter; }
     // The map's list (the sample tree is shown while no document is bound).
     CMapObjectListModel* Model() const { return m_model; }
 
@@ -60,6 +62,9 @@ private:
     void ShowSelectedSet();
     // The rows the user selected become the document's selection.
     void OnListSelectionChanged();
+    void OnFilterChanged(const QString& text);
+    // Enter in the filter: the first match is selected and shown in the 3D view.
+    void FrameFirstMatch();
 
     CMapEditorDoc* m_pDoc = nullptr;
     MapDocEvent* m_pDocEvent;
@@ -67,6 +72,7 @@ private:
     CMapObjectListModel* m_model = nullptr;
     QStandardItemModel* m_sample = nullptr;
     QToolBar* m_wndToolBar = nullptr;
+    QLineEdit* m_filter = nullptr;
     // Rows going away move Qt's current row; that is not the user's choice.
     bool m_ignoreCurrentChange = false;
     // Set while the list follows the document (not the user's choice).

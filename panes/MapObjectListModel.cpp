@@ -1,6 +1,7 @@
 #include "panes/MapObjectListModel.h"
 
 #include <QTimer>
+#include <algorithm>
 
 #include "app/QtStrings.h"
 
@@ -30,14 +31,87 @@ void CMapObjectListModel::SetMap(vel::edit::IMap* map)
     beginResetModel();
     m_map = map;
     m_groupCount = map ? map->GetGroupCount() : 0;
-    m_counts.assign(static_cast<std::size_t>(m_groupCount) + 1, 0);
-    if (map)
-    {
-        for (int g = -1; g < m_groupCount; ++g)
-            m_counts[CountSlot(g)] = static_cast<int>(map->GetObjectCount(g));
-    }
+    m_namesStale = true;
+    ApplyFilter();
     m_stale = false;
     endResetModel();
+    if (IsFiltered() && m_afterFilter)
+        m_afterFilter();
+}
+
+void CMapObjectListModel::SetFilter(const QString& text)
+{
+    if (text == m_filter)
+        return;
+    beginResetModel();
+    m_filter = text;
+    if (m_stale)
+        m_namesStale = true;
+    ApplyFilter();
+    m_stale = false;
+    endResetModel();
+    if (m_afterFilter)
+        m_afterFilter();
+}
+
+void CMapObjectListModel::ApplyFilter()
+{
+    const std::size_t slotCount = static_cast<std::size_t>(m_groupCount) + 1;
+    m_counts.assign(slotCount, 0);
+    m_filterRows.clear();
+    m_folders.clear();
+    m_folderRow.assign(static_cast<std::size_t>(m_groupCount), -1);
+    if (!m_map)
+        return;
+    if (!IsFiltered())
+    {
+        for (int g = -1; g < m_groupCount; ++g)
+            m_counts[CountSlot(g)] = static_cast<int>(m_map->GetObjectCount(g));
+    }
+    else
+    {
+        if (m_namesStale)
+        {
+            m_names.Clear();
+            m_names.Reserve(m_map->GetTotalObjectCount());
+            for (int g = -1; g < m_groupCount; ++g)
+            {
+                unsigned row = 0;
+                m_map->ForEachObjectName(g, [&](const std::string& name) { m_names.Add({g, row++}, name); });
+            }
+            m_namesStale = false;
+        }
+        m_filterRows.assign(slotCount, {});
+        for (const std::uint32_t entry : m_names.Match(m_filter))
+        {
+            const ObjectNameFilter::Place& place = m_names.PlaceOf(entry);
+            m_filterRows[CountSlot(place.group)].push_back(place.row);
+        }
+        for (std::size_t slot = 0; slot < slotCount; ++slot)
+            m_counts[slot] = static_cast<int>(m_filterRows[slot].size());
+    }
+    for (int g = 0; g < m_groupCount; ++g)
+    {
+        if (IsFiltered() && m_counts[static_cast<std::size_t>(g)] == 0)
+            continue;
+        m_folderRow[static_cast<std::size_t>(g)] = static_cast<int>(m_folders.size());
+        m_folders.push_back(g);
+    }
+}
+
+unsigned CMapObjectListModel::MapRow(int group, int row) const
+{
+    return IsFiltered() ? m_filterRows[CountSlot(group)][static_cast<std::size_t>(row)] : static_cast<unsigned>(row);
+}
+
+QModelIndex CMapObjectListModel::FirstObjectIndex() const
+{
+    for (int folder = 0; folder < FolderCount(); ++folder)
+    {
+        if (m_counts[static_cast<std::size_t>(m_folders[static_cast<std::size_t>(folder)])] > 0)
+            return index(0, 0, index(folder, 0));
+    }
+    return m_counts.empty() || m_counts.back() == 0 ? QModelIndex() : index(FolderCount(), 0);
 }
 
 std::size_t CMapObjectListModel::CountSlot(int group) const
@@ -47,17 +121,20 @@ std::size_t CMapObjectListModel::CountSlot(int group) const
 
 QModelIndex CMapObjectListModel::ParentOf(int group) const
 {
-    return group < 0 ? QModelIndex() : createIndex(group, 0, RootRow);
+    return group < 0 ? QModelIndex() : FolderIndex(group);
 }
 
 int CMapObjectListModel::FirstRow(int group) const
 {
-    return group < 0 ? m_groupCount : 0;
+    return group < 0 ? FolderCount() : 0;
 }
 
 QModelIndex CMapObjectListModel::FolderIndex(int group) const
 {
-    return group >= 0 && group < m_groupCount ? createIndex(group, 0, RootRow) : QModelIndex();
+    if (group < 0 || group >= m_groupCount)
+        return {};
+    const int row = m_folderRow[static_cast<std::size_t>(group)];
+    return row < 0 ? QModelIndex() : createIndex(row, 0, RootRow);
 }
 
 void CMapObjectListModel::ScheduleSync()
@@ -74,6 +151,18 @@ void CMapObjectListModel::ScheduleSync()
 
 bool CMapObjectListModel::Counted()
 {
+    // Names read for a filter are kept for the next one only while the map
+    // stays as it was.
+    if (!m_namesStale && !IsFiltered())
+        m_names.Clear();
+    m_namesStale = true;
+    if (IsFiltered())
+    {
+        // The matches are listed afresh once the changes are in.
+        m_stale = m_namesStale = true;
+        ScheduleSync();
+        return false;
+    }
     ScheduleSync(); // also ends the burst count when the event loop runs
     if (!m_stale && ++m_changesThisTurn > OneByOneLimit)
         m_stale = true;
@@ -121,6 +210,8 @@ void CMapObjectListModel::ObjectDeleting(const ObjHandle<IMapObject>& object)
 
 void CMapObjectListModel::ObjectRenamed(const ObjHandle<IMapObject>& object)
 {
+    if (!Counted() || IsFiltered())
+        return; // while filtering, the new name may match or not
     const QModelIndex index = IndexOf(object);
     if (index.isValid())
         emit dataChanged(index, index, {Qt::DisplayRole});
@@ -132,6 +223,17 @@ void CMapObjectListModel::Sync()
         return;
     m_stale = false;
     m_changesThisTurn = 0;
+    if (IsFiltered())
+    {
+        beginResetModel();
+        ApplyFilter();
+        endResetModel();
+        if (m_afterFilter)
+            m_afterFilter();
+        if (m_afterSync)
+            m_afterSync();
+        return;
+    }
     // Rows read the engine when shown: bringing each count in step shows
     // the map as it stands; only rows kept by views (the current one) may
     // now name another object, which afterSync puts right.
@@ -163,8 +265,14 @@ QModelIndex CMapObjectListModel::IndexOf(const ObjHandle<IMapObject>& object) co
 {
     if (!m_map || !object || m_stale)
         return {};
-    const int row = m_map->GetObjectRow(object);
+    int row = m_map->GetObjectRow(object);
     const int group = object->GetMapGroup();
+    if (row >= 0 && IsFiltered())
+    {
+        const std::vector<unsigned>& shown = m_filterRows[CountSlot(group)];
+        const auto at = std::lower_bound(shown.begin(), shown.end(), static_cast<unsigned>(row));
+        row = at != shown.end() && *at == static_cast<unsigned>(row) ? static_cast<int>(at - shown.begin()) : -1;
+    }
     if (row < 0 || row >= m_counts[CountSlot(group)])
         return {};
     return createIndex(FirstRow(group) + row, 0, group < 0 ? RootRow : static_cast<quintptr>(group));
@@ -175,16 +283,16 @@ ObjHandle<IMapObject> CMapObjectListModel::ObjectAt(const QModelIndex& index) co
     if (!m_map || !index.isValid() || index.model() != this)
         return {};
     if (index.internalId() == RootRow)
-        return index.row() >= m_groupCount
-                   ? m_map->GetObjectAt(-1, static_cast<unsigned>(index.row() - m_groupCount))
-                   : ObjHandle<IMapObject>();
-    return m_map->GetObjectAt(static_cast<int>(index.internalId()), static_cast<unsigned>(index.row()));
+        return index.row() >= FolderCount() ? m_map->GetObjectAt(-1, MapRow(-1, index.row() - FolderCount()))
+                                            : ObjHandle<IMapObject>();
+    const int group = static_cast<int>(index.internalId());
+    return m_map->GetObjectAt(group, MapRow(group, index.row()));
 }
 
 int CMapObjectListModel::FolderGroup(const QModelIndex& index) const
 {
-    return index.isValid() && index.model() == this && index.internalId() == RootRow && index.row() < m_groupCount
-               ? index.row()
+    return index.isValid() && index.model() == this && index.internalId() == RootRow && index.row() < FolderCount()
+               ? m_folders[static_cast<std::size_t>(index.row())]
                : -2;
 }
 
@@ -194,20 +302,20 @@ QModelIndex CMapObjectListModel::index(int row, int column, const QModelIndex& p
         return {};
     if (!parent.isValid())
         return createIndex(row, 0, RootRow);
-    return createIndex(row, 0, static_cast<quintptr>(parent.row()));
+    return createIndex(row, 0, static_cast<quintptr>(FolderGroup(parent)));
 }
 
 QModelIndex CMapObjectListModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid() || child.internalId() == RootRow)
         return {};
-    return createIndex(static_cast<int>(child.internalId()), 0, RootRow);
+    return FolderIndex(static_cast<int>(child.internalId()));
 }
 
 int CMapObjectListModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return m_groupCount + (m_counts.empty() ? 0 : m_counts.back());
+        return FolderCount() + (m_counts.empty() ? 0 : m_counts.back());
     const int group = FolderGroup(parent);
     return group >= 0 ? m_counts[static_cast<std::size_t>(group)] : 0;
 }

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/Map.h"
+#include "panes/ObjectNameFilter.h"
 
 // The map's objects as a two-level list for a tree view: a folder per map
 // group, then the objects of kinds no library knows at the root level, all
 // in map order. Rows are read from the engine when they are shown, so the
 // list costs nothing per object: the model keeps only each group's row
-// count, in step with the changes the document reports.
+// count, in step with the changes the document reports. A filter shows
+// only objects whose name contains a text, and the folders holding them.
 class CMapObjectListModel : public QAbstractItemModel
 {
 public:
@@ -35,6 +37,19 @@ public:
     void Sync();
     void SetAfterSync(std::function<void()> afterSync) { m_afterSync = std::move(afterSync); }
 
+    // Shows only the objects whose name contains `text`, ignoring case
+    // (empty: all). While a filter is on, every change to the map lists
+    // the matches afresh when control is back in the event loop;
+    // `afterFilter` runs after each such listing (views open the folders).
+    void SetFilter(const QString& text);
+    QString Filter() const { return m_filter; }
+    bool IsFiltered() const { return !m_filter.isEmpty(); }
+    void SetAfterFilter(std::function<void()> afterFilter) { m_afterFilter = std::move(afterFilter); }
+    // Folder rows shown (all the map's groups without a filter).
+    int FolderCount() const { return static_cast<int>(m_folders.size()); }
+    // The first object row from the top; invalid when there is none.
+    QModelIndex FirstObjectIndex() const;
+
     QModelIndex IndexOf(const ObjHandle<vel::edit::IMapObject>& object) const;
     QModelIndex FolderIndex(int group) const;
     // The object of a row; empty for folders and invalid indexes.
@@ -55,6 +70,10 @@ private:
     int FirstRow(int group) const; // where the group's row 0 stands under its parent
     bool Counted();                // false once a burst turned to a sync
     void ScheduleSync();
+    // Counts, folders and rows shown for the filter as the map stands.
+    void ApplyFilter();
+    // The map's row of a row shown.
+    unsigned MapRow(int group, int row) const;
 
     vel::edit::IMap* m_map = nullptr;
     int m_groupCount = 0;
@@ -62,6 +81,13 @@ private:
     int m_changesThisTurn = 0;
     bool m_syncScheduled = false;
     bool m_stale = false;
-    std::function<void()> m_afterSync;
+    std::function<void()> m_afterSync, m_afterFilter;
+    QString m_filter;
+    ObjectNameFilter m_names;
+    bool m_namesStale = true;
+    // With a filter: the map rows shown, per count slot.
+    std::vector<std::vector<unsigned>> m_filterRows;
+    std::vector<int> m_folders;   // the group of each folder row
+    std::vector<int> m_folderRow; // the folder row of each group; -1: hidden
     QIcon m_folderIcon, m_objectIcon;
 };

@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/Framing.h"
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "engine/Engine.h"
@@ -110,6 +111,14 @@ void CTraceView::OnCreate()
     lower->SetChild(m_wndPaths);
     connect(m_wndWayPoints, &QTreeWidget::currentItemChanged, this, [this] { OnWayPointSelChanged(); });
     connect(m_wndPaths, &QTreeWidget::currentItemChanged, this, [this] { OnPathSelChanged(); });
+    // A double-click shows the item in the 3D view.
+    connect(m_wndWayPoints, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { framing::FrameTraceItem(WayPointOf(item)); });
+    connect(m_wndPaths, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (const ObjHandlePair* data = PairOf(item))
+            framing::FrameTraceItem(data->second ? HandleCast<vel::edit::ITraceItem>(data->second)
+                                                 : HandleCast<vel::edit::ITraceItem>(data->first));
+    });
 
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
