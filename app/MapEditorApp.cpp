@@ -272,7 +272,8 @@ BOOL CMapEditorApp::OnIdle(long count)
     {
         const unsigned long long before = m_pWorld->GetFrameCount();
         m_pWorld->RunFrame();
-        drewFrame = m_pWorld->GetFrameCount() != before;
+        // A camera on its way may not have moved far enough yet to draw.
+        drewFrame = m_pWorld->GetFrameCount() != before || m_pWorld->GetCamera()->IsMoving();
     }
     const BOOL more = FrameworkOnIdle(count);
     return more || drewFrame ? TRUE : FALSE;

@@ -83,6 +83,9 @@ public:
     // changes the speed (world units per second).
     virtual bool IsFlying() = 0;
     virtual float GetFlySpeed() = 0;
+    // A framing is on its way or fly keys are held: frames must go on
+    // even while nothing else changes.
+    virtual bool IsMoving() = 0;
 
 protected:
     ~ICamera() = default;

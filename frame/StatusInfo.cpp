@@ -21,6 +21,7 @@ QLabel* AddLabel(QStatusBar* bar, const char* name)
     label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     label->setContentsMargins(4, 0, 4, 0);
     bar->addPermanentWidget(label);
+    label->hide(); // shown once it has something to say
     return label;
 }
 

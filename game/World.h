@@ -64,6 +64,7 @@ public:
     void FrameBox(const plat::Vector3& min, const plat::Vector3& max, float fill) override;
     bool IsFlying() override { return m_rightDrag && !m_camera.IsOrthographic(); }
     float GetFlySpeed() override { return m_flySpeed; }
+    bool IsMoving() override { return m_flight.has_value() || (m_flyKeys && IsFlying()); }
 
     // IEdit
     edit::ILibrary* GetLibrary() override;

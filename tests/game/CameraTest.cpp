@@ -120,9 +120,11 @@ TEST_F(CameraTest, FramingShowsTheBoxWhole)
             ASSERT_TRUE(Map().GetObjectsBounds(ids, min, max));
             const glm::vec3 startEye = Camera().Eye();
             world.FrameBox(min, max, 0.5f);
+            EXPECT_TRUE(world.IsMoving()) << "frames go on from the start";
             Run(0.1);
             EXPECT_NE(Camera().Eye(), startEye) << "on its way";
             Run(0.2);
+            EXPECT_FALSE(world.IsMoving());
             const float share = ShowsWhole(Camera(), min, max);
             EXPECT_GT(share, 0.25f) << "about half the view";
             EXPECT_LT(share, 0.95f);

@@ -51,14 +51,11 @@ vel::game::ICamera* Camera()
     return theApp.m_pWorld->GetCamera();
 }
 
-// Lets frames run until the camera has settled (a framing takes a quarter second).
+// Lets the editor's own idle loop run until the camera has settled (a
+// framing takes a quarter second and must not stop halfway).
 void Settle()
 {
-    for (int i = 0; i < 40; ++i)
-    {
-        theApp.OnIdle(0);
-        QTest::qWait(15);
-    }
+    QTest::qWait(600);
 }
 
 bool Near(const float (&target)[3], float x, float z)
@@ -104,6 +101,13 @@ private slots:
         const auto far = Place("Props/Crate", 300, -200), near = Place("Props/Barrel", 2, 2);
         Doc()->SetSelection(far);
         theApp.OnIdle(0);
+        // The idle loop goes on from the flight's first instant, when the
+        // camera has not moved enough to draw yet.
+        Frame()->Command(cmd::ViewFrameSelection)->trigger();
+        QVERIFY(theApp.OnIdle(1));
+        Settle();
+        QVERIFY(Near(Camera()->GetPlacement().target, 300, -200));
+        Camera()->SetPlacement({});
         QTest::keyClick(View3D(), Qt::Key_F);
         Settle();
         QVERIFY(Near(Camera()->GetPlacement().target, 300, -200));
