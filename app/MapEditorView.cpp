@@ -4,7 +4,9 @@
 #include <iterator>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QExposeEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 #include <QWindow>
 
 #include "app/MapEditorApp.h"
+#include "app/LibraryKinds.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapViewHost.h"
 #include "app/VirtualKeyMap.h"
@@ -69,6 +72,10 @@ protected:
         // stay shortcuts.
         if (e->type() == QEvent::Leave)
             m_view->OnMouseLeave();
+        // A kind dragged from the library is placed where it is dropped.
+        if ((e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop) &&
+            m_view->TakeDrop(static_cast<QDropEvent*>(e)))
+            return true;
         if (e->type() == QEvent::ShortcutOverride)
         {
             auto* key = static_cast<QKeyEvent*>(e);
@@ -112,6 +119,7 @@ CMapEditorView::CMapEditorView(CMapEditorDoc* document, QWidget* parent)
     container->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(container);
     setMinimumSize(200, 150);
+    setAcceptDrops(true);
     m_window->create();
     m_context = std::make_unique<QOpenGLContext>();
     m_context->setFormat(m_window->requestedFormat());
@@ -313,6 +321,28 @@ void CMapEditorView::DispatchKey(UINT virtualKey, int up)
         else
             m_pDocument->SetSelection({});
     }
+}
+
+bool CMapEditorView::TakeDrop(QDropEvent* event)
+{
+    const QString type = QString::fromLatin1(KindMimeType);
+    if (!event->mimeData() || !event->mimeData()->hasFormat(type))
+        return false;
+    event->acceptProposedAction();
+    MapViewHost* host = Host();
+    if (event->type() == QEvent::Drop && host)
+        host->PlaceDroppedKind(event->mimeData()->data(type).toStdString(), ToPoint(event->position()));
+    return true;
+}
+
+bool CMapEditorView::event(QEvent* e)
+{
+    // Drops the platform hands to the window container rather than to the
+    // render window come here (the two share their coordinates).
+    if ((e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop) &&
+        TakeDrop(static_cast<QDropEvent*>(e)))
+        return true;
+    return QWidget::event(e);
 }
 
 void CMapEditorView::OnMouseWheel(const CPoint& point, int delta)

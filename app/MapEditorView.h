@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "engine/RenderSurface.h"
 #include "platform/Types.h"
@@ -9,6 +10,7 @@
 class CMapEditorDoc;
 class MapViewHost;
 class QOpenGLContext;
+class QDropEvent;
 class QKeySequence;
 class QWindow;
 
@@ -33,6 +35,9 @@ public:
     // Whether a plain key pressed in the view is the view's (else it is left
     // to the window's shortcuts).
     bool TakesKey(const QKeySequence& key) const;
+    // A library kind being dragged over the view (accepted) or dropped on
+    // it (placed there); false for anything else.
+    bool TakeDrop(QDropEvent* event);
     // Sizes of 100 points or less in either direction do not reach the engine.
     void OnSize(int cx, int cy);
     // The main window was activated or deactivated (the frame calls this).
@@ -62,6 +67,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void DispatchMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl);

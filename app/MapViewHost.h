@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <string>
 
 #include "platform/Types.h"
 
@@ -30,6 +31,9 @@ public:
     // True when the key is a shortcut of one of the window's commands: the
     // 3D view leaves such keys to it (unless it is flying).
     virtual bool IsCommandShortcut(const QKeySequence& key) const = 0;
+    // Places one object of the kind with `key` on the ground under `point`
+    // of the 3D view.
+    virtual void PlaceDroppedKind(const std::string& key, const CPoint& point) = 0;
 
 protected:
     ~MapViewHost() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/EngineObject.h"
 
@@ -42,5 +43,25 @@ public:
     virtual std::string GetKey() = 0;
     virtual std::string GetName() = 0;
 };
+
+// The library object with `key`, searched through every group and
+// subgroup; empty when there is none.
+inline ObjHandle<ILibraryObject> FindLibraryObject(ILibrary& library, const std::string& key)
+{
+    std::vector<ObjHandle<ILibraryGroup>> pending;
+    for (unsigned g = 0; g < library.GetGroupCount(); ++g)
+        pending.push_back(library.GetGroup(static_cast<int>(g)));
+    while (!pending.empty())
+    {
+        ObjHandle<ILibraryGroup> group = pending.back();
+        pending.pop_back();
+        for (ObjHandle<ILibraryObject> o = group->GetFirstObject(); o; group->GetNextObject(o))
+            if (o->GetKey() == key)
+                return o;
+        for (ObjHandle<ILibraryGroup> s = group->GetFirstSubgroup(); s; group->GetNextSubgroup(s))
+            pending.push_back(s);
+    }
+    return {};
+}
 
 } // namespace vel::edit

@@ -223,6 +223,25 @@ void CMainFrame::SetGrid(bool on)
     UpdateCommandStates();
 }
 
+void CMainFrame::PlaceDroppedKind(const std::string& key, const CPoint& point)
+{
+    CMapEditorDoc* doc = m_pMapView ? m_pMapView->GetDocument() : nullptr;
+    const ObjHandle<vel::edit::ILibraryObject> kind = FindLibraryObject(*Edit()->GetLibrary(), key);
+    plat::Vector3 ground{};
+    if (!doc || !kind || !Edit()->GetMap()->GroundPoint(point, ground))
+    {
+        m_wndStatusBar->showMessage(tr("Nothing placed: drop the object on the ground"), 5000);
+        return;
+    }
+    if (Edit()->GetManipulator()->GetMagnetOption())
+        ground = {std::round(ground.x), ground.y, std::round(ground.z)};
+    const StepScope step(doc);
+    const ObjHandle<vel::edit::IMapObject> placed = doc->CreateMapObject(kind);
+    placed->SetPosition(ground);
+    ApplyRandomPlacement(*placed, *m_pPlacement);
+    doc->SetSelection(placed);
+}
+
 bool CMainFrame::IsCommandShortcut(const QKeySequence& key) const
 {
     for (const auto& [id, action] : m_commands)

@@ -54,6 +54,7 @@ public:
     MapPaneSlots* GetActivePaneSlots() override;
     void SetMapView(CMapEditorView* view) override;
     bool IsCommandShortcut(const QKeySequence& key) const override;
+    void PlaceDroppedKind(const std::string& key, const CPoint& point) override;
     CMapEditorView* GetMapView() const { return m_pMapView; }
     const StatusInfo* Status() const { return m_statusInfo.get(); }
 

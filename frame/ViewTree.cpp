@@ -45,3 +45,20 @@ void CViewTree::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
     CViewPane::ForwardTreeKey(this, event);
 }
+
+void CViewTree::SetDragData(const QStringList& types, DragData make)
+{
+    m_dragTypes = types;
+    m_dragData = std::move(make);
+    setDragEnabled(static_cast<bool>(m_dragData));
+}
+
+QMimeData* CViewTree::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    return m_dragData ? MakeDragData(items) : QTreeWidget::mimeData(items);
+}
+
+QStringList CViewTree::mimeTypes() const
+{
+    return m_dragData ? m_dragTypes : QTreeWidget::mimeTypes();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <functional>
 
 class CViewPane;
 class QContextMenuEvent;
@@ -22,6 +23,19 @@ public:
     // selection change) and gives the tree the focus.
     void SelectForContextMenu(const QContextMenuEvent* event);
 
+    // Items dragged out of the tree carry what `make` gives for them (null:
+    // they cannot be dragged); `types` names what it gives.
+    using DragData = std::function<QMimeData*(const QList<QTreeWidgetItem*>& items)>;
+    void SetDragData(const QStringList& types, DragData make);
+    // What a drag of these items carries (null: no drag).
+    QMimeData* MakeDragData(const QList<QTreeWidgetItem*>& items) const { return m_dragData ? m_dragData(items) : nullptr; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+    QStringList mimeTypes() const override;
+
+private:
+    DragData m_dragData;
+    QStringList m_dragTypes;
 };

@@ -1,18 +1,27 @@
 #include "panes/ClassView.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "app/MapEditorApp.h"
 #include "app/LibraryFolders.h"
+#include "app/LibraryKinds.h"
+#include "app/MessageService.h"
 #include "app/MapEditorDoc.h"
 #include "app/QtStrings.h"
 #include "engine/Engine.h"
+#include "frame/FilterBox.h"
 #include "frame/MainFrame.h"
 #include "frame/ViewTree.h"
-#include "platform/Rand.h"
 #include "platform/VirtualKeys.h"
 
 using vel::edit::ILibraryGroup;
@@ -52,11 +61,10 @@ QIcon SortIcon(UINT id)
     return {};
 }
 
-// One draw of the 15-bit generator scaled to [-1, 1], both ends included.
-float RandomUnit()
+bool IsKindItem(const QTreeWidgetItem* item)
 {
-    const int r = plat::Rand();
-    return static_cast<float>(2.0 * r / 32767.0 - 1.0);
+    const auto* data = static_cast<const ObjHandlePair*>(CViewTree::ItemData(item));
+    return data && data->second;
 }
 
 // Same object: the same pointer, and either none or one the engine calls the same.
@@ -132,8 +140,21 @@ void CClassView::OnCreate()
     m_wndLibrary->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_wndLibrary->installEventFilter(this);
     connect(m_wndLibrary, &QTreeWidget::currentItemChanged, this, [this] { OnLibrarySelChanged(); });
+    // A kind dragged into the 3D view is placed where it is dropped.
+    m_wndLibrary->SetDragData({QString::fromLatin1(KindMimeType)}, [](const QList<QTreeWidgetItem*>& items) {
+        const auto* data = items.isEmpty() ? nullptr : static_cast<const ObjHandlePair*>(CViewTree::ItemData(items.front()));
+        const ObjHandle<ILibraryObject> kind = data ? HandleCast<ILibraryObject>(data->second) : ObjHandle<ILibraryObject>();
+        if (!kind)
+            return static_cast<QMimeData*>(nullptr);
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(KindMimeType), QByteArray::fromStdString(kind->GetKey()));
+        return mime;
+    });
+    // Model files dropped from a file manager offer their folder to the library.
+    m_wndLibrary->viewport()->setAcceptDrops(true);
 
-    SetContent(m_wndToolBar, m_wndLibrary);
+    SetContent(MakeFilterHeader(m_wndToolBar, m_filter, "class-view-filter", this), m_wndLibrary);
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
     LoadPaneImages();
     // Library folders added or removed: the tree shows the new library.
     if (LibraryFolders* folders = theApp.GetLibraryFolders())
@@ -154,8 +175,34 @@ void CClassView::LoadPaneImages()
     m_images[FolderImage] = QIcon(QStringLiteral(":/icons/tree-folder.svg"));
 }
 
+QString CClassView::DroppedModelFolder(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl& url : mime->urls())
+    {
+        const QFileInfo file(url.toLocalFile());
+        const QString suffix = file.suffix().toLower();
+        if (url.isLocalFile() && (suffix == "gltf" || suffix == "glb" || suffix == "obj"))
+            return file.absolutePath();
+    }
+    return {};
+}
+
 bool CClassView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_wndLibrary->viewport() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+    {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString folder = DroppedModelFolder(drop->mimeData());
+        if (folder.isEmpty())
+            return CViewPane::eventFilter(watched, event);
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            OfferLibraryFolder(folder);
+        return true;
+    }
     // A right click selects the item under the cursor and shows no menu.
     if (event->type() == QEvent::ContextMenu && watched == m_wndLibrary->viewport())
     {
@@ -163,6 +210,19 @@ bool CClassView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return CViewPane::eventFilter(watched, event);
+}
+
+void CClassView::OfferLibraryFolder(const QString& folder)
+{
+    LibraryFolders* folders = theApp.GetLibraryFolders();
+    if (!folders)
+        return;
+    // Asked after the drop has finished, so no box runs inside the drag.
+    QTimer::singleShot(0, this, [folders, folder] {
+        if (AfxMessageBox(tr("Add the folder %1 to the object library?").arg(QDir::toNativeSeparators(folder)),
+                          MB_YESNO) == IDYES)
+            folders->AddFolder(folder);
+    });
 }
 
 void CClassView::SetDocument(CMapEditorDoc* doc)
@@ -191,6 +251,54 @@ void CClassView::FillLibraryTree()
         return;
     for (unsigned index = 0; index < Library()->GetGroupCount(); ++index)
         AddLibraryGroup(Library()->GetGroup(static_cast<int>(index)), nullptr);
+    ApplyFilter();
+}
+
+void CClassView::ApplyFilter()
+{
+    if (!m_wndLibrary)
+        return;
+    const QString text = m_filter->text();
+    // The kinds' names, read once per tree.
+    if (m_filterItems.empty() && !text.isEmpty())
+    {
+        m_names.Clear();
+        for (QTreeWidgetItemIterator it(m_wndLibrary); *it; ++it)
+        {
+            if (IsKindItem(*it))
+            {
+                m_names.Add({0, static_cast<unsigned>(m_filterItems.size())}, (*it)->text(0).toStdString());
+                m_filterItems.push_back(*it);
+            }
+        }
+    }
+    std::vector<bool> shown(m_filterItems.size(), text.isEmpty());
+    if (!text.isEmpty())
+        for (const std::uint32_t entry : m_names.Match(text))
+            shown[m_names.PlaceOf(entry).row] = true;
+    m_wndLibrary->setUpdatesEnabled(false);
+    // Everything shown, then the kinds that do not match hidden and the
+    // folders left with nothing to show.
+    for (QTreeWidgetItemIterator it(m_wndLibrary); *it; ++it)
+        (*it)->setHidden(false);
+    for (std::size_t i = 0; i < m_filterItems.size(); ++i)
+        m_filterItems[i]->setHidden(!shown[i]);
+    if (!text.isEmpty())
+    {
+        std::function<bool(QTreeWidgetItem*)> keep = [&](QTreeWidgetItem* item) {
+            if (IsKindItem(item))
+                return !item->isHidden();
+            bool any = false;
+            for (int i = 0; i < item->childCount(); ++i)
+                any = keep(item->child(i)) || any;
+            item->setHidden(!any);
+            item->setExpanded(any);
+            return any;
+        };
+        for (int i = 0; i < m_wndLibrary->topLevelItemCount(); ++i)
+            keep(m_wndLibrary->topLevelItem(i));
+    }
+    m_wndLibrary->setUpdatesEnabled(true);
 }
 
 QTreeWidgetItem* CClassView::InsertItem(QTreeWidgetItem* parent, const std::string& name, Image image,
@@ -221,6 +329,7 @@ void CClassView::ClearTree()
     // Nothing is selected once the items go: no placement may start from it.
     const QSignalBlocker quiet(m_wndLibrary);
     m_wndLibrary->clear();
+    m_filterItems.clear();
 }
 
 void CClassView::FreeItemData(QTreeWidgetItem* item)
@@ -254,18 +363,7 @@ void CClassView::BeginPlacement(const plat::Vector3& position)
     Manipulator()->SetMode(1);
     m_placing = m_pDoc->CreatePlacementObject(wanted);
     m_placing->SetPosition(position);
-    if (m_bRandomSize)
-    {
-        const float k = RandomUnit() * 0.3f + 1;
-        m_placing->SetScale({k, k, k});
-    }
-    if (m_bRandomAngle)
-    {
-        const float roll = RandomUnit() * 0.2617994f;
-        const float pitch = RandomUnit() * 0.2617994f;
-        const float yaw = RandomUnit() * 0.2617994f;
-        m_placing->SetRotation(plat::QuaternionRotationYawPitchRoll(yaw, pitch, roll));
-    }
+    ApplyRandomPlacement(*m_placing, *this);
     m_pDoc->SetSelection(m_placing);
 }
 

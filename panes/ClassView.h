@@ -6,12 +6,15 @@
 #include "app/MapDocObserver.h"
 #include "engine/Library.h"
 #include "frame/CmdUI.h"
+#include "frame/NameFilter.h"
 #include "frame/PlacementFlags.h"
 #include "frame/ViewPane.h"
 #include "platform/VectorMath.h"
 
 class CMapEditorDoc;
 class CViewTree;
+class QLineEdit;
+class QMimeData;
 class QToolBar;
 class QToolButton;
 class QTreeWidgetItem;
@@ -58,9 +61,16 @@ public:
     void OnSortCommand(UINT id);
     void OnUpdateSortCommand(CCmdUI* cmdUI);
 
+    // The folder of the first model file (.gltf, .glb, .obj) among dropped
+    // files; empty when there is none.
+    static QString DroppedModelFolder(const QMimeData* mime);
+    // Asks whether to add the folder to the library, and does.
+    void OfferLibraryFolder(const QString& folder);
+
     // The kind of object to place: the selected object item's library object.
     ObjHandle<vel::edit::ILibraryObject> SelectedLibraryObject() const;
     CViewTree* Tree() const { return m_wndLibrary; }
+    QLineEdit* FilterBox() const { return m_filter; }
     const ObjHandle<vel::edit::IMapObject>& Placing() const { return m_placing; }
     UINT SortCommand() const { return m_nSort; }
     QToolButton* SortButton() const { return m_sortButton; }
@@ -72,12 +82,18 @@ private:
     void OnCreate();
     void LoadPaneImages();
     void OnLibrarySelChanged();
+    // Shows the kinds whose name contains the filter's text and the folders
+    // leading to them (all for an empty text).
+    void ApplyFilter();
     QTreeWidgetItem* InsertItem(QTreeWidgetItem* parent, const std::string& name, Image image,
                                 const ObjHandlePair& data);
 
     CMapEditorDoc* m_pDoc = nullptr;
     MapDocEvent* m_pDocEvent;
     ObjHandle<vel::edit::IMapObject> m_placing;
+    QLineEdit* m_filter = nullptr;
+    NameFilter m_names;
+    std::vector<QTreeWidgetItem*> m_filterItems; // the kinds, in tree order; empty until a filter needs them
     QToolBar* m_wndToolBar = nullptr;
     CViewTree* m_wndLibrary = nullptr;
     std::vector<QIcon> m_images;

@@ -3,7 +3,6 @@
 #include <QContextMenuEvent>
 #include <QItemSelection>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QScopedValueRollback>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -14,6 +13,7 @@
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
 #include "engine/Engine.h"
+#include "frame/FilterBox.h"
 #include "frame/ModelTree.h"
 #include "panes/MapObjectListModel.h"
 #include "platform/VirtualKeys.h"
@@ -107,18 +107,7 @@ void CFileView::OnCreate()
     properties->setData(135);
     connect(properties, &QAction::triggered, this, [this] { OnCommand(135); });
 
-    // Above the tree: the toolbar, then the filter.
-    auto* header = new QWidget(this);
-    auto* headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(0);
-    m_wndToolBar->setParent(header);
-    headerLayout->addWidget(m_wndToolBar);
-    m_filter = new QLineEdit(header);
-    m_filter->setObjectName(QStringLiteral("file-view-filter"));
-    m_filter->setPlaceholderText(tr("Filter by name"));
-    m_filter->setClearButtonEnabled(true);
-    headerLayout->addWidget(m_filter);
+    QWidget* header = MakeFilterHeader(m_wndToolBar, m_filter, "file-view-filter", this);
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) { OnFilterChanged(text); });
     connect(m_filter, &QLineEdit::returnPressed, this, [this] { FrameFirstMatch(); });
     m_model->SetAfterFilter([this] {

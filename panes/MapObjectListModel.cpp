@@ -84,7 +84,7 @@ void CMapObjectListModel::ApplyFilter()
         m_filterRows.assign(slotCount, {});
         for (const std::uint32_t entry : m_names.Match(m_filter))
         {
-            const ObjectNameFilter::Place& place = m_names.PlaceOf(entry);
+            const NameFilter::Place& place = m_names.PlaceOf(entry);
             m_filterRows[CountSlot(place.group)].push_back(place.row);
         }
         for (std::size_t slot = 0; slot < slotCount; ++slot)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Map.h"
-#include "panes/ObjectNameFilter.h"
+#include "frame/NameFilter.h"
 
 // The map's objects as a two-level list for a tree view: a folder per map
 // group, then the objects of kinds no library knows at the root level, all
@@ -83,7 +83,7 @@ private:
     bool m_stale = false;
     std::function<void()> m_afterSync, m_afterFilter;
     QString m_filter;
-    ObjectNameFilter m_names;
+    NameFilter m_names;
     bool m_namesStale = true;
     // With a filter: the map rows shown, per count slot.
     std::vector<std::vector<unsigned>> m_filterRows;

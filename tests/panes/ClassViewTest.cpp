@@ -3,10 +3,17 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
+#include <QWindow>
+#include <memory>
 
 #include "app/LibraryFolders.h"
 #include "app/MapEditorApp.h"
@@ -76,6 +83,23 @@ QStringList Labels(QTreeWidgetItem* parent)
     for (int i = 0; i < parent->childCount(); ++i)
         labels << parent->child(i)->text(0);
     return labels;
+}
+
+// A small tetrahedron as a Wavefront file, its folder made.
+bool WriteModel(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile obj(path);
+    if (!obj.open(QIODevice::WriteOnly))
+        return false;
+    obj.write("v 0 0 0\nv 1 0 0\nv 0 2 0\nv 0 0 1\nf 1 2 3\nf 1 3 4\nf 1 4 2\nf 2 4 3\n");
+    return true;
+}
+
+// What the tree gives a drag of these items.
+QMimeData* DragData(const QList<QTreeWidgetItem*>& items)
+{
+    return Pane()->Tree()->MakeDragData(items);
 }
 
 // rand() answers from a list, so the random size and angles are known.
@@ -283,11 +307,7 @@ private slots:
     void libraryFoldersExtendTheTreeOrAreRefused()
     {
         QTemporaryDir dir;
-        QDir(dir.path()).mkpath("models/Rocks");
-        QFile obj(dir.filePath("models/Rocks/Menhir.obj"));
-        QVERIFY(obj.open(QIODevice::WriteOnly));
-        obj.write("v 0 0 0\nv 1 0 0\nv 0 2 0\nv 0 0 1\nf 1 2 3\nf 1 3 4\nf 1 4 2\nf 2 4 3\n");
-        obj.close();
+        QVERIFY(WriteModel(dir.filePath("models/Rocks/Menhir.obj")));
         QDir(dir.path()).mkpath("empty/Nothing");
         QFile text(dir.filePath("empty/Nothing/readme.txt"));
         QVERIFY(text.open(QIODevice::WriteOnly));
@@ -312,6 +332,89 @@ private slots:
         folders.ClearFolders();
         QVERIFY(!Item("Rocks"));
         QVERIFY(!Pane()->Placing());
+    }
+
+    // The filter shows the kinds whose name holds the text, in any case,
+    // and the folders leading to them; clicking one places it as before.
+    void theFilterShowsMatchingKindsAndTheirFolders()
+    {
+        const auto visible = [](const char* path) {
+            QTreeWidgetItem* item = Item(QString::fromLatin1(path));
+            return item && !item->isHidden();
+        };
+        Pane()->FilterBox()->setText(QStringLiteral("WALL"));
+        QVERIFY(visible("Buildings/Wall"));
+        QVERIFY(visible("Buildings/Ruins/Broken Wall"));
+        QVERIFY(Item("Buildings/Ruins")->isExpanded());
+        QVERIFY(!visible("Buildings/House"));
+        QVERIFY(!visible("Buildings/Ruins/Column"));
+        QVERIFY(!visible("Props"));
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Buildings/Ruins/Broken Wall"));
+        QVERIFY(Pane()->Placing());
+        QCOMPARE(Pane()->Placing()->GetKindKey(), Pane()->SelectedLibraryObject()->GetKey());
+        Pane()->FilterBox()->setText(QStringLiteral("no such kind"));
+        for (int i = 0; i < Pane()->Tree()->topLevelItemCount(); ++i)
+            QVERIFY(Pane()->Tree()->topLevelItem(i)->isHidden());
+        Pane()->FilterBox()->clear();
+        QVERIFY(visible("Buildings/House") && visible("Props"));
+        Frame()->SetActivePane(nullptr);
+    }
+
+    // A kind dragged from the tree and dropped on the 3D view is placed on
+    // the ground under the drop, as one undo step.
+    void aKindDroppedOnTheViewIsPlacedThere()
+    {
+        Pane()->Tree()->expandAll();
+        QList<QTreeWidgetItem*> items{Item("Props/Crate")};
+        std::unique_ptr<QMimeData> mime(DragData(items));
+        QVERIFY(mime && mime->hasFormat("application/x-velmor-kind"));
+        QVERIFY(!DragData({Item("Props")})); // folders are not dragged
+
+        QWindow* view = Frame()->GetMapView()->RenderWindow();
+        const QPoint at(view->width() / 3, view->height() * 2 / 3);
+        plat::Vector3 ground{};
+        QVERIFY(EditorMap().GroundPoint(CPoint(at.x(), at.y()), ground));
+        QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(CountObjects(), 1);
+        const ObjHandle<IMapObject> placed = Doc()->GetSelection();
+        QVERIFY(placed);
+        QCOMPARE(placed->GetKindKey(), std::string("Props/Crate"));
+        QVERIFY(std::abs(placed->GetPosition().x - ground.x) < 1e-3f);
+        QVERIFY(std::abs(placed->GetPosition().z - ground.z) < 1e-3f);
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(CountObjects(), 0);
+    }
+
+    // Model files dropped on the tree offer their folder to the library.
+    void modelFilesDroppedOnTheTreeOfferTheirFolder()
+    {
+        const std::pair<const char*, bool> names[] = {{"a.gltf", true}, {"b.GLB", true}, {"c.obj", true},
+                                                      {"d.png", false}, {"e.velMap", false}};
+        for (const auto& [name, model] : names)
+        {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/models/") + QString::fromLatin1(name))});
+            QCOMPARE(CClassView::DroppedModelFolder(&mime).isEmpty(), !model);
+        }
+        QTemporaryDir dir;
+        QVERIFY(WriteModel(dir.filePath("Rocks/Menhir.obj")));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(dir.filePath("Rocks/Menhir.obj"))});
+        messages.answer = IDYES;
+        QWidget* viewport = Pane()->Tree()->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        QVERIFY(drop.isAccepted());
+        QTRY_COMPARE(theApp.GetLibraryFolders()->Folders(), QStringList{QDir(dir.filePath("Rocks")).absolutePath()});
+        QVERIFY(messages.boxes.last().contains(QStringLiteral("to the object library?")));
+        messages.answer = IDNO;
+        theApp.GetLibraryFolders()->ClearFolders();
     }
 };
 

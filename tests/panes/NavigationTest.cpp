@@ -20,7 +20,7 @@
 #include "panes/EditorPanes.h"
 #include "panes/FileView.h"
 #include "panes/MapObjectListModel.h"
-#include "panes/ObjectNameFilter.h"
+#include "frame/NameFilter.h"
 #include "platform/VirtualKeys.h"
 #include "tests/support/EditorHarness.h"
 #include "tests/support/LibraryLookup.h"
@@ -262,7 +262,7 @@ private slots:
         const std::pair<const char*, const char*> misses[] = {
             {"Crate", "crates"}, {"Ящик", "ящики"}, {"Barrel", "barrels"}, {"", "a"},
         };
-        ObjectNameFilter filter;
+        NameFilter filter;
         filter.Clear();
         int n = 0;
         for (const auto& [name, text] : matches)

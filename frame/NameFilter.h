@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-// Finds map objects by part of their name, ignoring case (Unicode case
-// folding, so "ёл" finds "Ёлка"), quickly enough to run on every keystroke
+// Finds items (map objects, library kinds) by part of their name, ignoring
+// case (Unicode case folding, so "ёл" finds "Ёлка"), quickly enough to run on every keystroke
 // in a list of 100,000: names are folded once into one buffer, and a text
 // that extends the previous one searches only the previous matches.
-class ObjectNameFilter
+class NameFilter
 {
 public:
-    // Where an object stands in the map's list: its group (-1: kinds no
-    // library knows) and its row in that group.
+    // Where an item stands in its list: for map objects their group (-1:
+    // kinds no library knows) and row in that group.
     struct Place
     {
         int group = 0;

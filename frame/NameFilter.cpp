@@ -1,4 +1,4 @@
-#include "panes/ObjectNameFilter.h"
+#include "frame/NameFilter.h"
 
 #include <algorithm>
 #include <numeric>
@@ -17,7 +17,7 @@ QString Fold(const QString& text)
 
 } // namespace
 
-void ObjectNameFilter::Clear()
+void NameFilter::Clear()
 {
     m_folded.clear();
     m_starts.assign(1, 0);
@@ -26,14 +26,14 @@ void ObjectNameFilter::Clear()
     m_lastValid = false;
 }
 
-void ObjectNameFilter::Reserve(std::size_t names)
+void NameFilter::Reserve(std::size_t names)
 {
     m_places.reserve(names);
     m_starts.reserve(names + 1);
     m_folded.reserve(static_cast<qsizetype>(names * 12));
 }
 
-void ObjectNameFilter::Add(const Place& place, const std::string& name)
+void NameFilter::Add(const Place& place, const std::string& name)
 {
     if (m_starts.empty())
         m_starts.push_back(0);
@@ -51,7 +51,7 @@ void ObjectNameFilter::Add(const Place& place, const std::string& name)
     m_lastValid = false;
 }
 
-const std::vector<std::uint32_t>& ObjectNameFilter::Match(const QString& text)
+const std::vector<std::uint32_t>& NameFilter::Match(const QString& text)
 {
     const QString needle = Fold(text);
     // What does not contain the shorter text cannot contain the longer.
