@@ -235,6 +235,9 @@ void CMainFrame::PlaceDroppedKind(const std::string& key, const CPoint& point)
     }
     if (Edit()->GetManipulator()->GetMagnetOption())
         ground = {std::round(ground.x), ground.y, std::round(ground.z)};
+    // Pressing the kind to drag it started a placement; the drag places
+    // one object, so that ends.
+    SetActivePane(nullptr);
     const StepScope step(doc);
     const ObjHandle<vel::edit::IMapObject> placed = doc->CreateMapObject(kind);
     placed->SetPosition(ground);

@@ -98,7 +98,7 @@ float Lines(float spacing)
 }
 void main()
 {
-    float strength = max(Lines(1.0) * 0.3, Lines(10.0) * 0.7);
+    float strength = max(Lines(1.0) * 0.22, Lines(10.0) * 0.7);
     strength *= 1.0 - smoothstep(fadeRadius * 0.35, fadeRadius, length(world - fadeFrom));
     if (strength < 0.004)
         discard;

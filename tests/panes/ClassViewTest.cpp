@@ -366,6 +366,10 @@ private slots:
     void aKindDroppedOnTheViewIsPlacedThere()
     {
         Pane()->Tree()->expandAll();
+        // Pressing the kind to drag it starts a placement, which the drop ends.
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        QVERIFY(Pane()->Placing());
         QList<QTreeWidgetItem*> items{Item("Props/Crate")};
         std::unique_ptr<QMimeData> mime(DragData(items));
         QVERIFY(mime && mime->hasFormat("application/x-velmor-kind"));
@@ -379,6 +383,7 @@ private slots:
         QCoreApplication::sendEvent(view, &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(CountObjects(), 1);
+        QVERIFY(!Pane()->Placing());
         const ObjHandle<IMapObject> placed = Doc()->GetSelection();
         QVERIFY(placed);
         QCOMPARE(placed->GetKindKey(), std::string("Props/Crate"));
