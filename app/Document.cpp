@@ -1,5 +1,6 @@
 #include "app/Document.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 BOOL CDocument::OnNewDocument()
@@ -40,7 +41,7 @@ void CDocument::SetPathName(const QString& path)
 
 QString CDocument::GetTitle() const
 {
-    return m_strPathName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_strPathName).fileName();
+    return m_strPathName.isEmpty() ? QCoreApplication::translate("CDocument", "Untitled") : QFileInfo(m_strPathName).fileName();
 }
 
 void CDocument::TitleChanged()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QObject>
 #include <QStringList>
 
@@ -12,6 +14,7 @@ class CMapEditorDoc;
 // document, with the "save changes?" prompt and the window title.
 class DocumentManager : public QObject
 {
+    Q_DECLARE_TR_FUNCTIONS(DocumentManager)
 public:
     static constexpr int MaxRecentFiles = 4;
 

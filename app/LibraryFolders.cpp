@@ -65,7 +65,7 @@ bool LibraryFolders::AddFolder(const QString& path)
         return false;
     }
     Store(folders);
-    CMapEditorApp::LogLine(tr("Library folder %1 added: %2 models").arg(QDir::toNativeSeparators(folder)).arg(
+    CMapEditorApp::LogLine(QStringLiteral("Library folder %1 added: %2 models").arg(QDir::toNativeSeparators(folder)).arg(
         Apply(world, folders) - before));
     emit LibraryChanged();
     return true;

@@ -1,4 +1,5 @@
 #include "app/MapEditorApp.h"
+#include "app/Translations.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
@@ -61,7 +62,7 @@ QMenu* MakeMenu(const QString& title, std::initializer_list<MenuItem> items)
         if (!item.text)
             menu->addSeparator();
         else
-            menu->addAction(QString::fromUtf8(item.text))->setData(item.id);
+            menu->addAction(QCoreApplication::translate("ContextMenu", item.text))->setData(item.id);
     }
     return menu;
 }
@@ -127,6 +128,7 @@ void CMapEditorApp::PlaceLog()
 
 BOOL CMapEditorApp::DoInitInstance()
 {
+    translations::Install();
     QGuiApplication::setApplicationDisplayName(DocTemplateStrings::WindowTitle);
     PreLoadState();
 
@@ -338,18 +340,18 @@ void CMapEditorApp::PreLoadState()
     if (!m_contextMenus.empty())
         return;
     m_contextMenus[QStringLiteral("Edit")] =
-        MakeMenu(QStringLiteral("Edit"), {{"Cu&t\tCtrl+X", 57635}, {"&Copy\tCtrl+C", 57634}, {"&Paste\tCtrl+V", 57637}});
+        MakeMenu(QStringLiteral("Edit"), {{QT_TRANSLATE_NOOP("ContextMenu", "Cu&t\tCtrl+X"), 57635}, {QT_TRANSLATE_NOOP("ContextMenu", "&Copy\tCtrl+C"), 57634}, {QT_TRANSLATE_NOOP("ContextMenu", "&Paste\tCtrl+V"), 57637}});
     m_contextMenus[QStringLiteral("Explorer")] =
-        MakeMenu(QStringLiteral("Explorer"), {{"&Open", 136},
-                                              {"Open &With....", 137},
+        MakeMenu(QStringLiteral("Explorer"), {{QT_TRANSLATE_NOOP("ContextMenu", "&Open"), 136},
+                                              {QT_TRANSLATE_NOOP("ContextMenu", "Open &With...."), 137},
                                               {nullptr, 0},
-                                              {"&Compile", 138},
+                                              {QT_TRANSLATE_NOOP("ContextMenu", "&Compile"), 138},
                                               {nullptr, 0},
-                                              {"Cu&t\tCtrl+X", 57635},
-                                              {"&Copy\tCtrl+C", 57634},
-                                              {"&Remove", 57632},
+                                              {QT_TRANSLATE_NOOP("ContextMenu", "Cu&t\tCtrl+X"), 57635},
+                                              {QT_TRANSLATE_NOOP("ContextMenu", "&Copy\tCtrl+C"), 57634},
+                                              {QT_TRANSLATE_NOOP("ContextMenu", "&Remove"), 57632},
                                               {nullptr, 0},
-                                              {"&Properties...", 135}});
+                                              {QT_TRANSLATE_NOOP("ContextMenu", "&Properties..."), 135}});
 }
 
 QMenu* CMapEditorApp::GetContextMenu(const QString& name) const

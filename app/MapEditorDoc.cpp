@@ -266,7 +266,7 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
         return FALSE;
     if (cancelled)
     {
-        CMapEditorApp::LogLine(QObject::tr("Opening %1 cancelled").arg(path));
+        CMapEditorApp::LogLine(QStringLiteral("Opening %1 cancelled").arg(path));
         return FALSE;
     }
     RememberCamera(GetPathName()); // the map being left
@@ -279,7 +279,7 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
     NotifyMapOpened();
     SetHistoryLimit(m_historyLimit);
     if (result)
-        CMapEditorApp::LogLine(QObject::tr("Opened %1: %2 objects, %3 waypoints, %4 paths in %5 ms")
+        CMapEditorApp::LogLine(QStringLiteral("Opened %1: %2 objects, %3 waypoints, %4 paths in %5 ms")
                                    .arg(path)
                                    .arg(Map()->GetTotalObjectCount())
                                    .arg(Map()->GetTrace()->GetWayPointCount())
@@ -322,7 +322,7 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
         // the file keep the old text).
         if (const std::string warning = theApp.m_pWorld->GetSaveWarning(); !warning.empty())
             theApp.ReportWarning(ToCString(warning));
-        CMapEditorApp::LogLine(QObject::tr("Saved %1").arg(path));
+        CMapEditorApp::LogLine(QStringLiteral("Saved %1").arg(path));
         RememberCamera(path);
         if (onSaved)
             onSaved();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QMainWindow>
 
 class QMimeData;
@@ -9,6 +11,7 @@ class QMimeData;
 // builds its bars and panes on top.
 class MapEditorWindow : public QMainWindow
 {
+    Q_DECLARE_TR_FUNCTIONS(MapEditorWindow)
 public:
     explicit MapEditorWindow(QWidget* parent = nullptr);
 

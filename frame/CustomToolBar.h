@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QToolBar>
 #include <functional>
 #include <vector>
@@ -11,6 +13,7 @@
 // "Customize..." button.
 class CustomToolBar : public QToolBar
 {
+    Q_DECLARE_TR_FUNCTIONS(CustomToolBar)
 public:
     static constexpr const char* CommandMime = "application/x-velmor-command";
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QDialog>
 
 #include "platform/Types.h"
@@ -17,6 +19,7 @@ class QListWidget;
 // added) onto toolbars and removed from them; keyboard shortcuts.
 class CustomizeDialog : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(CustomizeDialog)
 public:
     explicit CustomizeDialog(CMainFrame* frame);
 

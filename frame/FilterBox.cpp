@@ -1,5 +1,6 @@
 #include "frame/FilterBox.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -13,7 +14,7 @@ QWidget* MakeFilterHeader(QWidget* toolBar, QLineEdit*& filter, const char* filt
     layout->addWidget(toolBar);
     filter = new QLineEdit(header);
     filter->setObjectName(QString::fromLatin1(filterName));
-    filter->setPlaceholderText(QLineEdit::tr("Filter by name"));
+    filter->setPlaceholderText(QCoreApplication::translate("FilterBox", "Filter by name"));
     filter->setClearButtonEnabled(true);
     layout->addWidget(filter);
     return header;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QListView>
@@ -50,6 +52,7 @@ private:
 // to the clipboard or empties the tab.
 class CLogList : public QListView
 {
+    Q_DECLARE_TR_FUNCTIONS(CLogList)
 public:
     explicit CLogList(QWidget* parent = nullptr);
     ~CLogList() override;

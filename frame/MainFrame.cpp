@@ -1,5 +1,6 @@
 #include "frame/MainFrame.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -17,6 +18,7 @@
 #include "app/DialogFolders.h"
 #include "app/DocumentManager.h"
 #include "app/Framing.h"
+#include "app/Translations.h"
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
@@ -215,6 +217,31 @@ void CMainFrame::AddFramingCommands()
             &QAction::triggered, this, [] { framing::FrameAll(); });
 }
 
+void CMainFrame::AddLanguageMenu(QMenu* menu)
+{
+    // Takes effect at the next start: every text is made once, when the
+    // window is built.
+    menu->setObjectName(QStringLiteral("menu-language"));
+    auto* group = new QActionGroup(menu);
+    const auto add = [&](const QString& code, const QString& name) {
+        QAction* a = menu->addAction(name);
+        a->setCheckable(true);
+        a->setData(code);
+        a->setChecked(translations::Setting() == code);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, code] {
+            translations::SetSetting(code);
+            m_wndStatusBar->showMessage(tr("The language changes at the next start"), 5000);
+        });
+    };
+    add(QString(), tr("System language"));
+    menu->addSeparator();
+    int count = 0;
+    const translations::Language* languages = translations::Offered(count);
+    for (int i = 0; i < count; ++i)
+        add(QString::fromLatin1(languages[i].code), QString::fromUtf8(languages[i].name));
+}
+
 void CMainFrame::SetGrid(bool on)
 {
     if (theApp.m_pWorld)
@@ -410,6 +437,7 @@ void CMainFrame::CreateMenus()
     for (UINT id : {cmd::ToolPerspective, cmd::ToolIsometric, cmd::ToolTop})
         view->addAction(Command(id));
     view->addSeparator();
+    AddLanguageMenu(view->addMenu(tr("&Language")));
     view->addAction(Command(cmd::ViewCustomize));
 
     QMenu* help = m_wndMenuBar->addMenu(tr("&Help"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -26,6 +28,7 @@ class QStatusBar;
 // the five docking panes around the 3D view, and the edit tools.
 class CMainFrame : public MapEditorWindow, public MapViewHost
 {
+    Q_DECLARE_TR_FUNCTIONS(CMainFrame)
 public:
     // The panes that the frame docks; made by whoever builds the editor.
     struct PaneSet
@@ -96,6 +99,8 @@ private:
     void UpdateSelectionCommands();
     // Frame Selection (F), Frame All (Home).
     void AddFramingCommands();
+    // View > Language: the system's, or one offered; kept in the settings.
+    void AddLanguageMenu(QMenu* menu);
     // Grid on or off, kept in the settings.
     void SetGrid(bool on);
     // Pastes the clipboard; at the ground under the cursor when `here`.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QDialog>
 
 class QSpinBox;
@@ -8,6 +10,7 @@ class QSpinBox;
 // own (autosave interval, undo steps), kept in the settings file.
 class OptionsDialog : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(OptionsDialog)
 public:
     explicit OptionsDialog(QWidget* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QDockWidget>
 #include <QListWidget>
 
@@ -10,6 +12,7 @@ class QTabWidget;
 // Hide; Copy and Clear only say what they would do.
 class COutputList : public QListWidget
 {
+    Q_DECLARE_TR_FUNCTIONS(COutputList)
 public:
     explicit COutputList(QWidget* parent = nullptr);
 
@@ -30,6 +33,7 @@ private:
 // sample lines.
 class COutputWnd : public QDockWidget
 {
+    Q_DECLARE_TR_FUNCTIONS(COutputWnd)
 public:
     explicit COutputWnd(QWidget* parent = nullptr);
 

@@ -20,7 +20,7 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
 {
     auto* content = new QWidget(this);
     m_wndObjectCombo->setParent(content);
-    m_wndObjectCombo->addItems({QStringLiteral("Properties Window"), QStringLiteral("Application"), tr("Selection")});
+    m_wndObjectCombo->addItems({tr("Properties Window"), tr("Application"), tr("Selection")});
     m_wndObjectCombo->model()->sort(0); // a sorted list
     m_wndObjectCombo->setCurrentIndex(0);
     connect(m_wndObjectCombo, &QComboBox::activated, this, [this] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QDockWidget>
 #include <QFont>
 
@@ -18,6 +20,7 @@ class QToolBar;
 // options and a property grid filled with a sample set of properties.
 class CPropertiesWnd : public QDockWidget
 {
+    Q_DECLARE_TR_FUNCTIONS(CPropertiesWnd)
 public:
     explicit CPropertiesWnd(QWidget* parent = nullptr);
     ~CPropertiesWnd() override;

@@ -57,6 +57,7 @@ public:
 
 class GridDelegate : public QStyledItemDelegate
 {
+    Q_DECLARE_TR_FUNCTIONS(GridDelegate)
 public:
     explicit GridDelegate(CPropertyGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 

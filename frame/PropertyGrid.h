@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@ class QTreeWidgetItem;
 // description area below. Changed values are shown in bold.
 class CPropertyGrid : public QWidget
 {
+    Q_DECLARE_TR_FUNCTIONS(CPropertyGrid)
 public:
     explicit CPropertyGrid(QWidget* parent = nullptr);
     ~CPropertyGrid() override;

@@ -121,7 +121,7 @@ void CMainFrame::PasteClipboard(bool here)
     std::string why;
     if (!doc->Paste(text.toStdString(), atGround ? &ground : nullptr, why))
     {
-        CMapEditorApp::LogLine(tr("Refused paste: %1").arg(ToCString(why)));
+        CMapEditorApp::LogLine(QStringLiteral("Refused paste: %1").arg(ToCString(why)));
         statusBar()->showMessage(tr("Nothing pasted: %1").arg(ToCString(why)), 5000);
     }
 }

@@ -19,6 +19,14 @@ using vel::edit::IWayPoint;
 namespace
 {
 
+// The nine transform rows of an object, in field order.
+const char* const TransformNames[] = {
+    QT_TRANSLATE_NOOP("QObject", "Position X"), QT_TRANSLATE_NOOP("QObject", "Position Y"),
+    QT_TRANSLATE_NOOP("QObject", "Position Z"), QT_TRANSLATE_NOOP("QObject", "Yaw"),
+    QT_TRANSLATE_NOOP("QObject", "Pitch"),      QT_TRANSLATE_NOOP("QObject", "Roll"),
+    QT_TRANSLATE_NOOP("QObject", "Scale X"),    QT_TRANSLATE_NOOP("QObject", "Scale Y"),
+    QT_TRANSLATE_NOOP("QObject", "Scale Z")};
+
 constexpr float Degrees = 180.0f / 3.14159265358979f;
 
 vel::edit::IMap* Map()
@@ -33,7 +41,7 @@ ObjHandle<IWayPoint> SelectedWayPoint(CMapEditorDoc* doc)
 
 void Say(const QString& text)
 {
-    CMapEditorApp::LogLine(QObject::tr("Refused: %1").arg(text));
+    CMapEditorApp::LogLine(QStringLiteral("Refused: %1").arg(text));
     if (auto* window = theApp.GetMainWnd())
         window->statusBar()->showMessage(text, 5000);
 }
@@ -119,11 +127,9 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         Row(QObject::tr("Selected"), QString::number(ids.size()), false);
         add(Field::Name, Row(QObject::tr("Name"), QString(), true,
                              QObject::tr("A value typed here goes to every selected object.")));
-        const char* const names[] = {"Position X", "Position Y", "Position Z", "Yaw", "Pitch", "Roll",
-                                     "Scale X",    "Scale Y",    "Scale Z"};
         for (int i = 0; i < 9; ++i)
             add(static_cast<Field>(static_cast<int>(Field::PositionX) + i),
-                Row(QObject::tr(names[i]), QString(), true,
+                Row(QObject::tr(TransformNames[i]), QString(), true,
                     QObject::tr("Shown when every selected object has the same; typed, given to all.")));
     }
     else if (const ObjHandle<IMapObject> o = doc->GetSelection())
@@ -137,11 +143,9 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
             false, QObject::tr("The library object it is made of."));
         Row(QObject::tr("Group"), o->GetMapGroup() < 0 ? QObject::tr("(none)") : ToCString(Map()->GetGroupName(o->GetMapGroup())), false);
         Row(QObject::tr("Id"), QString::number(o->GetId()), false);
-        const char* const names[] = {"Position X", "Position Y", "Position Z", "Yaw", "Pitch", "Roll",
-                                     "Scale X",    "Scale Y",    "Scale Z"};
         for (int i = 0; i < 9; ++i)
             add(static_cast<Field>(static_cast<int>(Field::PositionX) + i),
-                Row(QObject::tr(names[i]), QString(), true,
+                Row(QObject::tr(TransformNames[i]), QString(), true,
                     i >= 3 && i < 6 ? QObject::tr("Degrees: yaw about Y, pitch about X, roll about Z.") : QString()));
     }
     else if (const ObjHandle<IWayPoint> w = SelectedWayPoint(doc))

@@ -70,7 +70,9 @@ void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
                       .arg(map->GetTrace()->GetWayPointCount())
                       .arg(map->GetTrace()->GetPathCount()));
 
-    static const char* const tools[] = {"Select", "Place", "Move", "Rotate", "Scale"};
+    static const char* const tools[] = {QT_TRANSLATE_NOOP("QObject", "Select"), QT_TRANSLATE_NOOP("QObject", "Place"),
+                                         QT_TRANSLATE_NOOP("QObject", "Move"), QT_TRANSLATE_NOOP("QObject", "Rotate"),
+                                         QT_TRANSLATE_NOOP("QObject", "Scale")};
     const int mode = doc->GetEditMode();
     Set(m_tool, mode >= 0 && mode < 5 ? QObject::tr(tools[mode]) : QString());
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QDockWidget>
 
 #include "app/MapViewHost.h"
@@ -14,6 +16,7 @@ class QWidget;
 // pane and gets the 3D view's input that the engine did not take.
 class CViewPane : public QDockWidget, public MapPaneSlots
 {
+    Q_DECLARE_TR_FUNCTIONS(CViewPane)
 public:
     CViewPane(const QString& caption, QWidget* parent = nullptr);
 

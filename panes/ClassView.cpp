@@ -48,10 +48,10 @@ struct SortChoice
     const char* text;
     const char* icon;
 };
-const SortChoice SortChoices[] = {{146, "&Sort Alphabeticaly", "sort-alphabetical"},
-                                    {147, "Sort by &Type", "sort-type"},
-                                    {148, "Sort by Acc&ess", "sort-access"},
-                                    {145, "Group by t&ype", "sort-group"}};
+const SortChoice SortChoices[] = {{146, QT_TRANSLATE_NOOP("CClassView", "&Sort Alphabeticaly"), "sort-alphabetical"},
+                                    {147, QT_TRANSLATE_NOOP("CClassView", "Sort by &Type"), "sort-type"},
+                                    {148, QT_TRANSLATE_NOOP("CClassView", "Sort by Acc&ess"), "sort-access"},
+                                    {145, QT_TRANSLATE_NOOP("CClassView", "Group by t&ype"), "sort-group"}};
 
 QIcon SortIcon(UINT id)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QIcon>
 #include <vector>
 
@@ -23,6 +25,7 @@ class QTreeWidgetItem;
 // tool that places objects of the selected kind into the map.
 class CClassView : public CViewPane, public PlacementFlags
 {
+    Q_DECLARE_TR_FUNCTIONS(CClassView)
 public:
     // Ends a placement before the map it lives in is dropped.
     class MapDocEvent : public MapDocObserver

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "app/MapDocObserver.h"
 #include "frame/ViewPane.h"
 
@@ -16,6 +18,7 @@ class QToolBar;
 // ways; Delete in it deletes the selected object.
 class CFileView : public CViewPane
 {
+    Q_DECLARE_TR_FUNCTIONS(CFileView)
 public:
     class MapDocEvent : public MapDocObserver
     {

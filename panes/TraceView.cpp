@@ -205,7 +205,7 @@ void CTraceView::FillWayPoints()
 void CTraceView::AddWayPointItem(const ObjHandle<IWayPoint>& wayPoint)
 {
     auto* item = new QTreeWidgetItem(m_wndWayPoints);
-    item->setText(0, QString::asprintf("wp %d", wayPoint->GetNumber()));
+    item->setText(0, tr("wp %1").arg(wayPoint->GetNumber()));
     item->setIcon(0, m_images[NodeImage]);
     CViewTree::SetItemData(item, new ObjHandle<IWayPoint>(wayPoint));
 }
@@ -251,7 +251,7 @@ QTreeWidgetItem* CTraceView::FindPathItem(const ObjHandle<ITraceItem>& pathOrNod
 void CTraceView::AddPathItem(const ObjHandle<IPath>& path)
 {
     auto* item = new QTreeWidgetItem(m_wndPaths);
-    item->setText(0, QStringLiteral("path %1").arg(m_wndPaths->topLevelItemCount()));
+    item->setText(0, tr("path %1").arg(m_wndPaths->topLevelItemCount()));
     item->setIcon(0, m_images[PathImage]);
     CViewTree::SetItemData(item, new ObjHandlePair(path, ObjHandle<zep::Object>()));
     for (ObjHandle<IPathNode> node = path->GetFirstNode(); node; path->GetNextNode(node))
@@ -262,7 +262,7 @@ void CTraceView::AddNodeItem(const ObjHandle<IPathNode>& node, QTreeWidgetItem* 
 {
     auto* item = new QTreeWidgetItem(pathItem);
     const ObjHandle<IWayPoint> wayPoint = node->GetWayPoint();
-    item->setText(0, QStringLiteral("node %1").arg(wayPoint ? wayPoint->GetNumber() : 0));
+    item->setText(0, tr("node %1").arg(wayPoint ? wayPoint->GetNumber() : 0));
     item->setIcon(0, m_images[NodeImage]);
     CViewTree::SetItemData(item, new ObjHandlePair(ObjHandle<zep::Object>(), node));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QIcon>
 #include <vector>
 
@@ -20,6 +22,7 @@ class QTreeWidgetItem;
 // edit path or node; while the pane is active, trace editing is on.
 class CTraceView : public CViewPane
 {
+    Q_DECLARE_TR_FUNCTIONS(CTraceView)
 public:
     // The engine's trace editing made a waypoint or changed the paths.
     class PathControlEvent : public vel::edit::ITrace::ControlEvent

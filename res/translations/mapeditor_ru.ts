@@ -1,0 +1,1057 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>About MapEditor</source>
+        <translation>О программе MapEditor</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;MapEditor&lt;/b&gt;, version %1&lt;br&gt;Velmor Map Editor for .velMap maps&lt;br&gt;&lt;br&gt;Built with Qt %2 (running on Qt %3), OpenGL 3.3 core, %4.</source>
+        <translation>&lt;b&gt;MapEditor&lt;/b&gt;, версия %1&lt;br&gt;Редактор карт Velmor для карт .velMap&lt;br&gt;&lt;br&gt;Собран с Qt %2 (работает на Qt %3), OpenGL 3.3 core, %4.</translation>
+    </message>
+</context>
+<context>
+    <name>CClassView</name>
+    <message>
+        <source>&amp;Sort Alphabeticaly</source>
+        <translation>&amp;Сортировать по алфавиту</translation>
+    </message>
+    <message>
+        <source>Sort by &amp;Type</source>
+        <translation>Сортировать по &amp;типу</translation>
+    </message>
+    <message>
+        <source>Sort by Acc&amp;ess</source>
+        <translation>Сортировать по &amp;доступу</translation>
+    </message>
+    <message>
+        <source>Group by t&amp;ype</source>
+        <translation>&amp;Группировать по типу</translation>
+    </message>
+    <message>
+        <source>Class View</source>
+        <translation>Библиотека</translation>
+    </message>
+    <message>
+        <source>Sorting</source>
+        <translation>Сортировка</translation>
+    </message>
+    <message>
+        <source>Add the folder %1 to the object library?</source>
+        <translation>Добавить папку %1 в библиотеку объектов?</translation>
+    </message>
+</context>
+<context>
+    <name>CDocument</name>
+    <message>
+        <source>Untitled</source>
+        <translation>Без имени</translation>
+    </message>
+</context>
+<context>
+    <name>CFileView</name>
+    <message>
+        <source>File View</source>
+        <translation>Объекты</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+</context>
+<context>
+    <name>CLogList</name>
+    <message>
+        <source>Popup</source>
+        <translation>Меню</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Копировать</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Очистить</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Печать...</translation>
+    </message>
+    <message>
+        <source>&amp;About MapEditor...</source>
+        <translation>&amp;О программе MapEditor...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>В&amp;ыход</translation>
+    </message>
+    <message>
+        <source>Customize...</source>
+        <translation>Настройка...</translation>
+    </message>
+    <message>
+        <source>Add &amp;Library Folder...</source>
+        <translation>Добавить папку &amp;библиотеки...</translation>
+    </message>
+    <message>
+        <source>Add Library Folder</source>
+        <translation>Добавить папку библиотеки</translation>
+    </message>
+    <message>
+        <source>&amp;Reset Library Folders</source>
+        <translation>&amp;Сбросить папки библиотеки</translation>
+    </message>
+    <message>
+        <source>Pr&amp;eferences...</source>
+        <translation>Па&amp;раметры...</translation>
+    </message>
+    <message>
+        <source>No edit mode</source>
+        <translation>Без манипулятора</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Перемещение</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>Bounding cubes</source>
+        <translation>Ограничивающие кубы</translation>
+    </message>
+    <message>
+        <source>Magnet</source>
+        <translation>Магнит</translation>
+    </message>
+    <message>
+        <source>Random angle</source>
+        <translation>Случайный угол</translation>
+    </message>
+    <message>
+        <source>Random size</source>
+        <translation>Случайный размер</translation>
+    </message>
+    <message>
+        <source>&amp;Grid</source>
+        <translation>&amp;Сетка</translation>
+    </message>
+    <message>
+        <source>Perspective camera</source>
+        <translation>Перспективная камера</translation>
+    </message>
+    <message>
+        <source>Isometric camera</source>
+        <translation>Изометрическая камера</translation>
+    </message>
+    <message>
+        <source>Top camera</source>
+        <translation>Камера сверху</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Стандартная</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Edit map</source>
+        <translation>Правка карты</translation>
+    </message>
+    <message>
+        <source>&amp;Frame Selection</source>
+        <translation>&amp;Показать выделенное</translation>
+    </message>
+    <message>
+        <source>Nothing is selected to frame</source>
+        <translation>Нечего показать: ничего не выделено</translation>
+    </message>
+    <message>
+        <source>Frame &amp;All</source>
+        <translation>Показать &amp;всё</translation>
+    </message>
+    <message>
+        <source>Nothing placed: drop the object on the ground</source>
+        <translation>Ничего не поставлено: отпустите объект над землёй</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Отменить</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Повторить</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>&lt;opened map&gt;</source>
+        <translation>&lt;открытая карта&gt;</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>Recent &amp;Files</source>
+        <translation>&amp;Недавние файлы</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Правка</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Вид</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbars and Docking Windows</source>
+        <translation>&amp;Панели инструментов и окна</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>&amp;Строка состояния</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Вырезать</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Копировать</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>Вст&amp;авить</translation>
+    </message>
+    <message>
+        <source>Paste &amp;Here</source>
+        <translation>Вставить &amp;здесь</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+V</source>
+        <translation>Ctrl+Shift+V</translation>
+    </message>
+    <message>
+        <source>&amp;Duplicate</source>
+        <translation>&amp;Дублировать</translation>
+    </message>
+    <message>
+        <source>Ctrl+D</source>
+        <translation>Ctrl+D</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>Выделить &amp;всё</translation>
+    </message>
+    <message>
+        <source>Nothing pasted: the clipboard holds %1 MB, more than a map&apos;s objects</source>
+        <translation>Ничего не вставлено: в буфере обмена %1 МБ, больше, чем могут занимать объекты карты</translation>
+    </message>
+    <message>
+        <source>Nothing pasted: %1</source>
+        <translation>Ничего не вставлено: %1</translation>
+    </message>
+    <message>
+        <source>The language changes at the next start</source>
+        <translation>Язык сменится при следующем запуске</translation>
+    </message>
+    <message>
+        <source>System language</source>
+        <translation>Язык системы</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Язык</translation>
+    </message>
+</context>
+<context>
+    <name>COutputList</name>
+    <message>
+        <source>Popup</source>
+        <translation>Меню</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Копировать</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Очистить</translation>
+    </message>
+    <message>
+        <source>&amp;Hide</source>
+        <translation>&amp;Скрыть</translation>
+    </message>
+    <message>
+        <source>Copy output</source>
+        <translation>Копировать вывод</translation>
+    </message>
+    <message>
+        <source>Clear output</source>
+        <translation>Очистить вывод</translation>
+    </message>
+</context>
+<context>
+    <name>COutputWnd</name>
+    <message>
+        <source>Output</source>
+        <translation>Вывод</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Журнал</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Сборка</translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Build output is being displayed here.</source>
+        <translation>Здесь выводятся сообщения сборки.</translation>
+    </message>
+    <message>
+        <source>Debug output is being displayed here.</source>
+        <translation>Здесь выводятся сообщения отладки.</translation>
+    </message>
+    <message>
+        <source>Find output is being displayed here.</source>
+        <translation>Здесь выводятся результаты поиска.</translation>
+    </message>
+</context>
+<context>
+    <name>CPropertiesWnd</name>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>Properties Window</source>
+        <translation>Окно свойств</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Приложение</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Выделение</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>Внешний вид</translation>
+    </message>
+    <message>
+        <source>3D Look</source>
+        <translation>Объёмный вид</translation>
+    </message>
+    <message>
+        <source>Specifies the window&apos;s font will be non-bold and controls will have a 3D border</source>
+        <translation>Шрифт окна будет не жирным, а у элементов управления будет объёмная рамка</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Рамка</translation>
+    </message>
+    <message>
+        <source>Dialog Frame</source>
+        <translation>Рамка диалога</translation>
+    </message>
+    <message>
+        <source>One of: None, Thin, Resizable, or Dialog Frame</source>
+        <translation>Одно из: нет, тонкая, изменяемая или рамка диалога</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Thin</source>
+        <translation>Тонкая</translation>
+    </message>
+    <message>
+        <source>Resizable</source>
+        <translation>Изменяемая</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>Заголовок</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Specifies the text that will be displayed in the window&apos;s title bar</source>
+        <translation>Текст, который будет показан в заголовке окна</translation>
+    </message>
+    <message>
+        <source>Window Size</source>
+        <translation>Размер окна</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>Specifies the window&apos;s height</source>
+        <translation>Высота окна</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>Specifies the window&apos;s width</source>
+        <translation>Ширина окна</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Шрифт</translation>
+    </message>
+    <message>
+        <source>Specifies the default font for the window</source>
+        <translation>Шрифт окна по умолчанию</translation>
+    </message>
+    <message>
+        <source>Use System Font</source>
+        <translation>Системный шрифт</translation>
+    </message>
+    <message>
+        <source>Specifies that the window uses MS Shell Dlg font</source>
+        <translation>Окно использует шрифт MS Shell Dlg</translation>
+    </message>
+    <message>
+        <source>Misc</source>
+        <translation>Разное</translation>
+    </message>
+    <message>
+        <source>(Name)</source>
+        <translation>(Имя)</translation>
+    </message>
+    <message>
+        <source>Window Color</source>
+        <translation>Цвет окна</translation>
+    </message>
+    <message>
+        <source>Specifies the default window color</source>
+        <translation>Цвет окна по умолчанию</translation>
+    </message>
+    <message>
+        <source>Icon</source>
+        <translation>Значок</translation>
+    </message>
+    <message>
+        <source>Specifies the window icon</source>
+        <translation>Значок окна</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>Hierarchy</source>
+        <translation>Иерархия</translation>
+    </message>
+    <message>
+        <source>First sub-level</source>
+        <translation>Первый подуровень</translation>
+    </message>
+    <message>
+        <source>Second sub-level</source>
+        <translation>Второй подуровень</translation>
+    </message>
+    <message>
+        <source>Item %1</source>
+        <translation>Элемент %1</translation>
+    </message>
+    <message>
+        <source>Value %1</source>
+        <translation>Значение %1</translation>
+    </message>
+    <message>
+        <source>This is a description</source>
+        <translation>Это описание</translation>
+    </message>
+</context>
+<context>
+    <name>CPropertyGrid</name>
+    <message>
+        <source>Property</source>
+        <translation>Свойство</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>CTraceView</name>
+    <message>
+        <source>Trace View</source>
+        <translation>Маршруты</translation>
+    </message>
+    <message>
+        <source>New item</source>
+        <translation>Новый элемент</translation>
+    </message>
+    <message>
+        <source>Delete item</source>
+        <translation>Удалить элемент</translation>
+    </message>
+    <message>
+        <source>wp %1</source>
+        <translation>тчк %1</translation>
+    </message>
+    <message>
+        <source>path %1</source>
+        <translation>путь %1</translation>
+    </message>
+    <message>
+        <source>node %1</source>
+        <translation>узел %1</translation>
+    </message>
+</context>
+<context>
+    <name>ContextMenu</name>
+    <message>
+        <source>Cu&amp;t	Ctrl+X</source>
+        <translation>&amp;Вырезать	Ctrl+X</translation>
+    </message>
+    <message>
+        <source>&amp;Copy	Ctrl+C</source>
+        <translation>&amp;Копировать	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>&amp;Paste	Ctrl+V</source>
+        <translation>Вст&amp;авить	Ctrl+V</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Открыть</translation>
+    </message>
+    <message>
+        <source>Open &amp;With....</source>
+        <translation>Открыть &amp;с помощью....</translation>
+    </message>
+    <message>
+        <source>&amp;Compile</source>
+        <translation>&amp;Компилировать</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>&amp;Properties...</source>
+        <translation>&amp;Свойства...</translation>
+    </message>
+</context>
+<context>
+    <name>CustomToolBar</name>
+    <message>
+        <source>Customize...</source>
+        <translation>Настройка...</translation>
+    </message>
+</context>
+<context>
+    <name>CustomizeDialog</name>
+    <message>
+        <source>Customize</source>
+        <translation>Настройка</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbars</source>
+        <translation>&amp;Панели</translation>
+    </message>
+    <message>
+        <source>&amp;Commands</source>
+        <translation>&amp;Команды</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard</source>
+        <translation>К&amp;лавиатура</translation>
+    </message>
+    <message>
+        <source>Toolbar name</source>
+        <translation>Имя панели</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Создать</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Переименовать</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>Remove &amp;button</source>
+        <translation>Убрать &amp;кнопку</translation>
+    </message>
+    <message>
+        <source>&amp;Add to toolbar</source>
+        <translation>&amp;Добавить на панель</translation>
+    </message>
+    <message>
+        <source>Drag a command onto a toolbar, or choose a toolbar and add it:</source>
+        <translation>Перетащите команду на панель или выберите панель и добавьте её:</translation>
+    </message>
+    <message>
+        <source>A&amp;ssign</source>
+        <translation>&amp;Назначить</translation>
+    </message>
+    <message>
+        <source>Re&amp;move</source>
+        <translation>&amp;Убрать</translation>
+    </message>
+    <message>
+        <source>Shortcut:</source>
+        <translation>Сочетание клавиш:</translation>
+    </message>
+    <message>
+        <source>(separator)</source>
+        <translation>(разделитель)</translation>
+    </message>
+    <message>
+        <source>Custom %1</source>
+        <translation>Своя %1</translation>
+    </message>
+    <message>
+        <source>%1 was taken from &quot;%2&quot;.</source>
+        <translation>Сочетание %1 отобрано у команды «%2».</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentManager</name>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Создать</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Открыть...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Сохранить &amp;как...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Закрыть</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>Сохранить изменения в %1?</translation>
+    </message>
+</context>
+<context>
+    <name>FilterBox</name>
+    <message>
+        <source>Filter by name</source>
+        <translation>Фильтр по имени</translation>
+    </message>
+</context>
+<context>
+    <name>GridDelegate</name>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Other...</source>
+        <translation>Другой...</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryFolders</name>
+    <message>
+        <source>The library folder %1 does not exist.</source>
+        <translation>Папки библиотеки %1 не существует.</translation>
+    </message>
+    <message>
+        <source>Reading the library folder %1...</source>
+        <translation>Чтение папки библиотеки %1...</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds no model files that can be read (glTF, GLB or OBJ, in subfolders that name their groups).</source>
+        <translation>В папке %1 нет файлов моделей, которые можно прочитать (glTF, GLB или OBJ в подпапках, названных по группам).</translation>
+    </message>
+</context>
+<context>
+    <name>MapEditorWindow</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>Recent &amp;Files</source>
+        <translation>&amp;Недавние файлы</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>В&amp;ыход</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>&amp;About MapEditor...</source>
+        <translation>&amp;О программе MapEditor...</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Выкл.</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> мин</translation>
+    </message>
+    <message>
+        <source>Autosave every N minutes (0 turns it off):</source>
+        <translation>Автосохранение каждые N минут (0 отключает):</translation>
+    </message>
+    <message>
+        <source>Undo steps kept:</source>
+        <translation>Хранить шагов отмены:</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Автосохранение не удалось: %1</translation>
+    </message>
+    <message>
+        <source>an untitled map</source>
+        <translation>карты без имени</translation>
+    </message>
+    <message>
+        <source>The editor did not end cleanly. A backup of %1 from %2 is there.</source>
+        <translation>Редактор не был закрыт как следует. Есть резервная копия %1 от %2.</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>Восстановить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message>
+        <source>The backup of %1 cannot be read.</source>
+        <translation>Резервную копию %1 не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>Saving %1...</source>
+        <translation>Сохранение %1...</translation>
+    </message>
+    <message>
+        <source>%1 is read-only.
+Replace it anyway?</source>
+        <translation>Файл %1 только для чтения.
+Всё равно заменить его?</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no objects</source>
+        <translation>В буфере обмена нет объектов</translation>
+    </message>
+    <message>
+        <source>Opening %1...</source>
+        <translation>Открытие %1...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>info</source>
+        <translation>сведения</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>предупреждение</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>ошибка</translation>
+    </message>
+    <message>
+        <source>The output is being displayed in rows of a list view</source>
+        <translation>Вывод показывается строками списка,</translation>
+    </message>
+    <message>
+        <source>but you can change the way it is displayed as you wish...</source>
+        <translation>но способ показа можно изменить по своему желанию...</translation>
+    </message>
+    <message>
+        <source>Position X</source>
+        <translation>Позиция X</translation>
+    </message>
+    <message>
+        <source>Position Y</source>
+        <translation>Позиция Y</translation>
+    </message>
+    <message>
+        <source>Position Z</source>
+        <translation>Позиция Z</translation>
+    </message>
+    <message>
+        <source>Yaw</source>
+        <translation>Рыскание</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Тангаж</translation>
+    </message>
+    <message>
+        <source>Roll</source>
+        <translation>Крен</translation>
+    </message>
+    <message>
+        <source>Scale X</source>
+        <translation>Масштаб X</translation>
+    </message>
+    <message>
+        <source>Scale Y</source>
+        <translation>Масштаб Y</translation>
+    </message>
+    <message>
+        <source>Scale Z</source>
+        <translation>Масштаб Z</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number</source>
+        <translation>«%1» не является числом</translation>
+    </message>
+    <message>
+        <source>%1 is beyond what a map can hold</source>
+        <translation>Значение %1 не помещается в карту</translation>
+    </message>
+    <message>
+        <source>Objects</source>
+        <translation>Объекты</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Выделено</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>A value typed here goes to every selected object.</source>
+        <translation>Введённое здесь значение получат все выделенные объекты.</translation>
+    </message>
+    <message>
+        <source>Shown when every selected object has the same; typed, given to all.</source>
+        <translation>Показано, когда у всех выделенных объектов оно одинаково; введённое получат все.</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Объект</translation>
+    </message>
+    <message>
+        <source>Names need not be unique: objects are told apart by their id.</source>
+        <translation>Имена могут повторяться: объекты различаются по идентификатору.</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>(unknown) %1</source>
+        <translation>(неизвестный) %1</translation>
+    </message>
+    <message>
+        <source>The library object it is made of.</source>
+        <translation>Объект библиотеки, из которого он сделан.</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Группа</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(нет)</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Идентификатор</translation>
+    </message>
+    <message>
+        <source>Degrees: yaw about Y, pitch about X, roll about Z.</source>
+        <translation>Градусы: рыскание вокруг Y, тангаж вокруг X, крен вокруг Z.</translation>
+    </message>
+    <message>
+        <source>Waypoint</source>
+        <translation>Точка маршрута</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Номер</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>The radius it is drawn and picked with.</source>
+        <translation>Радиус, с которым точка рисуется и выбирается.</translation>
+    </message>
+    <message>
+        <source>path %1</source>
+        <translation>путь %1</translation>
+    </message>
+    <message>
+        <source>Used by</source>
+        <translation>Используется путями</translation>
+    </message>
+    <message>
+        <source>(no path)</source>
+        <translation>(ни одним путём)</translation>
+    </message>
+    <message>
+        <source>Node</source>
+        <translation>Узел</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Путь</translation>
+    </message>
+    <message>
+        <source>Nodes</source>
+        <translation>Узлы</translation>
+    </message>
+    <message>
+        <source>Waypoints</source>
+        <translation>Точки маршрута</translation>
+    </message>
+    <message>
+        <source>The waypoints of its nodes, in order.</source>
+        <translation>Точки маршрута его узлов по порядку.</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Карта</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>(untitled)</source>
+        <translation>(без имени)</translation>
+    </message>
+    <message>
+        <source>(unknown kinds)</source>
+        <translation>(неизвестные виды)</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>Пути</translation>
+    </message>
+    <message>
+        <source>Set %1</source>
+        <translation>Изменить: %1</translation>
+    </message>
+    <message>
+        <source>A scale must be above 0</source>
+        <translation>Масштаб должен быть больше 0</translation>
+    </message>
+    <message>
+        <source>A parameter must be above 0</source>
+        <translation>Параметр должен быть больше 0</translation>
+    </message>
+    <message>
+        <source>X %1  Y %2  Z %3</source>
+        <translation>X %1  Y %2  Z %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n objects</source>
+        <translation><numerusform>%n объект</numerusform><numerusform>%n объекта</numerusform><numerusform>%n объектов</numerusform></translation>
+    </message>
+    <message>
+        <source>%1 objects, %2 waypoints, %3 paths</source>
+        <translation>Объектов: %1, точек маршрута: %2, путей: %3</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбор</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Размещение</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Перемещение</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>Fly speed %1 units/s</source>
+        <translation>Скорость полёта %1 ед./с</translation>
+    </message>
+</context>
+</TS>
