@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // objects read from the folders; files that cannot be read are skipped
     // and logged.
     virtual int SetLibraryFolders(const std::vector<std::string>& folders) = 0;
+    // A preview maker over the library as it is now.
+    virtual std::unique_ptr<IPreviewMaker> CreatePreviewMaker() = 0;
 
 protected:
     ~IEdit() = default;

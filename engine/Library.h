@@ -42,6 +42,22 @@ public:
     // The stable lookup key ("Props/Crate"); never a file path.
     virtual std::string GetKey() = 0;
     virtual std::string GetName() = 0;
+    // The model file it was read from; empty for the built-in kinds.
+    virtual std::string GetSourceFile() = 0;
+};
+
+// Draws small pictures of library kinds off-screen, without a display:
+// the kind's model alone, lit from above, seen from three-quarters above.
+// Made on the UI thread from the library as it stands; used afterwards by
+// one thread at a time, any thread (it makes its own OpenGL context).
+class IPreviewMaker
+{
+public:
+    virtual ~IPreviewMaker() = default;
+    // RGBA rows, top first, `size` pixels square; the background is
+    // transparent. False when the kind is not in the library or nothing
+    // could be drawn (no OpenGL without a display, say).
+    virtual bool Render(const std::string& kindKey, int size, std::vector<unsigned char>& rgba) = 0;
 };
 
 // The library object with `key`, searched through every group and

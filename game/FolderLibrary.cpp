@@ -111,6 +111,7 @@ bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::
     LibraryEntry entry;
     entry.name = FileNameText(file.stem().string());
     entry.key = keyPath + "/" + entry.name;
+    entry.sourceFile = file.string();
     Mesh mesh;
     if (!Import(file, mesh, entry.colour))
         return false;

@@ -20,6 +20,7 @@ struct LibraryEntry
     int mapGroup = 0; // index of its top-level group
     glm::vec3 colour{0.7f};
     std::shared_ptr<const Mesh> mesh;
+    std::string sourceFile; // the model file it was read from; empty for built-in kinds
 };
 
 struct LibraryGroupData

@@ -191,6 +191,7 @@ public:
     int GetMapGroup() override { return Entry().mapGroup; }
     std::string GetKey() override { return Entry().key; }
     std::string GetName() override { return Entry().name; }
+    std::string GetSourceFile() override { return Entry().sourceFile; }
 
     const LibraryGroupData* Group() const { return m_group; }
     std::size_t Index() const { return m_index; }

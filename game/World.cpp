@@ -5,6 +5,7 @@
 
 #include "game/MapFacade.h"
 #include "game/MapFile.h"
+#include "game/PreviewMaker.h"
 #include "platform/VirtualKeys.h"
 
 namespace vel::game
@@ -432,6 +433,11 @@ edit::IHistory* World::GetHistory()
 edit::IMap* World::GetMap()
 {
     return m_facade.get();
+}
+
+std::unique_ptr<edit::IPreviewMaker> World::CreatePreviewMaker()
+{
+    return std::make_unique<PreviewMaker>(m_library);
 }
 
 int World::SetLibraryFolders(const std::vector<std::string>& folders)

@@ -72,6 +72,7 @@ public:
     edit::IManipulator* GetManipulator() override { return this; }
     edit::IHistory* GetHistory() override;
     int SetLibraryFolders(const std::vector<std::string>& folders) override;
+    std::unique_ptr<edit::IPreviewMaker> CreatePreviewMaker() override;
 
     // IManipulator
     void Attach(const ObjHandle<edit::IControl>& control) override { m_manipulator.Attach(control); }

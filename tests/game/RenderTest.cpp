@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "game/OffscreenSurface.h"
 #include "game/World.h"
@@ -381,3 +382,31 @@ TEST_F(RenderTest, FarObjectsBecomePointsOfTheirSizeAndTheSelectionStaysWhole)
 }
 
 } // namespace
+
+// A preview is the kind's model alone on a transparent ground, drawn on
+// another thread with a context of its own; unknown kinds draw nothing.
+TEST_F(RenderTest, APreviewShowsTheModelAloneOnAnyThread)
+{
+    std::unique_ptr<IPreviewMaker> maker = world.CreatePreviewMaker();
+    std::vector<unsigned char> rgba;
+    bool drawn = false, unknown = true;
+    std::thread worker([&] {
+        drawn = maker->Render("Props/Crate", 64, rgba);
+        std::vector<unsigned char> none;
+        unknown = maker->Render("Props/No Such Kind", 64, none);
+        maker.reset(); // its context goes on the thread that made it
+    });
+    worker.join();
+    ASSERT_TRUE(drawn);
+    EXPECT_FALSE(unknown);
+    ASSERT_EQ(rgba.size(), 64u * 64u * 4u);
+    const auto alpha = [&](int x, int y) { return rgba[(static_cast<std::size_t>(y) * 64 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(63, 63), 0);
+    EXPECT_EQ(alpha(32, 32), 255);
+    int covered = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            covered += alpha(x, y) ? 1 : 0;
+    EXPECT_GT(covered, 64 * 64 / 5) << "the model fills the picture";
+}
