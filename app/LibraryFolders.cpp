@@ -1,6 +1,7 @@
 #include "app/LibraryFolders.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
@@ -33,6 +34,10 @@ int LibraryFolders::Apply(vel::game::IWorld* world, const QStringList& folders)
     std::vector<std::string> paths;
     for (const QString& f : folders)
         paths.push_back(ToStdString(f));
+    // Model files read once are kept as meshes in the cache folder, so the
+    // next start reads the folders without importing each file again.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    world->GetEdit()->SetMeshCacheFolder(cache.isEmpty() ? std::string() : ToStdString(QDir(cache).filePath(QStringLiteral("meshes"))));
     return world->GetEdit()->SetLibraryFolders(paths);
 }
 

@@ -25,6 +25,9 @@ public:
     // objects read from the folders; files that cannot be read are skipped
     // and logged.
     virtual int SetLibraryFolders(const std::vector<std::string>& folders) = 0;
+    // Where imported model files are kept as meshes, so that library
+    // folders open again without importing each file anew (empty: nowhere).
+    virtual void SetMeshCacheFolder(const std::string& folder) = 0;
     // A preview maker over the library as it is now.
     virtual std::unique_ptr<IPreviewMaker> CreatePreviewMaker() = 0;
 

@@ -27,6 +27,9 @@ public:
     // they cannot be dragged); `types` names what it gives.
     using DragData = std::function<QMimeData*(const QList<QTreeWidgetItem*>& items)>;
     void SetDragData(const QStringList& types, DragData make);
+    // Lays the rows out once at the next paint rather than after each of
+    // many changes about to come (hiding, expanding).
+    void LayoutLater() { scheduleDelayedItemsLayout(); }
     // What a drag of these items carries (null: no drag).
     QMimeData* MakeDragData(const QList<QTreeWidgetItem*>& items) const { return m_dragData ? m_dragData(items) : nullptr; }
 

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <assimp/Importer.hpp>
+
+#include "game/MeshCache.h"
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <filesystem>
@@ -39,7 +41,9 @@ void LogSkipped(const fs::path& file, const std::string& reason)
 // Imports one model file into a single mesh in the file's own units.
 bool Import(const fs::path& file, Mesh& mesh, glm::vec3& colour)
 {
-    Assimp::Importer importer;
+    // One importer per thread for all files: making one sets up every
+    // format Assimp knows, which cost more than reading a small model.
+    static thread_local Assimp::Importer importer;
     const aiScene* scene =
         importer.ReadFile(file.string(), aiProcess_Triangulate | aiProcess_PreTransformVertices |
                                              aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);
@@ -96,8 +100,15 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder)
     return entries;
 }
 
+// What every model file of a folder is read with.
+struct Reading
+{
+    const ModelRead& read;
+    const MeshCache& cache;
+};
+
 bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::path& file,
-              const std::string& keyPath, const ModelRead& read)
+              const std::string& keyPath, const Reading& how)
 {
     struct Told
     {
@@ -107,14 +118,18 @@ bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::
             if (read)
                 read();
         }
-    } told{read};
+    } told{how.read};
     LibraryEntry entry;
     entry.name = FileNameText(file.stem().string());
     entry.key = keyPath + "/" + entry.name;
     entry.sourceFile = file.string();
     Mesh mesh;
-    if (!Import(file, mesh, entry.colour))
-        return false;
+    if (!how.cache.Find(file, mesh, entry.colour))
+    {
+        if (!Import(file, mesh, entry.colour))
+            return false;
+        how.cache.Keep(file, mesh, entry.colour);
+    }
     entry.mesh = std::make_shared<const Mesh>(std::move(mesh));
     const std::string key = entry.key;
     if (library.AddEntry(group, top, std::move(entry)))
@@ -124,7 +139,7 @@ bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::
 }
 
 int AddFiles(LibraryData& library, LibraryGroupData& group, int top, const fs::path& folder,
-             const std::string& keyPath, const ModelRead& read)
+             const std::string& keyPath, const Reading& how)
 {
     int added = 0;
     for (const auto& e : SortedEntries(folder))
@@ -135,9 +150,9 @@ int AddFiles(LibraryData& library, LibraryGroupData& group, int top, const fs::p
             group.subgroups.push_back(std::make_unique<LibraryGroupData>());
             LibraryGroupData& sub = *group.subgroups.back();
             sub.name = FileNameText(e.path().filename().string());
-            added += AddFiles(library, sub, top, e.path(), keyPath + "/" + sub.name, read);
+            added += AddFiles(library, sub, top, e.path(), keyPath + "/" + sub.name, how);
         }
-        else if (IsModelFile(e.path()) && AddModel(library, group, top, e.path(), keyPath, read))
+        else if (IsModelFile(e.path()) && AddModel(library, group, top, e.path(), keyPath, how))
             ++added;
     }
     return added;
@@ -170,8 +185,11 @@ int CountModelFiles(const std::string& folderName)
     return count;
 }
 
-int AddFolderLibrary(LibraryData& library, const std::string& folderName, const ModelRead& read)
+int AddFolderLibrary(LibraryData& library, const std::string& folderName, const ModelRead& read,
+                     const std::string& meshCacheFolder)
 {
+    const MeshCache cache(meshCacheFolder);
+    const Reading how{read, cache};
     const fs::path folder(folderName);
     std::error_code error;
     if (!fs::is_directory(folder, error))
@@ -185,7 +203,7 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName, const 
         if (e.is_directory(ignored))
         {
             LibraryGroupData& group = library.AddGroup(FileNameText(e.path().filename().string()));
-            added += AddFiles(library, group, TopGroupIndex(library, group), e.path(), group.name, read);
+            added += AddFiles(library, group, TopGroupIndex(library, group), e.path(), group.name, how);
         }
         else if (IsModelFile(e.path()))
             hasLooseFiles = true;
@@ -199,7 +217,7 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName, const 
         {
             std::error_code ignored;
             if (!e.is_directory(ignored) && IsModelFile(e.path()) &&
-                AddModel(library, group, TopGroupIndex(library, group), e.path(), name, read))
+                AddModel(library, group, TopGroupIndex(library, group), e.path(), name, how))
                 ++added;
         }
     }

@@ -67,7 +67,10 @@ std::shared_ptr<const LibraryData> BuiltinLibrary();
 // Returns the number of objects added.
 // Told once per model file tried, read or skipped.
 using ModelRead = std::function<void()>;
-int AddFolderLibrary(LibraryData& library, const std::string& folder, const ModelRead& read = {});
+// With a mesh cache folder, files read before and unchanged since come
+// from there (see MeshCache).
+int AddFolderLibrary(LibraryData& library, const std::string& folder, const ModelRead& read = {},
+                     const std::string& meshCacheFolder = {});
 // The model files under a folder, for telling how far reading it has come.
 int CountModelFiles(const std::string& folder);
 

@@ -15,7 +15,8 @@ namespace
 {
 
 std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& folders, int* fromFolders,
-                                                const std::function<void(double)>& progress = {})
+                                                const std::function<void(double)>& progress = {},
+                                                const std::string& meshCache = {})
 {
     // The built-in library alone is shared, so that maps read apart from
     // any world (ReadMapFile) are bound to it already.
@@ -37,7 +38,7 @@ std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& 
             progress(static_cast<double>(++tried) / total);
     };
     for (const std::string& folder : folders)
-        added += AddFolderLibrary(*library, folder, read);
+        added += AddFolderLibrary(*library, folder, read, meshCache);
     if (fromFolders)
         *fromFolders = added;
     return library;
@@ -443,7 +444,7 @@ std::unique_ptr<edit::IPreviewMaker> World::CreatePreviewMaker()
 int World::SetLibraryFolders(const std::vector<std::string>& folders)
 {
     int added = 0;
-    m_library = BuildLibrary(folders, &added, m_fileProgress);
+    m_library = BuildLibrary(folders, &added, m_fileProgress, m_meshCacheFolder);
     m_map->SetLibrary(m_library);
     return added;
 }

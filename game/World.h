@@ -73,6 +73,7 @@ public:
     edit::IHistory* GetHistory() override;
     int SetLibraryFolders(const std::vector<std::string>& folders) override;
     std::unique_ptr<edit::IPreviewMaker> CreatePreviewMaker() override;
+    void SetMeshCacheFolder(const std::string& folder) override { m_meshCacheFolder = folder; }
 
     // IManipulator
     void Attach(const ObjHandle<edit::IControl>& control) override { m_manipulator.Attach(control); }
@@ -138,6 +139,7 @@ private:
     bool m_flyFast = false;
     float m_flySpeed = 10;
     bool m_grid = true;
+    std::string m_meshCacheFolder;
 
     IView::Desc m_desc;
     std::shared_ptr<const LibraryData> m_library;

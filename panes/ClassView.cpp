@@ -16,6 +16,7 @@
 #include "app/LibraryFolders.h"
 #include "app/LibraryKinds.h"
 #include "app/MessageService.h"
+#include "app/PreviewCache.h"
 #include "app/MapEditorDoc.h"
 #include "app/QtStrings.h"
 #include "engine/Engine.h"
@@ -136,6 +137,8 @@ void CClassView::OnCreate()
     m_wndLibrary = new CViewTree(this);
     m_wndLibrary->setObjectName(QStringLiteral("tree-311"));
     m_wndLibrary->setRootIsDecorated(true);
+    m_wndLibrary->setIconSize(QSize(24, 24)); // room for the kinds' pictures
+    m_wndLibrary->setUniformRowHeights(true); // thousands of kinds lay out at once
     m_wndLibrary->viewport()->installEventFilter(this);
     m_wndLibrary->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_wndLibrary->installEventFilter(this);
@@ -149,6 +152,12 @@ void CClassView::OnCreate()
         auto* mime = new QMimeData;
         mime->setData(QString::fromLatin1(KindMimeType), QByteArray::fromStdString(kind->GetKey()));
         return mime;
+    });
+    m_previews = new PreviewCache(this);
+    connect(m_previews, &PreviewCache::Ready, this, [this](const QString& key, const QString& file) {
+        const auto it = m_kindItems.find(key.toStdString());
+        if (it != m_kindItems.end() && !file.isEmpty())
+            ShowPreview(it->second, file);
     });
     // Model files dropped from a file manager offer their folder to the library.
     m_wndLibrary->viewport()->setAcceptDrops(true);
@@ -251,7 +260,36 @@ void CClassView::FillLibraryTree()
         return;
     for (unsigned index = 0; index < Library()->GetGroupCount(); ++index)
         AddLibraryGroup(Library()->GetGroup(static_cast<int>(index)), nullptr);
+    ShowPreviews();
     ApplyFilter();
+}
+
+void CClassView::ShowPreviews()
+{
+    // Pictures in the cache show at once; the others are drawn in the
+    // background and come in through Ready.
+    m_previews->Restart(theApp.m_pWorld);
+    for (QTreeWidgetItemIterator it(m_wndLibrary); *it; ++it)
+    {
+        if (!IsKindItem(*it))
+            continue;
+        const auto* data = static_cast<const ObjHandlePair*>(CViewTree::ItemData(*it));
+        const ObjHandle<ILibraryObject> kind = HandleCast<ILibraryObject>(data->second);
+        m_kindItems[kind->GetKey()] = *it;
+        (*it)->setIcon(0, m_previews->IconFor(kind));
+        const QString file = m_previews->CachedFile(kind);
+        if (QFileInfo::exists(file))
+            ShowPreview(*it, file);
+    }
+}
+
+void CClassView::ShowPreview(QTreeWidgetItem* item, const QString& file)
+{
+    item->setIcon(0, QIcon(file));
+    // Larger in the tooltip.
+    item->setToolTip(0, QStringLiteral("<b>%1</b><br><img src=\"%2\" width=\"%3\" height=\"%3\">")
+                            .arg(item->text(0).toHtmlEscaped(), QUrl::fromLocalFile(file).toString())
+                            .arg(PreviewCache::Size * 2));
 }
 
 void CClassView::ApplyFilter()
@@ -277,6 +315,7 @@ void CClassView::ApplyFilter()
         for (const std::uint32_t entry : m_names.Match(text))
             shown[m_names.PlaceOf(entry).row] = true;
     m_wndLibrary->setUpdatesEnabled(false);
+    m_wndLibrary->LayoutLater();
     // Everything shown, then the kinds that do not match hidden and the
     // folders left with nothing to show.
     for (QTreeWidgetItemIterator it(m_wndLibrary); *it; ++it)
@@ -330,6 +369,7 @@ void CClassView::ClearTree()
     const QSignalBlocker quiet(m_wndLibrary);
     m_wndLibrary->clear();
     m_filterItems.clear();
+    m_kindItems.clear();
 }
 
 void CClassView::FreeItemData(QTreeWidgetItem* item)

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include <QIcon>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/MapDocObserver.h"
@@ -15,6 +17,7 @@
 
 class CMapEditorDoc;
 class CViewTree;
+class PreviewCache;
 class QLineEdit;
 class QMimeData;
 class QToolBar;
@@ -74,6 +77,7 @@ public:
     ObjHandle<vel::edit::ILibraryObject> SelectedLibraryObject() const;
     CViewTree* Tree() const { return m_wndLibrary; }
     QLineEdit* FilterBox() const { return m_filter; }
+    PreviewCache* Previews() const { return m_previews; }
     const ObjHandle<vel::edit::IMapObject>& Placing() const { return m_placing; }
     UINT SortCommand() const { return m_nSort; }
     QToolButton* SortButton() const { return m_sortButton; }
@@ -88,6 +92,9 @@ private:
     // Shows the kinds whose name contains the filter's text and the folders
     // leading to them (all for an empty text).
     void ApplyFilter();
+    // Each kind's picture (see PreviewCache), as its icon and in its tooltip.
+    void ShowPreviews();
+    void ShowPreview(QTreeWidgetItem* item, const QString& file);
     QTreeWidgetItem* InsertItem(QTreeWidgetItem* parent, const std::string& name, Image image,
                                 const ObjHandlePair& data);
 
@@ -96,7 +103,9 @@ private:
     ObjHandle<vel::edit::IMapObject> m_placing;
     QLineEdit* m_filter = nullptr;
     NameFilter m_names;
-    std::vector<QTreeWidgetItem*> m_filterItems; // the kinds, in tree order; empty until a filter needs them
+    std::vector<QTreeWidgetItem*> m_filterItems;
+    PreviewCache* m_previews = nullptr;
+    std::unordered_map<std::string, QTreeWidgetItem*> m_kindItems; // by kind key // the kinds, in tree order; empty until a filter needs them
     QToolBar* m_wndToolBar = nullptr;
     CViewTree* m_wndLibrary = nullptr;
     std::vector<QIcon> m_images;

@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QLineEdit>
+#include <QDateTime>
+#include <QImage>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
@@ -16,6 +19,7 @@
 #include <memory>
 
 #include "app/LibraryFolders.h"
+#include "app/PreviewCache.h"
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
@@ -391,6 +395,50 @@ private slots:
         QVERIFY(std::abs(placed->GetPosition().z - ground.z) < 1e-3f);
         Doc()->GetUndoStack()->undo();
         QCOMPARE(CountObjects(), 0);
+    }
+
+    // Pictures of the kinds are drawn in the background into the cache
+    // folder; a second start reads them from there; a model file that
+    // changed is drawn again.
+    void previewsAreCachedAndRedrawnWhenTheModelChanges()
+    {
+        QTemporaryDir dir;
+        const QString model = dir.filePath("models/Rocks/Menhir.obj");
+        QVERIFY(WriteModel(model));
+        QVERIFY(theApp.GetLibraryFolders()->AddFolder(dir.filePath("models")));
+        const ObjHandle<ILibraryObject> menhir =
+            FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Rocks/Menhir");
+        QVERIFY(menhir);
+        QCOMPARE(QString::fromStdString(menhir->GetSourceFile()), QFileInfo(model).absoluteFilePath());
+        PreviewCache* previews = Pane()->Previews();
+        const QString first = previews->CachedFile(menhir);
+        QTRY_VERIFY(QFileInfo::exists(first));
+        QTRY_VERIFY(Item("Rocks/Menhir")->toolTip(0).contains(QUrl::fromLocalFile(first).toString()));
+        const QImage picture(first);
+        QCOMPARE(picture.size(), QSize(PreviewCache::Size, PreviewCache::Size));
+        QCOMPARE(picture.pixelColor(0, 0).alpha(), 0);
+        QVERIFY(picture.pixelColor(32, 32).alpha() > 0);
+
+        // A second start: nothing to draw, the picture is there at once.
+        PreviewCache again;
+        again.Restart(theApp.m_pWorld);
+        QVERIFY(again.IconFor(menhir).cacheKey() != PreviewCache::Placeholder().cacheKey());
+        QTest::qWait(100);
+        QCOMPARE(again.Drawn(), 0);
+
+        // The model file changes: another name, drawn again.
+        QFile file(model);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("v 0 3 0\nf 2 3 5\n");
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(again.CachedFile(menhir) != first);
+        QSignalSpy ready(&again, &PreviewCache::Ready);
+        again.IconFor(menhir);
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(again.Drawn(), 1);
+        QVERIFY(QFileInfo::exists(again.CachedFile(menhir)));
+        theApp.GetLibraryFolders()->ClearFolders();
     }
 
     // Model files dropped on the tree offer their folder to the library.

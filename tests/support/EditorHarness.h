@@ -63,6 +63,11 @@ inline int RunEditorTests(QObject& test, int argc, char** argv, const std::funct
         qputenv("XDG_DATA_HOME", qgetenv("VEL_TEST_DATA"));
     else if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME") || qEnvironmentVariableIsEmpty("VEL_TEST_SETTINGS"))
         qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    // And a cache (library previews) of its own.
+    if (qEnvironmentVariableIsEmpty("VEL_TEST_CACHE"))
+        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+    else
+        qputenv("XDG_CACHE_HOME", qgetenv("VEL_TEST_CACHE"));
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, kept.isEmpty() ? dir.filePath("settings") : kept);
     theApp.m_createFrame = createFrame;

@@ -1,0 +1,125 @@
+#include "app/PreviewCache.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QStandardPaths>
+
+#include "app/QtStrings.h"
+#include "engine/Engine.h"
+
+namespace
+{
+
+// Raised when previews are drawn differently, so old pictures are not reused.
+constexpr int PreviewVersion = 1;
+
+QString Folder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("previews"));
+}
+
+} // namespace
+
+PreviewCache::PreviewCache(QObject* parent) : QObject(parent) {}
+
+PreviewCache::~PreviewCache()
+{
+    Stop();
+}
+
+QIcon PreviewCache::Placeholder()
+{
+    return QIcon(QStringLiteral(":/icons/tree-object.svg"));
+}
+
+void PreviewCache::Stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+    m_stopping = false;
+}
+
+void PreviewCache::Restart(vel::game::IWorld* world)
+{
+    Stop();
+    m_maker.reset();
+    if (!world)
+        return;
+    m_maker = world->GetEdit()->CreatePreviewMaker();
+    QDir().mkpath(Folder());
+    m_worker = std::thread([this] { Work(); });
+}
+
+QString PreviewCache::CachedFile(const ObjHandle<vel::edit::ILibraryObject>& kind) const
+{
+    const QString source = ToCString(kind->GetSourceFile());
+    QString identity = ToCString(kind->GetKey()) + QLatin1Char('\n') + source;
+    if (!source.isEmpty())
+    {
+        const QFileInfo file(source);
+        identity += QStringLiteral("\n%1\n%2").arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
+    }
+    identity += QStringLiteral("\n%1 %2").arg(PreviewVersion).arg(Size);
+    const QByteArray hash = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(Folder()).filePath(QString::fromLatin1(hash) + QStringLiteral(".png"));
+}
+
+QIcon PreviewCache::IconFor(const ObjHandle<vel::edit::ILibraryObject>& kind)
+{
+    const QString file = CachedFile(kind);
+    if (QFileInfo::exists(file))
+        return QIcon(file);
+    if (m_maker)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back({kind->GetKey(), file});
+        }
+        m_wake.notify_one();
+    }
+    return Placeholder();
+}
+
+void PreviewCache::Work()
+{
+    for (;;)
+    {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                break;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        std::vector<unsigned char> rgba;
+        QString written;
+        if (m_maker->Render(job.key, Size, rgba))
+        {
+            const QImage picture(rgba.data(), Size, Size, QImage::Format_RGBA8888);
+            // Written aside and renamed, so a reader never sees half a file.
+            const QString part = job.file + QStringLiteral(".part");
+            if (picture.save(part, "PNG") && QFile::rename(part, job.file))
+                written = job.file;
+            else
+                QFile::remove(part);
+        }
+        const QString key = ToCString(job.key);
+        QMetaObject::invokeMethod(this, [this, key, written] {
+            if (!written.isEmpty())
+                ++m_drawn;
+            emit Ready(key, written);
+        }, Qt::QueuedConnection);
+    }
+    m_maker.reset(); // its OpenGL context goes on the thread that made it
+}
