@@ -110,9 +110,20 @@ int main(int argc, char** argv)
     std::printf("%-44s %8.1f ms  (goal < 300 ms)\n", "500-model folder opened, previews cached", Median(opens));
     std::printf("%-44s %8d\n", "  previews drawn again", pane.Previews()->Drawn() - 500 - builtIn);
 
-    // The filter over 5,000 kinds, a keystroke at a time.
+    // The filter over 5,000 kinds, a keystroke at a time, once their
+    // pictures are drawn (as on any later start).
     edit->SetLibraryFolders({large.toStdString()});
     pane.FillLibraryTree();
+    WaitForPreviews(pane, 5000);
+    if (qEnvironmentVariableIsSet("VEL_BENCH_FIRST_ONLY"))
+    {
+        start = Clock::now();
+        pane.FilterBox()->setText(QStringLiteral("m"));
+        const double set = Millis(start);
+        QCoreApplication::processEvents();
+        std::printf("  first keystroke: filter %.1f ms, then events %.1f ms\n", set, Millis(start) - set);
+        return 0;
+    }
     std::vector<double> keys;
     const QString typed = QStringLiteral("model 12");
     for (int round = 0; round < 2; ++round)

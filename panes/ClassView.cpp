@@ -314,29 +314,50 @@ void CClassView::ApplyFilter()
     if (!text.isEmpty())
         for (const std::uint32_t entry : m_names.Match(text))
             shown[m_names.PlaceOf(entry).row] = true;
-    m_wndLibrary->setUpdatesEnabled(false);
-    m_wndLibrary->LayoutLater();
-    // Everything shown, then the kinds that do not match hidden and the
-    // folders left with nothing to show.
-    for (QTreeWidgetItemIterator it(m_wndLibrary); *it; ++it)
-        (*it)->setHidden(false);
+    std::unordered_map<const QTreeWidgetItem*, bool> kindShown;
     for (std::size_t i = 0; i < m_filterItems.size(); ++i)
-        m_filterItems[i]->setHidden(!shown[i]);
-    if (!text.isEmpty())
-    {
-        std::function<bool(QTreeWidgetItem*)> keep = [&](QTreeWidgetItem* item) {
-            if (IsKindItem(item))
-                return !item->isHidden();
-            bool any = false;
-            for (int i = 0; i < item->childCount(); ++i)
-                any = keep(item->child(i)) || any;
-            item->setHidden(!any);
-            item->setExpanded(any);
-            return any;
-        };
-        for (int i = 0; i < m_wndLibrary->topLevelItemCount(); ++i)
-            keep(m_wndLibrary->topLevelItem(i));
-    }
+        kindShown[m_filterItems[i]] = shown[i];
+    m_wndLibrary->setUpdatesEnabled(false);
+    // Only rows whose state changes are touched: hiding a row costs the
+    // view a persistent index, too much to redo for thousands per keystroke;
+    // and the rows are laid out again once, and only when something changed.
+    bool changing = false;
+    const auto change = [&] {
+        if (!changing)
+            m_wndLibrary->LayoutLater();
+        changing = true;
+    };
+    const auto show = [&](QTreeWidgetItem* item, bool on) {
+        bool& hidden = m_hiddenRows[item];
+        if (hidden == !on)
+            return;
+        change();
+        hidden = !on;
+        item->setHidden(!on);
+    };
+    // Kinds that match, and folders with any such kind below them.
+    std::function<bool(QTreeWidgetItem*)> place = [&](QTreeWidgetItem* item) {
+        if (IsKindItem(item))
+        {
+            const auto it = kindShown.find(item);
+            const bool on = it == kindShown.end() ? text.isEmpty() : it->second;
+            show(item, on);
+            return on;
+        }
+        bool any = text.isEmpty();
+        for (int i = 0; i < item->childCount(); ++i)
+            any = place(item->child(i)) || any;
+        show(item, any);
+        // Folders with matches open (laid out once, later).
+        if (any && !text.isEmpty() && !item->isExpanded())
+        {
+            change();
+            item->setExpanded(true);
+        }
+        return any;
+    };
+    for (int i = 0; i < m_wndLibrary->topLevelItemCount(); ++i)
+        place(m_wndLibrary->topLevelItem(i));
     m_wndLibrary->setUpdatesEnabled(true);
 }
 
@@ -370,6 +391,7 @@ void CClassView::ClearTree()
     m_wndLibrary->clear();
     m_filterItems.clear();
     m_kindItems.clear();
+    m_hiddenRows.clear();
 }
 
 void CClassView::FreeItemData(QTreeWidgetItem* item)

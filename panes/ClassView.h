@@ -105,7 +105,8 @@ private:
     NameFilter m_names;
     std::vector<QTreeWidgetItem*> m_filterItems;
     PreviewCache* m_previews = nullptr;
-    std::unordered_map<std::string, QTreeWidgetItem*> m_kindItems; // by kind key // the kinds, in tree order; empty until a filter needs them
+    std::unordered_map<std::string, QTreeWidgetItem*> m_kindItems; // by kind key
+    std::unordered_map<const QTreeWidgetItem*, bool> m_hiddenRows;  // rows the filter hid // the kinds, in tree order; empty until a filter needs them
     QToolBar* m_wndToolBar = nullptr;
     CViewTree* m_wndLibrary = nullptr;
     std::vector<QIcon> m_images;
