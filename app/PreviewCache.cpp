@@ -35,6 +35,11 @@ QIcon PreviewCache::Placeholder()
     return QIcon(QStringLiteral(":/icons/tree-object.svg"));
 }
 
+QIcon PreviewCache::Missing()
+{
+    return QIcon(QStringLiteral(":/icons/preview-missing.svg"));
+}
+
 void PreviewCache::Stop()
 {
     {

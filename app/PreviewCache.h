@@ -40,6 +40,8 @@ public:
     // The file the kind's picture is kept in (it may not exist yet).
     QString CachedFile(const ObjHandle<vel::edit::ILibraryObject>& kind) const;
     static QIcon Placeholder();
+    // For a kind whose picture could not be drawn.
+    static QIcon Missing();
     // Pictures drawn by this cache so far (not read from the folder).
     int Drawn() const { return m_drawn; }
 

@@ -156,8 +156,17 @@ void CClassView::OnCreate()
     m_previews = new PreviewCache(this);
     connect(m_previews, &PreviewCache::Ready, this, [this](const QString& key, const QString& file) {
         const auto it = m_kindItems.find(key.toStdString());
-        if (it != m_kindItems.end() && !file.isEmpty())
+        if (it == m_kindItems.end())
+            return;
+        if (!file.isEmpty())
             ShowPreview(it->second, file);
+        else
+        {
+            // Drawn and failed: a placeholder that says so, not the one of
+            // a picture still to come.
+            it->second->setIcon(0, PreviewCache::Missing());
+            it->second->setToolTip(0, tr("%1: no picture could be drawn of this model").arg(it->second->text(0)));
+        }
     });
     // Model files dropped from a file manager offer their folder to the library.
     m_wndLibrary->viewport()->setAcceptDrops(true);

@@ -42,6 +42,10 @@
         <source>Add the folder %1 to the object library?</source>
         <translation>Добавить папку %1 в библиотеку объектов?</translation>
     </message>
+    <message>
+        <source>%1: no picture could be drawn of this model</source>
+        <translation>%1: изображение этой модели построить не удалось</translation>
+    </message>
 </context>
 <context>
     <name>CDocument</name>
