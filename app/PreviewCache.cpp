@@ -14,7 +14,7 @@ namespace
 {
 
 // Raised when previews are drawn differently, so old pictures are not reused.
-constexpr int PreviewVersion = 1;
+constexpr int PreviewVersion = 2;
 
 QString Folder()
 {
@@ -109,9 +109,13 @@ void PreviewCache::Work()
         }
         std::vector<unsigned char> rgba;
         QString written;
-        if (m_maker->Render(job.key, Size, rgba))
+        // Drawn at twice the size and scaled down: smooth edges without
+        // asking the renderer for multisampling.
+        constexpr int Drawn = Size * 2;
+        if (m_maker->Render(job.key, Drawn, rgba))
         {
-            const QImage picture(rgba.data(), Size, Size, QImage::Format_RGBA8888);
+            const QImage picture = QImage(rgba.data(), Drawn, Drawn, QImage::Format_RGBA8888)
+                                       .scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             // Written aside and renamed, so a reader never sees half a file.
             const QString part = job.file + QStringLiteral(".part");
             if (picture.save(part, "PNG") && QFile::rename(part, job.file))
