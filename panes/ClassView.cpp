@@ -306,67 +306,61 @@ void CClassView::ApplyFilter()
     if (!m_wndLibrary)
         return;
     const QString text = m_filter->text();
-    // The kinds' names, read once per tree.
-    if (m_filterItems.empty() && !text.isEmpty())
+    // The tree's rows in order, each with its folder, and the kinds' names:
+    // read once per tree.
+    if (m_filterRows.empty() && !text.isEmpty())
     {
         m_names.Clear();
+        std::unordered_map<const QTreeWidgetItem*, int> rowOf;
         for (QTreeWidgetItemIterator it(m_wndLibrary); *it; ++it)
         {
-            if (IsKindItem(*it))
-            {
-                m_names.Add({0, static_cast<unsigned>(m_filterItems.size())}, (*it)->text(0).toStdString());
-                m_filterItems.push_back(*it);
-            }
+            FilterRow row;
+            row.item = *it;
+            const auto parent = rowOf.find((*it)->parent());
+            row.parent = parent == rowOf.end() ? -1 : parent->second;
+            row.kind = IsKindItem(*it);
+            if (row.kind)
+                m_names.Add({0, static_cast<unsigned>(m_filterRows.size())}, (*it)->text(0).toStdString());
+            rowOf[*it] = static_cast<int>(m_filterRows.size());
+            m_filterRows.push_back(row);
         }
     }
-    std::vector<bool> shown(m_filterItems.size(), text.isEmpty());
+    if (m_filterRows.empty())
+        return;
+    // What each row should be: kinds that match, folders with such a kind
+    // below them (everything for no text).
+    std::vector<char> wanted(m_filterRows.size(), text.isEmpty() ? 1 : 0);
     if (!text.isEmpty())
+    {
         for (const std::uint32_t entry : m_names.Match(text))
-            shown[m_names.PlaceOf(entry).row] = true;
-    std::unordered_map<const QTreeWidgetItem*, bool> kindShown;
-    for (std::size_t i = 0; i < m_filterItems.size(); ++i)
-        kindShown[m_filterItems[i]] = shown[i];
-    m_wndLibrary->setUpdatesEnabled(false);
+            wanted[m_names.PlaceOf(entry).row] = 1;
+        for (std::size_t i = m_filterRows.size(); i-- > 0;)
+            if (wanted[i] && m_filterRows[i].parent >= 0)
+                wanted[static_cast<std::size_t>(m_filterRows[i].parent)] = 1;
+    }
     // Only rows whose state changes are touched: hiding a row costs the
-    // view a persistent index, too much to redo for thousands per keystroke;
-    // and the rows are laid out again once, and only when something changed.
+    // view a persistent index, too much to redo for thousands per
+    // keystroke; the rows are laid out again once, when something changed.
+    m_wndLibrary->setUpdatesEnabled(false);
     bool changing = false;
-    const auto change = [&] {
+    for (std::size_t i = 0; i < m_filterRows.size(); ++i)
+    {
+        FilterRow& row = m_filterRows[i];
+        const bool hide = !wanted[i];
+        const bool expand = !hide && !row.kind && !text.isEmpty() && !row.item->isExpanded();
+        if (hide == row.hidden && !expand)
+            continue;
         if (!changing)
             m_wndLibrary->LayoutLater();
         changing = true;
-    };
-    const auto show = [&](QTreeWidgetItem* item, bool on) {
-        bool& hidden = m_hiddenRows[item];
-        if (hidden == !on)
-            return;
-        change();
-        hidden = !on;
-        item->setHidden(!on);
-    };
-    // Kinds that match, and folders with any such kind below them.
-    std::function<bool(QTreeWidgetItem*)> place = [&](QTreeWidgetItem* item) {
-        if (IsKindItem(item))
+        if (hide != row.hidden)
         {
-            const auto it = kindShown.find(item);
-            const bool on = it == kindShown.end() ? text.isEmpty() : it->second;
-            show(item, on);
-            return on;
+            row.hidden = hide;
+            row.item->setHidden(hide);
         }
-        bool any = text.isEmpty();
-        for (int i = 0; i < item->childCount(); ++i)
-            any = place(item->child(i)) || any;
-        show(item, any);
-        // Folders with matches open (laid out once, later).
-        if (any && !text.isEmpty() && !item->isExpanded())
-        {
-            change();
-            item->setExpanded(true);
-        }
-        return any;
-    };
-    for (int i = 0; i < m_wndLibrary->topLevelItemCount(); ++i)
-        place(m_wndLibrary->topLevelItem(i));
+        if (expand)
+            row.item->setExpanded(true); // folders with matches open
+    }
     m_wndLibrary->setUpdatesEnabled(true);
 }
 
@@ -398,9 +392,8 @@ void CClassView::ClearTree()
     // Nothing is selected once the items go: no placement may start from it.
     const QSignalBlocker quiet(m_wndLibrary);
     m_wndLibrary->clear();
-    m_filterItems.clear();
+    m_filterRows.clear();
     m_kindItems.clear();
-    m_hiddenRows.clear();
 }
 
 void CClassView::FreeItemData(QTreeWidgetItem* item)

@@ -103,10 +103,18 @@ private:
     ObjHandle<vel::edit::IMapObject> m_placing;
     QLineEdit* m_filter = nullptr;
     NameFilter m_names;
-    std::vector<QTreeWidgetItem*> m_filterItems;
+    // The tree's rows in order as the filter sees them; empty until a
+    // filter needs them.
+    struct FilterRow
+    {
+        QTreeWidgetItem* item = nullptr;
+        int parent = -1; // its folder's row
+        bool kind = false;
+        bool hidden = false;
+    };
+    std::vector<FilterRow> m_filterRows;
     PreviewCache* m_previews = nullptr;
     std::unordered_map<std::string, QTreeWidgetItem*> m_kindItems; // by kind key
-    std::unordered_map<const QTreeWidgetItem*, bool> m_hiddenRows;  // rows the filter hid // the kinds, in tree order; empty until a filter needs them
     QToolBar* m_wndToolBar = nullptr;
     CViewTree* m_wndLibrary = nullptr;
     std::vector<QIcon> m_images;
