@@ -441,6 +441,26 @@ private slots:
         theApp.GetLibraryFolders()->ClearFolders();
     }
 
+    // A kind that cannot be drawn (here: not in the library the drawing was
+    // started from) is reported without a file, and nothing is written.
+    void aPreviewThatCannotBeDrawnIsReportedEmpty()
+    {
+        PreviewCache stale;
+        stale.Restart(theApp.m_pWorld); // the built-in library alone
+        QTemporaryDir dir;
+        QVERIFY(WriteModel(dir.filePath("models/Rocks/Menhir.obj")));
+        QVERIFY(theApp.GetLibraryFolders()->AddFolder(dir.filePath("models")));
+        const ObjHandle<ILibraryObject> menhir =
+            FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Rocks/Menhir");
+        QSignalSpy ready(&stale, &PreviewCache::Ready);
+        stale.IconFor(menhir);
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(ready.front().at(0).toString(), QStringLiteral("Rocks/Menhir"));
+        QVERIFY(ready.front().at(1).toString().isEmpty());
+        QCOMPARE(stale.Drawn(), 0);
+        theApp.GetLibraryFolders()->ClearFolders();
+    }
+
     // Model files dropped on the tree offer their folder to the library.
     void modelFilesDroppedOnTheTreeOfferTheirFolder()
     {
