@@ -78,11 +78,11 @@ QString PreviewCache::CachedFile(const ObjHandle<vel::edit::ILibraryObject>& kin
     return QDir(Folder()).filePath(QString::fromLatin1(hash) + QStringLiteral(".png"));
 }
 
-QIcon PreviewCache::IconFor(const ObjHandle<vel::edit::ILibraryObject>& kind)
+QString PreviewCache::Request(const ObjHandle<vel::edit::ILibraryObject>& kind)
 {
     const QString file = CachedFile(kind);
     if (QFileInfo::exists(file))
-        return QIcon(file);
+        return file;
     if (m_maker)
     {
         {
@@ -91,7 +91,13 @@ QIcon PreviewCache::IconFor(const ObjHandle<vel::edit::ILibraryObject>& kind)
         }
         m_wake.notify_one();
     }
-    return Placeholder();
+    return {};
+}
+
+QIcon PreviewCache::IconFor(const ObjHandle<vel::edit::ILibraryObject>& kind)
+{
+    const QString file = Request(kind);
+    return file.isEmpty() ? Placeholder() : QIcon(file);
 }
 
 void PreviewCache::Work()

@@ -34,8 +34,10 @@ public:
     // Draws from the library the world has now (call after it changed);
     // pictures asked for before are dropped unless already drawn.
     void Restart(vel::game::IWorld* world);
-    // The kind's picture when it is in the cache; otherwise the placeholder
-    // now, and Ready once it is drawn.
+    // The file of the kind's picture when it is in the cache; otherwise
+    // empty now, and Ready once it is drawn.
+    QString Request(const ObjHandle<vel::edit::ILibraryObject>& kind);
+    // The same as an icon (the placeholder while there is no picture).
     QIcon IconFor(const ObjHandle<vel::edit::ILibraryObject>& kind);
     // The file the kind's picture is kept in (it may not exist yet).
     QString CachedFile(const ObjHandle<vel::edit::ILibraryObject>& kind) const;

@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "app/MapEditorApp.h"
+#include "bench/FilterTyping.h"
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
 #include "engine/Engine.h"
-#include <QLineEdit>
-
 #include "frame/LogList.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/StatusInfo.h"
@@ -150,25 +149,7 @@ int main(int argc, char** argv)
     // also reads every name once.
     {
         pane.resize(300, 800);
-        const QString typed = QStringLiteral("crate 12");
-        std::vector<double> keys;
-        for (int round = 0; round < 3; ++round)
-        {
-            for (int n = 1; n <= typed.size(); ++n)
-            {
-                start = Clock::now();
-                pane.FilterBox()->setText(typed.left(n));
-                QCoreApplication::processEvents();
-                keys.push_back(Millis(start));
-            }
-            for (int n = static_cast<int>(typed.size()) - 1; n >= 0; --n)
-            {
-                start = Clock::now();
-                pane.FilterBox()->setText(typed.left(n));
-                QCoreApplication::processEvents();
-                keys.push_back(Millis(start));
-            }
-        }
+        const std::vector<double> keys = TypeAndErase(*pane.FilterBox(), QStringLiteral("crate 12"), 3);
         Print("File View filter: one keystroke", keys);
         std::printf("%-44s (goal < 50 ms)\n", "");
     }

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/PreviewCache.h"
+#include "bench/FilterTyping.h"
 #include "engine/Engine.h"
 #include "frame/ViewTree.h"
 #include "panes/ClassView.h"
@@ -100,12 +100,9 @@ int main(int argc, char** argv)
     {
         start = Clock::now();
         edit->SetLibraryFolders({small.toStdString()});
-        const double read = Millis(start);
         pane.FillLibraryTree();
         QCoreApplication::processEvents();
         opens.push_back(Millis(start));
-        if (qEnvironmentVariableIsSet("VEL_BENCH_VERBOSE"))
-            std::printf("  read %.1f ms, listed %.1f ms\n", read, opens.back() - read);
     }
     std::printf("%-44s %8.1f ms  (goal < 300 ms)\n", "500-model folder opened, previews cached", Median(opens));
     std::printf("%-44s %8d\n", "  previews drawn again", pane.Previews()->Drawn() - 500 - builtIn);
@@ -115,38 +112,7 @@ int main(int argc, char** argv)
     edit->SetLibraryFolders({large.toStdString()});
     pane.FillLibraryTree();
     WaitForPreviews(pane, 5000);
-    if (qEnvironmentVariableIsSet("VEL_BENCH_FIRST_ONLY"))
-    {
-        start = Clock::now();
-        pane.FilterBox()->setText(QStringLiteral("m"));
-        const double set = Millis(start);
-        QCoreApplication::processEvents();
-        std::printf("  first keystroke: filter %.1f ms, then events %.1f ms\n", set, Millis(start) - set);
-        return 0;
-    }
-    std::vector<double> keys;
-    const QString typed = QStringLiteral("model 12");
-    for (int round = 0; round < 2; ++round)
-    {
-        for (int n = 1; n <= typed.size(); ++n)
-        {
-            start = Clock::now();
-            pane.FilterBox()->setText(typed.left(n));
-            QCoreApplication::processEvents();
-            keys.push_back(Millis(start));
-            if (qEnvironmentVariableIsSet("VEL_BENCH_VERBOSE"))
-                std::printf("  [%s] %.1f ms\n", qPrintable(typed.left(n)), keys.back());
-        }
-        for (int n = static_cast<int>(typed.size()) - 1; n >= 0; --n)
-        {
-            start = Clock::now();
-            pane.FilterBox()->setText(typed.left(n));
-            QCoreApplication::processEvents();
-            keys.push_back(Millis(start));
-            if (qEnvironmentVariableIsSet("VEL_BENCH_VERBOSE"))
-                std::printf("  [%s] %.1f ms\n", qPrintable(typed.left(n)), keys.back());
-        }
-    }
+    const std::vector<double> keys = TypeAndErase(*pane.FilterBox(), QStringLiteral("model 12"), 2);
     std::printf("%-44s median %6.2f ms  max %6.2f ms  (goal < 20 ms)\n", "Class View filter at 5,000 kinds, a keystroke",
                 Median(keys), *std::max_element(keys.begin(), keys.end()));
 

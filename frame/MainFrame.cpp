@@ -74,7 +74,8 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
     OnCreate(createPanes);
     setCentralWidget(createView ? createView(this) : new QWidget(this));
     RestoreLayout();
-    SetGrid(QSettings().value(GridSetting, true).toBool());
+    if (theApp.m_pWorld)
+        theApp.m_pWorld->GetView()->SetGridVisible(QSettings().value(GridSetting, true).toBool());
     QPointer<CMainFrame> self(this);
     theApp.AddIdleHandler([self] {
         if (!self)

@@ -20,14 +20,6 @@ constexpr float PreviewYaw = glm::quarter_pi<float>(), PreviewPitch = glm::pi<fl
 // The model fills this share of the picture.
 constexpr float PreviewFill = 0.95f;
 
-bool KindIsKnown(const LibraryData& library, const std::string& key)
-{
-    for (const LibraryEntry& e : library.Entries())
-        if (e.key == key)
-            return true;
-    return false;
-}
-
 } // namespace
 
 PreviewMaker::PreviewMaker(std::shared_ptr<const LibraryData> library) : m_library(std::move(library)) {}
@@ -46,7 +38,7 @@ PreviewMaker::~PreviewMaker()
 
 bool PreviewMaker::Render(const std::string& kindKey, int size, std::vector<unsigned char>& rgba)
 {
-    if (size <= 0 || !KindIsKnown(*m_library, kindKey))
+    if (size <= 0 || !m_library->Find(kindKey))
         return false;
     try
     {

@@ -285,9 +285,10 @@ void CClassView::ShowPreviews()
         const auto* data = static_cast<const ObjHandlePair*>(CViewTree::ItemData(*it));
         const ObjHandle<ILibraryObject> kind = HandleCast<ILibraryObject>(data->second);
         m_kindItems[kind->GetKey()] = *it;
-        (*it)->setIcon(0, m_previews->IconFor(kind));
-        const QString file = m_previews->CachedFile(kind);
-        if (QFileInfo::exists(file))
+        const QString file = m_previews->Request(kind);
+        if (file.isEmpty())
+            (*it)->setIcon(0, PreviewCache::Placeholder());
+        else
             ShowPreview(*it, file);
     }
 }
