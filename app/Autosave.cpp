@@ -137,6 +137,14 @@ void Autosave::BackupNow(bool wait)
         m_worker.join();
         m_writing = false;
     }
+    m_doc.SyncHistory(); // a change made outside any gesture counts too
+    if (!m_doc.IsModified())
+    {
+        // Saved, or undone back to what is on disk: nothing to keep.
+        if (!m_writing)
+            RemoveOwnBackup();
+        return;
+    }
     const unsigned long long revision = Revision();
     if (revision == m_backedRevision)
         return; // an unchanged map writes nothing
@@ -243,7 +251,7 @@ bool Autosave::Recover(const LeftBehind& backup)
     // The backup's content as the map, with the original file (untouched
     // until the user saves) as its save target.
     m_doc.SetPathName(backup.original);
-    m_doc.SetModifiedFlag(TRUE);
+    m_doc.MarkRecovered();
     RemoveOwnBackup();
     Own(backup.backup);
     m_backedRevision = Revision();

@@ -29,7 +29,7 @@ void LibraryFolders::Store(const QStringList& folders)
     QSettings().setValue(FoldersKey, folders);
 }
 
-int LibraryFolders::Apply(vel::game::IWorld* world, const QStringList& folders)
+int LibraryFolders::Apply(vel::game::IWorld* world, const QStringList& folders) const
 {
     std::vector<std::string> paths;
     for (const QString& f : folders)
@@ -38,7 +38,8 @@ int LibraryFolders::Apply(vel::game::IWorld* world, const QStringList& folders)
     // next start reads the folders without importing each file again.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     world->GetEdit()->SetMeshCacheFolder(cache.isEmpty() ? std::string() : ToStdString(QDir(cache).filePath(QStringLiteral("meshes"))));
-    return world->GetEdit()->SetLibraryFolders(paths);
+    m_models = world->GetEdit()->SetLibraryFolders(paths);
+    return m_models;
 }
 
 bool LibraryFolders::AddFolder(const QString& path)
@@ -58,9 +59,14 @@ bool LibraryFolders::AddFolder(const QString& path)
         return false;
     const FileWorkProgress progress(tr("Reading the library folder %1...").arg(QDir::toNativeSeparators(folder)),
                                     theApp.GetMainWnd());
-    const int before = Apply(world, folders);
+    // The folders as they are were read when they were set: what the new
+    // folder brings is the difference (each folder is read once here).
+    const int before = m_models;
+    const int replacedBefore = world->GetEdit()->GetReplacedKindCount();
     folders << folder;
-    if (Apply(world, folders) <= before)
+    const int models = Apply(world, folders);
+    const int replaced = world->GetEdit()->GetReplacedKindCount() - replacedBefore;
+    if (models <= before && replaced <= 0)
     {
         Apply(world, Folders()); // as it was
         AfxMessageBox(tr("The folder %1 holds no model files that can be read (glTF, GLB or OBJ, in subfolders "
@@ -70,8 +76,10 @@ bool LibraryFolders::AddFolder(const QString& path)
         return false;
     }
     Store(folders);
-    CMapEditorApp::LogLine(QStringLiteral("Library folder %1 added: %2 models").arg(QDir::toNativeSeparators(folder)).arg(
-        Apply(world, folders) - before));
+    CMapEditorApp::LogLine(QStringLiteral("Library folder %1 added: %2 models, %3 replacing built-in kinds")
+                               .arg(QDir::toNativeSeparators(folder))
+                               .arg(models - before)
+                               .arg(replaced));
     emit LibraryChanged();
     return true;
 }

@@ -30,6 +30,9 @@ signals:
     void LibraryChanged();
 
 private:
-    static int Apply(vel::game::IWorld* world, const QStringList& folders);
+    // Gives the world these folders; returns (and keeps) the models read.
+    int Apply(vel::game::IWorld* world, const QStringList& folders) const;
     void Store(const QStringList& folders);
+
+    mutable int m_models = 0; // read from the folders the world has now
 };

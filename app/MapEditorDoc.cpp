@@ -97,6 +97,33 @@ QUndoStack* CMapEditorDoc::GetUndoStack()
 void CMapEditorDoc::SyncHistory()
 {
     m_history->Sync();
+    UpdateModified();
+}
+
+void CMapEditorDoc::MarkClean()
+{
+    if (theApp.m_pWorld)
+        MarkClean(Edit()->GetHistory()->GetState());
+}
+
+void CMapEditorDoc::MarkClean(unsigned long long state)
+{
+    m_recovered = false;
+    if (theApp.m_pWorld)
+        Edit()->GetHistory()->MarkClean(state);
+    UpdateModified();
+}
+
+void CMapEditorDoc::MarkRecovered()
+{
+    m_recovered = true;
+    UpdateModified();
+}
+
+void CMapEditorDoc::UpdateModified()
+{
+    const bool clean = theApp.m_pWorld && Edit()->GetHistory()->IsClean();
+    SetModifiedFlag(m_recovered || !clean);
 }
 
 void CMapEditorDoc::BeginStep(const std::string& name)
@@ -137,19 +164,46 @@ void CMapEditorDoc::AfterUndoRedo()
         if (subject)
             ForEachObserver([&](MapDocObserver* o) { o->OnMapObjRenamed(subject); });
     }
-    SetSelection(subject);
+    // What the step changed is the selection, as far as it still exists;
+    // the object the step was about stays the one-object selection.
+    std::vector<unsigned> changed;
+    for (const unsigned id : history->GetLastObjectIds())
+        if (Map()->GetObjectById(id))
+            changed.push_back(id);
+    if (changed.size() > 1)
+        SetSelectedIds(std::move(changed), subject ? subject->GetId() : 0);
+    else
+        SetSelection(subject);
+    UpdateModified();
 }
 
-ObjHandle<IMapObject> CMapEditorDoc::CreatePlacementObject(const ObjHandle<vel::edit::ILibraryObject>& libraryObject)
+ObjHandle<IMapObject> CMapEditorDoc::StartPlacement(const ObjHandle<vel::edit::ILibraryObject>& kind,
+                                                    const plat::Vector3* at)
 {
-    ObjHandle<IMapObject> object = Edit()->GetHistory()->CreateExcludedObject(libraryObject);
-    ForEachObserver([&](MapDocObserver* o) { o->OnMapObjAdded(object); });
-    return object;
+    SetSelection({});
+    ObjHandle<IMapObject> preview = Map()->StartPlacementPreview(kind, at);
+    if (!preview)
+        return preview;
+    Manipulator()->SetMode(vel::edit::IManipulator::ModePlacement);
+    Manipulator()->Attach(Map()->CreateControl(preview, {}));
+    return preview;
 }
 
-void CMapEditorDoc::PlaceObject(const ObjHandle<IMapObject>& object)
+ObjHandle<IMapObject> CMapEditorDoc::PlaceObject()
 {
-    Edit()->GetHistory()->IncludeObject(object);
+    const ObjHandle<IMapObject> placed = Map()->PlacePreview();
+    if (placed)
+        ForEachObserver([&](MapDocObserver* o) { o->OnMapObjAdded(placed); });
+    return placed;
+}
+
+void CMapEditorDoc::EndPlacement()
+{
+    if (!theApp.m_pWorld)
+        return;
+    Map()->EndPlacementPreview();
+    if (Manipulator()->GetMode() == vel::edit::IManipulator::ModePlacement)
+        Manipulator()->SetMode(vel::edit::IManipulator::ModeNone);
 }
 
 CMapEditorDoc::~CMapEditorDoc()
@@ -242,9 +296,9 @@ BOOL CMapEditorDoc::OnNewDocument()
     Map()->GetTrace()->Reset();
     NotifyMapOpened();
     SetHistoryLimit(m_historyLimit);
+    MarkClean();
     if (onMapReplaced)
         onMapReplaced();
-    SetModifiedFlag(TRUE);
     return result;
 }
 
@@ -279,6 +333,10 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
     NotifyMapOpened();
     SetHistoryLimit(m_historyLimit);
     if (result)
+        MarkClean();
+    else
+        UpdateModified();
+    if (result)
         CMapEditorApp::LogLine(QStringLiteral("Opened %1: %2 objects, %3 waypoints, %4 paths in %5 ms")
                                    .arg(path)
                                    .arg(Map()->GetTotalObjectCount())
@@ -287,32 +345,42 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
                                    .arg(readBefore + timer.elapsed()));
     if (result && onMapReplaced)
         onMapReplaced();
-    SetModifiedFlag(TRUE);
     return result;
 }
 
 BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
 {
     BOOL result = CDocument::OnSaveDocument(path);
-    // The engine writes beside the file and renames only on success, so on
-    // failure the file on disk is still the last good one. A file without
-    // write permission is replaced only when the user says so.
-    const std::string file = ToStdString(path);
+    // The map as it is now is copied here and written on a worker thread
+    // while the window goes on painting. The engine writes beside the file
+    // and renames only on success, so on failure the file on disk is still
+    // the last good one. A file without write permission is replaced only
+    // when the user says so.
+    const std::shared_ptr<const vel::edit::IMapSnapshot> snapshot = Map()->TakeSnapshot();
+    const unsigned long long state = Edit()->GetHistory()->GetState();
     bool saved = false;
-    const FileWorkProgress progress(QObject::tr("Saving %1...").arg(QFileInfo(path).fileName()), theApp.GetMainWnd());
+    std::string warning;
+    auto save = [&](bool replaceReadOnly) {
+        warning = SaveSnapshotWithProgress(*snapshot, path, replaceReadOnly, theApp.GetMainWnd());
+        saved = true;
+    };
     try
     {
-        saved = theApp.m_pWorld->SaveMap(file);
+        save(false);
     }
     catch (const zep::ReadOnlyFileError&)
     {
         if (AfxMessageBox(QObject::tr("%1 is read-only.\nReplace it anyway?").arg(path),
                           MB_YESNO | MB_ICONQUESTION) == IDYES)
-            saved = EngineFileStep([&] { theApp.m_pWorld->SaveMapOverReadOnly(file); });
+            EngineFileStep([&] { save(true); });
     }
     catch (const zep::Error& e)
     {
         AfxMessageBox(ToCString(e.what()), MB_ICONERROR);
+    }
+    catch (const std::exception& e)
+    {
+        AfxMessageBox(ToCString(zep::Error(std::string("Cannot save the map: ") + e.what()).what()), MB_ICONERROR);
     }
     if (!saved)
         result = FALSE;
@@ -320,14 +388,17 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
     {
         // The save worked, but the user should know (other hard links of
         // the file keep the old text).
-        if (const std::string warning = theApp.m_pWorld->GetSaveWarning(); !warning.empty())
+        if (!warning.empty())
             theApp.ReportWarning(ToCString(warning));
         CMapEditorApp::LogLine(QStringLiteral("Saved %1").arg(path));
         RememberCamera(path);
+        // What was written is the map as the snapshot had it: an edit made
+        // since still counts as a change.
+        MarkClean(state);
         if (onSaved)
             onSaved();
     }
-    SetModifiedFlag(TRUE);
+    UpdateModified();
     return result;
 }
 

@@ -49,10 +49,15 @@ public:
     void RemoveObserver(MapDocObserver* observer);
 
     ObjHandle<vel::edit::IMapObject> CreateMapObject(const ObjHandle<vel::edit::ILibraryObject>& libraryObject);
-    // A placement's object that follows the mouse: not in the edit history
-    // until PlaceObject puts it there, as one step.
-    ObjHandle<vel::edit::IMapObject> CreatePlacementObject(const ObjHandle<vel::edit::ILibraryObject>& libraryObject);
-    void PlaceObject(const ObjHandle<vel::edit::IMapObject>& object);
+    // A placement: the object of `kind` that follows the mouse, at `at`
+    // when given. It is no part of the map (never saved, counted, listed,
+    // selected or copied); the manipulator moves it and the selection is
+    // emptied. PlaceObject adds a map object where it stands (within the
+    // caller's step) and tells the panes; EndPlacement leaves nothing.
+    ObjHandle<vel::edit::IMapObject> StartPlacement(const ObjHandle<vel::edit::ILibraryObject>& kind,
+                                                    const plat::Vector3* at);
+    ObjHandle<vel::edit::IMapObject> PlaceObject();
+    void EndPlacement();
 
     // Told after a new map or another map replaced the open one, after a
     // save, and when the map is closed.
@@ -65,6 +70,12 @@ public:
     QUndoStack* GetUndoStack();
     // Brings the undo stack in step with the engine's history.
     void SyncHistory();
+    // The map counts as changed exactly when the history stands away from
+    // where it was last opened, made new or saved (also after undoing back
+    // there), or when it was recovered from a backup and not saved since.
+    void MarkClean();
+    void MarkClean(unsigned long long historyState);
+    void MarkRecovered();
     // Steps kept in the history (setting "History/limit").
     // Also puts it into effect on the engine's history.
     void SetHistoryLimit(int steps);
@@ -109,6 +120,7 @@ private:
     // After an undo or redo: panes show the map as it now is, and what the
     // step was about is selected if it is still there.
     void AfterUndoRedo();
+    void UpdateModified();
     void ClearSelection();
     void NotifyMapClosing();
     void NotifyMapOpened();
@@ -133,6 +145,7 @@ private:
     ObjHandle<vel::edit::ITraceItem> m_traceSelection;
     std::unique_ptr<HistoryMirror> m_history;
     int m_historyLimit = 1000; // steps; setting "History/limit"
+    bool m_recovered = false;
 };
 
 // One edit step for the life of a scope (a command), closed however the

@@ -24,7 +24,11 @@ public:
     // order, replacing the folders given before. Returns the number of
     // objects read from the folders; files that cannot be read are skipped
     // and logged.
+    // A model whose key a built-in kind has takes that kind's place.
     virtual int SetLibraryFolders(const std::vector<std::string>& folders) = 0;
+    // How many built-in kinds the folders' models replaced at the last
+    // SetLibraryFolders.
+    virtual int GetReplacedKindCount() = 0;
     // Where imported model files are kept as meshes, so that library
     // folders open again without importing each file anew (empty: nowhere).
     virtual void SetMeshCacheFolder(const std::string& folder) = 0;

@@ -35,15 +35,21 @@ public:
     virtual void Clear() = 0;
     // Older steps go beyond this many (at least 1).
     virtual void SetLimit(int steps) = 0;
-    // A new object whose making and moves are not recorded (the placement's
-    // object that follows the mouse) until IncludeObject records it, as it
-    // then stands, added.
-    virtual ObjHandle<IMapObject> CreateExcludedObject(const ObjHandle<ILibraryObject>& libraryObject) = 0;
-    virtual void IncludeObject(const ObjHandle<IMapObject>& object) = 0;
+    // Names the map as the history has it now; a save takes it with its
+    // snapshot, so edits made while the file is written still count.
+    virtual unsigned long long GetState() = 0;
+    // The map in `state` is the one on disk (opened, made new or saved);
+    // IsClean says whether the history stands there now (also after undoing
+    // back to it) with no step half made.
+    virtual void MarkClean(unsigned long long state) = 0;
+    virtual bool IsClean() = 0;
     // What the last undo or redo was about, when it still exists: the
     // editor selects it. Empty handles otherwise.
     virtual ObjHandle<IMapObject> GetLastObject() = 0;
     virtual ObjHandle<IWayPoint> GetLastWayPoint() = 0;
+    // Every object the last undo or redo changed (added, removed, moved,
+    // renamed), by id, sorted: the editor selects those that exist.
+    virtual std::vector<unsigned> GetLastObjectIds() = 0;
     // The objects the last undo or redo brought back and took away (these
     // are gone: only their identity and id remain).
     virtual void GetLastObjectChanges(std::vector<ObjHandle<IMapObject>>& added,

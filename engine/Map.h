@@ -49,6 +49,13 @@ public:
     virtual ~IMapSnapshot() = default;
     // Writes the map file safely (a temporary renamed); throws zep::Error.
     virtual void Save(const std::string& path) const = 0;
+    // The same as the user's save: a file without write permission is
+    // refused with zep::ReadOnlyFileError unless `replaceReadOnly`;
+    // `progress` is told the share written (on the writing thread). Returns
+    // what the user should know of a save that worked (other hard links
+    // keep the old text), or "".
+    virtual std::string SaveAs(const std::string& path, bool replaceReadOnly,
+                               const std::function<void(double)>& progress) const = 0;
 };
 
 class IMap
@@ -89,10 +96,23 @@ public:
     // Adds copies of the objects of a map file's text: new ids, the same
     // kinds (also kinds no library has) and transforms, names kept unless
     // the map has them already (then named as placement names them). With
-    // `centreAt`, the copies keep their layout with the centre of their
-    // boxes there. Throws zep::Error naming what is wrong, having added
-    // nothing, for text that is not a valid map.
+    // `centreAt` (a ground point), the copies keep their layout and height
+    // above the ground with the centre of their boxes over it. Throws
+    // zep::Error naming what is wrong, having added nothing, for text that
+    // is not a valid map or copies beyond the range a map holds.
     virtual std::vector<unsigned> PasteObjects(const std::string& text, const plat::Vector3* centreAt) = 0;
+    // The placement's object that follows the mouse: drawn as selected and
+    // moved by the manipulator's placement mode (attach CreateControl of
+    // the handle), but no part of the map: never saved, counted, listed,
+    // picked, selected or copied; its GetId() is 0. It shows once the mouse
+    // moves over the ground, or at once at `at`. Replaces any earlier one.
+    virtual ObjHandle<IMapObject> StartPlacementPreview(const ObjHandle<ILibraryObject>& kind,
+                                                        const plat::Vector3* at) = 0;
+    // Ends it (nothing is left behind); its handles go dead.
+    virtual void EndPlacementPreview() = 0;
+    // A new map object of the preview's kind where the preview stands (one
+    // change, named as placement names), or empty while it is not shown.
+    virtual ObjHandle<IMapObject> PlacePreview() = 0;
     // The point of the ground (height 0) under a client point; false when
     // the ray misses it (looking at the sky).
     virtual bool GroundPoint(const POINT& point, plat::Vector3& ground) = 0;

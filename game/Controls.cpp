@@ -1,6 +1,7 @@
 #include "game/Controls.h"
 
 #include "game/Proxies.h"
+#include "game/StorableValues.h"
 
 #include <algorithm>
 #include <atomic>
@@ -67,6 +68,28 @@ private:
     ObjectId m_id;
     ObjectId m_original = 0; // the object copied by CloneTarget, while the copy is dragged
     ObjHandle<edit::IMap::ControlEvent> m_events;
+};
+
+class PreviewControl final : public Control
+{
+public:
+    explicit PreviewControl(std::shared_ptr<PlacementPreview> preview) : m_preview(std::move(preview)) {}
+    ObjHandle<IIdentity> GetIdentity() override { return MakeIdentity({this, 22, 0, {}}); }
+    bool IsAlive() override { return m_preview->alive; }
+    Transform Get() override { return m_preview->transform; }
+    void Set(const Transform& t) override
+    {
+        if (const std::optional<Transform> stored = StorableTransform(t))
+        {
+            m_preview->transform = *stored;
+            m_preview->shown = true;
+        }
+    }
+    bool CanRotateAndScale() override { return true; }
+    MapModel* Map() override { return nullptr; }
+
+private:
+    std::shared_ptr<PlacementPreview> m_preview;
 };
 
 // The group's transform is a pivot at the centre of the objects' boxes,
@@ -288,6 +311,12 @@ ObjHandle<Control> MakeGroupControl(const std::shared_ptr<MapModel>& map, std::v
 {
     auto* c = new GroupControl(map, std::move(ids), primary, events);
     return ObjHandle<Control>(c, c);
+}
+
+ObjHandle<Control> MakePreviewControl(std::shared_ptr<PlacementPreview> preview)
+{
+    auto* control = new PreviewControl(std::move(preview));
+    return ObjHandle<Control>(control, control);
 }
 
 ObjHandle<Control> MakeWayPointControl(const std::shared_ptr<MapModel>& map, int number,

@@ -6,6 +6,7 @@
 #include "engine/Map.h"
 #include "engine/Trace.h"
 #include "game/MapModel.h"
+#include "game/PlacementPreview.h"
 
 namespace vel::game
 {
@@ -49,6 +50,8 @@ ObjHandle<Control> MakeMapObjectControl(const std::shared_ptr<MapModel>& map, Ob
 // (one of `ids`) is the one drawn as picked.
 ObjHandle<Control> MakeGroupControl(const std::shared_ptr<MapModel>& map, std::vector<ObjectId> ids, ObjectId primary,
                                     const ObjHandle<edit::IMap::ControlEvent>& events);
+// Moves the placement's object that follows the mouse.
+ObjHandle<Control> MakePreviewControl(std::shared_ptr<PlacementPreview> preview);
 ObjHandle<Control> MakeWayPointControl(const std::shared_ptr<MapModel>& map, int number,
                                        const ObjHandle<edit::ITrace::ControlEvent>& events);
 

@@ -1,5 +1,6 @@
 #include "game/EditHistory.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace vel::game
@@ -42,7 +43,9 @@ void EditHistory::Clear()
     m_open = Step{};
     m_openMoves.clear();
     m_openWayPointMoves.clear();
-    m_excluded.clear();
+    // Whatever the map was is no state the history can reach any more.
+    m_baseState = m_nextState++;
+    m_cleanState = ~0ull;
     m_lastObject = 0;
     m_lastWayPoint = 0;
     ++m_serial;
@@ -102,9 +105,13 @@ void EditHistory::Push(Step&& step)
     if (step.name.empty())
         step.name = NameOf(step);
     m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_cursor), m_steps.end());
+    step.state = m_nextState++;
     m_steps.push_back(std::move(step));
     while (m_steps.size() > m_limit)
+    {
+        m_baseState = m_steps.front().state;
         m_steps.pop_front();
+    }
     m_cursor = m_steps.size();
     ++m_serial;
 }
@@ -117,6 +124,7 @@ void EditHistory::SetLimit(std::size_t steps)
     bool dropped = false;
     while (m_steps.size() > m_limit && m_cursor > 0)
     {
+        m_baseState = m_steps.front().state;
         m_steps.pop_front();
         --m_cursor;
         dropped = true;
@@ -128,13 +136,6 @@ void EditHistory::SetLimit(std::size_t steps)
 void EditHistory::Record(MapChange&& change)
 {
     if (m_applying)
-        return;
-    // The placement's object: neither its making nor its moves count.
-    if (const auto* added = std::get_if<ObjectAdded>(&change); added && m_excluded.count(added->object.id))
-        return;
-    if (const auto* moved = std::get_if<ObjectMoved>(&change); moved && m_excluded.count(moved->id))
-        return;
-    if (const auto* removed = std::get_if<ObjectRemoved>(&change); removed && m_excluded.erase(removed->object.id))
         return;
     if (m_depth == 0)
     {
@@ -170,15 +171,6 @@ void EditHistory::Add(MapChange&& change)
     else if (const auto* removed = std::get_if<ObjectRemoved>(&change))
         m_openMoves.erase(removed->object.id); // a later move is another change
     m_open.changes.push_back(std::move(change));
-}
-
-void EditHistory::Include(ObjectId id)
-{
-    if (!m_excluded.erase(id) || !m_map)
-        return;
-    const std::uint32_t slot = m_map->SlotOf(id);
-    if (slot != NoSlot)
-        Record(ObjectAdded{m_map->Snapshot(slot)});
 }
 
 bool EditHistory::Undo()
@@ -249,8 +241,17 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
     m_lastWayPoint = 0;
     m_lastAdded.clear();
     m_lastRemoved.clear();
+    m_lastObjects.clear();
     for (const MapChange& change : step.changes)
     {
+        std::visit(Visitor{
+                       [&](const ObjectAdded& c) { m_lastObjects.push_back(c.object.id); },
+                       [&](const ObjectRemoved& c) { m_lastObjects.push_back(c.object.id); },
+                       [&](const ObjectMoved& c) { m_lastObjects.push_back(c.id); },
+                       [&](const ObjectRenamed& c) { m_lastObjects.push_back(c.id); },
+                       [](const auto&) {},
+                   },
+                   change);
         if (const auto* a = std::get_if<ObjectAdded>(&change))
             (forward ? m_lastAdded : m_lastRemoved).push_back(a->object.id);
         else if (const auto* r = std::get_if<ObjectRemoved>(&change))
@@ -267,6 +268,8 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
                    },
                    change);
     }
+    std::sort(m_lastObjects.begin(), m_lastObjects.end());
+    m_lastObjects.erase(std::unique(m_lastObjects.begin(), m_lastObjects.end()), m_lastObjects.end());
 }
 
 std::string EditHistory::NameOf(const Step& step)

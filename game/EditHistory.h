@@ -49,16 +49,20 @@ public:
     void SetLimit(std::size_t steps);
     std::size_t Limit() const { return m_limit; }
 
-    // Changes to this object are not recorded (a placement's object that
-    // follows the mouse) until Include records it, as it then is, added.
-    void Exclude(ObjectId id) { m_excluded.insert(id); }
-    void Include(ObjectId id);
+    // Names the map as the steps done so far leave it.
+    std::uint64_t State() const { return StateAt(m_cursor); }
+    // The map in `state` is the one on disk; IsClean: the history stands
+    // there now, with no step half made.
+    void MarkClean(std::uint64_t state) { m_cleanState = state; }
+    bool IsClean() const { return m_depth == 0 && m_cleanState == StateAt(m_cursor); }
 
     // What the last undo or redo was about, for the selection after it.
     ObjectId LastObject() const { return m_lastObject; }
     int LastWayPoint() const { return m_lastWayPoint; }
     const std::vector<ObjectId>& LastAdded() const { return m_lastAdded; }
     const std::vector<ObjectId>& LastRemoved() const { return m_lastRemoved; }
+    // Every object the last undo or redo changed, sorted.
+    const std::vector<ObjectId>& LastObjects() const { return m_lastObjects; }
 
     // MapChangeSink
     void Record(MapChange&& change) override;
@@ -71,7 +75,11 @@ private:
     {
         std::string name;
         std::vector<MapChange> changes;
+        std::uint64_t state = 0; // names the map as this step leaves it
     };
+    // The map's state with `cursor` steps done: the step's own, or before
+    // the first kept step the state the dropped steps left.
+    std::uint64_t StateAt(std::size_t cursor) const { return cursor ? m_steps[cursor - 1].state : m_baseState; }
 
     void Add(MapChange&& change);
     void Push(Step&& step);
@@ -90,11 +98,13 @@ private:
     std::unordered_map<ObjectId, std::size_t> m_openMoves;
     std::unordered_map<int, std::size_t> m_openWayPointMoves;
     bool m_applying = false;
-    std::unordered_set<ObjectId> m_excluded;
+    std::uint64_t m_nextState = 1;
+    std::uint64_t m_baseState = 0;  // the map's state before the first kept step
+    std::uint64_t m_cleanState = 0; // the state on disk; ~0: none the history reaches
     std::uint64_t m_serial = 0;
     ObjectId m_lastObject = 0;
     int m_lastWayPoint = 0;
-    std::vector<ObjectId> m_lastAdded, m_lastRemoved;
+    std::vector<ObjectId> m_lastAdded, m_lastRemoved, m_lastObjects;
 };
 
 } // namespace vel::game

@@ -26,16 +26,21 @@ bool IsModelFile(const fs::path& path)
            ext == ".ply" || ext == ".stl";
 }
 
-void LogSkipped(const fs::path& file, const std::string& reason)
+void LogLine(const std::string& line)
 {
     try
     {
-        zep::appLog << ("Library: skipped " + file.string() + ": " + reason + "\n");
+        zep::appLog << line;
     }
     catch (const std::exception&)
     {
         // A log that cannot be written must not stop the library from loading.
     }
+}
+
+void LogSkipped(const fs::path& file, const std::string& reason)
+{
+    LogLine("Library: skipped " + file.string() + ": " + reason + "\n");
 }
 
 // Imports one model file into a single mesh in the file's own units.
@@ -105,10 +110,18 @@ struct Reading
 {
     const ModelRead& read;
     const MeshCache& cache;
+    int& replaced; // built-in kinds whose place a model took
 };
 
-bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::path& file,
-              const std::string& keyPath, const Reading& how)
+enum class Added
+{
+    No,
+    New,
+    Replaced,
+};
+
+Added AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::path& file,
+               const std::string& keyPath, const Reading& how)
 {
     struct Told
     {
@@ -127,15 +140,23 @@ bool AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::
     if (!how.cache.Find(file, mesh, entry.colour))
     {
         if (!Import(file, mesh, entry.colour))
-            return false;
+            return Added::No;
         how.cache.Keep(file, mesh, entry.colour);
     }
     entry.mesh = std::make_shared<const Mesh>(std::move(mesh));
+    // The designer's model is what they added the folder for: it takes the
+    // built-in kind's place, and maps using the key show it.
+    if (library.ReplaceBuiltin(entry))
+    {
+        ++how.replaced;
+        LogLine("Warning: Library: " + file.string() + " replaces the built-in kind " + entry.key + "\n");
+        return Added::Replaced;
+    }
     const std::string key = entry.key;
     if (library.AddEntry(group, top, std::move(entry)))
-        return true;
+        return Added::New;
     LogSkipped(file, "another object has the key " + key);
-    return false;
+    return Added::No;
 }
 
 int AddFiles(LibraryData& library, LibraryGroupData& group, int top, const fs::path& folder,
@@ -152,7 +173,7 @@ int AddFiles(LibraryData& library, LibraryGroupData& group, int top, const fs::p
             sub.name = FileNameText(e.path().filename().string());
             added += AddFiles(library, sub, top, e.path(), keyPath + "/" + sub.name, how);
         }
-        else if (IsModelFile(e.path()) && AddModel(library, group, top, e.path(), keyPath, how))
+        else if (IsModelFile(e.path()) && AddModel(library, group, top, e.path(), keyPath, how) == Added::New)
             ++added;
     }
     return added;
@@ -186,10 +207,21 @@ int CountModelFiles(const std::string& folderName)
 }
 
 int AddFolderLibrary(LibraryData& library, const std::string& folderName, const ModelRead& read,
-                     const std::string& meshCacheFolder)
+                     const std::string& meshCacheFolder, int* replaced)
 {
     const MeshCache cache(meshCacheFolder);
-    const Reading how{read, cache};
+    int replacedHere = 0;
+    const Reading how{read, cache, replacedHere};
+    struct Count
+    {
+        int& from;
+        int* to;
+        ~Count()
+        {
+            if (to)
+                *to += from;
+        }
+    } count{replacedHere, replaced};
     const fs::path folder(folderName);
     std::error_code error;
     if (!fs::is_directory(folder, error))
@@ -217,7 +249,7 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName, const 
         {
             std::error_code ignored;
             if (!e.is_directory(ignored) && IsModelFile(e.path()) &&
-                AddModel(library, group, TopGroupIndex(library, group), e.path(), name, how))
+                AddModel(library, group, TopGroupIndex(library, group), e.path(), name, how) == Added::New)
                 ++added;
         }
     }

@@ -29,7 +29,8 @@ struct Aabb
         min = glm::min(min, p);
         max = glm::max(max, p);
     }
-    glm::vec3 Center() const { return (min + max) * 0.5f; }
+    // Halves first: min + max overflows for boxes far out.
+    glm::vec3 Center() const { return min * 0.5f + max * 0.5f; }
     glm::vec3 Size() const { return max - min; }
 };
 

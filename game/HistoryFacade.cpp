@@ -62,21 +62,24 @@ void HistoryFacade::SetLimit(int steps)
     m_world.History().SetLimit(steps < 1 ? 1 : static_cast<std::size_t>(steps));
 }
 
-ObjHandle<edit::IMapObject> HistoryFacade::CreateExcludedObject(const ObjHandle<edit::ILibraryObject>& libraryObject)
+unsigned long long HistoryFacade::GetState()
 {
-    const std::string key = ReadLibraryObjectHandle(libraryObject.Get());
-    if (key.empty())
-        return {};
-    MapModel& map = *m_world.Map();
-    // The id it will get, excluded before it is made.
-    m_world.History().Exclude(map.NextObjectId());
-    return MakeMapObjectHandle(m_world.Map(), map.CreateObject(key, Transform{}));
+    return m_world.History().State();
 }
 
-void HistoryFacade::IncludeObject(const ObjHandle<edit::IMapObject>& object)
+void HistoryFacade::MarkClean(unsigned long long state)
 {
-    if (const ObjectId id = ReadMapObjectHandle(object.Get()))
-        m_world.History().Include(id);
+    m_world.History().MarkClean(state);
+}
+
+bool HistoryFacade::IsClean()
+{
+    return m_world.History().IsClean();
+}
+
+std::vector<unsigned> HistoryFacade::GetLastObjectIds()
+{
+    return m_world.History().LastObjects();
 }
 
 ObjHandle<edit::IMapObject> HistoryFacade::GetLastObject()

@@ -25,8 +25,10 @@ public:
     unsigned long long GetSerial() override;
     void Clear() override;
     void SetLimit(int steps) override;
-    ObjHandle<edit::IMapObject> CreateExcludedObject(const ObjHandle<edit::ILibraryObject>& libraryObject) override;
-    void IncludeObject(const ObjHandle<edit::IMapObject>& object) override;
+    unsigned long long GetState() override;
+    void MarkClean(unsigned long long state) override;
+    bool IsClean() override;
+    std::vector<unsigned> GetLastObjectIds() override;
     ObjHandle<edit::IMapObject> GetLastObject() override;
     ObjHandle<edit::IWayPoint> GetLastWayPoint() override;
     void GetLastObjectChanges(std::vector<ObjHandle<edit::IMapObject>>& added,

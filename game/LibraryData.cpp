@@ -50,4 +50,18 @@ bool LibraryData::AddEntry(LibraryGroupData& group, int topGroup, LibraryEntry e
     return true;
 }
 
+bool LibraryData::ReplaceBuiltin(const LibraryEntry& entry)
+{
+    const auto found = m_byKey.find(entry.key);
+    if (found == m_byKey.end())
+        return false;
+    LibraryEntry& builtin = m_entries[static_cast<std::size_t>(found->second)];
+    if (!builtin.sourceFile.empty())
+        return false; // another folder's model: the first one stays
+    builtin.mesh = entry.mesh;
+    builtin.colour = entry.colour;
+    builtin.sourceFile = entry.sourceFile;
+    return true;
+}
+
 } // namespace vel::game

@@ -47,6 +47,10 @@ public:
     LibraryGroupData& AddGroup(const std::string& name);
     // Returns false when the key is taken (the first entry wins).
     bool AddEntry(LibraryGroupData& group, int topGroup, LibraryEntry entry);
+    // A model file's kind takes the place of the built-in kind of its key:
+    // its mesh, colour and file; the kind keeps its name, group and place.
+    // False when the key is no built-in kind's.
+    bool ReplaceBuiltin(const LibraryEntry& entry);
 
 private:
     std::vector<std::unique_ptr<LibraryGroupData>> m_groups;
@@ -64,13 +68,15 @@ std::shared_ptr<const LibraryData> BuiltinLibrary();
 // Adds the model files under `folder`: each subfolder is a group (nested
 // subfolders are subgroups), each model file an object keyed by its group
 // path and file stem. Files that cannot be imported are skipped and logged.
-// Returns the number of objects added.
+// A model whose key a built-in kind has takes that kind's place (logged
+// once as a warning). Returns the number of objects added, and counts the
+// built-in kinds replaced into `replaced`.
 // Told once per model file tried, read or skipped.
 using ModelRead = std::function<void()>;
 // With a mesh cache folder, files read before and unchanged since come
 // from there (see MeshCache).
 int AddFolderLibrary(LibraryData& library, const std::string& folder, const ModelRead& read = {},
-                     const std::string& meshCacheFolder = {});
+                     const std::string& meshCacheFolder = {}, int* replaced = nullptr);
 // The model files under a folder, for telling how far reading it has come.
 int CountModelFiles(const std::string& folder);
 

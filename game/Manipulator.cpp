@@ -243,7 +243,15 @@ bool Manipulator::Move(const Camera& camera, const glm::vec2& point)
         else if (const auto s = AxisParameter(ray, pos, Axis(m_drag)))
             t.position = pos + Axis(m_drag) * (*s - m_grab.x);
         if (m_magnet)
-            t.position = SnapPosition(t.position);
+        {
+            // Only the axes the gesture moves snap; the others keep their
+            // exact values.
+            const glm::vec3 snapped = SnapPosition(t.position);
+            const glm::vec3 moved = plane ? glm::vec3(1) - Axis(m_drag)
+                                    : m_drag == Handle::Centre ? glm::vec3(1)
+                                                               : Axis(m_drag);
+            t.position = glm::mix(t.position, snapped, moved);
+        }
     }
     else if (m_mode == 3)
     {
@@ -271,7 +279,11 @@ bool Manipulator::Move(const Camera& camera, const glm::vec2& point)
             t.scale[i] = m_start.scale[i] * factor;
         }
         if (m_magnet)
-            t.scale = SnapScale(t.scale);
+        {
+            const glm::vec3 snapped = SnapScale(t.scale);
+            const glm::vec3 moved = m_drag == Handle::Centre ? glm::vec3(1) : Axis(m_drag);
+            t.scale = glm::mix(t.scale, snapped, moved);
+        }
     }
     control->Set(t);
     return true;

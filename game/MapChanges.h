@@ -19,6 +19,7 @@ struct Transform
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0}; // glm order: w, x, y, z
     glm::vec3 scale{1};
+    bool operator==(const Transform&) const = default;
 };
 
 struct WayPointRecord

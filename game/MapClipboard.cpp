@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "game/MapFile.h"
+#include "game/StorableValues.h"
 
 namespace vel::game
 {
@@ -33,7 +34,9 @@ std::vector<ObjectId> PasteObjectsText(MapModel& map, const std::string& text, c
         if (names.count(map.Slot(s).name))
             taken.insert(map.Slot(s).name);
     }
-    glm::vec3 shift(0);
+    // Over the ground point the layout keeps its shape and its height above
+    // the ground: the boxes' centre moves across, not down.
+    glm::dvec3 shift(0);
     if (centreAt && part->ObjectCount() > 0)
     {
         Aabb box;
@@ -42,7 +45,20 @@ std::vector<ObjectId> PasteObjectsText(MapModel& map, const std::string& text, c
             box.Add(part->Slot(s).worldBox.min);
             box.Add(part->Slot(s).worldBox.max);
         }
-        shift = *centreAt - box.Center();
+        const glm::dvec3 centre = (glm::dvec3(box.min) + glm::dvec3(box.max)) * 0.5;
+        shift = glm::dvec3(centreAt->x - centre.x, centreAt->y, centreAt->z - centre.z);
+    }
+    // Every copy is checked before any is added: a layout moved beyond what
+    // a map can hold is refused whole.
+    auto shifted = [&](const MapObjectRecord& r) {
+        Transform t = r.transform;
+        t.position = glm::vec3(glm::dvec3(t.position) + shift);
+        return t;
+    };
+    for (std::uint32_t s = part->FirstSlot(); s != NoSlot; s = part->NextSlot(s))
+    {
+        if (!IsFinite(shifted(part->Slot(s)).position))
+            throw zep::Error("The pasted objects would lie beyond the farthest point a map can hold");
     }
     std::vector<ObjectId> added;
     added.reserve(part->ObjectCount());
@@ -51,8 +67,7 @@ std::vector<ObjectId> PasteObjectsText(MapModel& map, const std::string& text, c
         for (std::uint32_t s = part->FirstSlot(); s != NoSlot; s = part->NextSlot(s))
         {
             const MapObjectRecord& r = part->Slot(s);
-            Transform t = r.transform;
-            t.position += shift;
+            const Transform t = shifted(r);
             const ObjectId id = map.CreateObject(part->KindKey(r), t);
             added.push_back(id);
             // A name is kept once; more copies of it take placement names.

@@ -46,10 +46,38 @@ ObjHandle<edit::IMapObject> MapFacade::PickObject(const POINT* point)
 ObjHandle<edit::IControl> MapFacade::CreateControl(const ObjHandle<edit::IMapObject>& object,
                                                    const ObjHandle<edit::IMap::ControlEvent>& events)
 {
+    if (const std::shared_ptr<PlacementPreview> preview = ReadPreviewHandle(object.Get()))
+        return preview->alive ? MakePreviewControl(preview) : ObjHandle<edit::IControl>();
     const ObjectId id = ReadMapObjectHandle(object.Get());
     if (!id || !Map().Find(id))
         return {};
     return MakeMapObjectControl(m_world.Map(), id, events);
+}
+
+ObjHandle<edit::IMapObject> MapFacade::StartPlacementPreview(const ObjHandle<edit::ILibraryObject>& kind,
+                                                             const plat::Vector3* at)
+{
+    const std::string key = ReadLibraryObjectHandle(kind.Get());
+    if (key.empty())
+    {
+        m_world.EndPreview();
+        return {};
+    }
+    const glm::vec3 point = at ? glm::vec3(at->x, at->y, at->z) : glm::vec3(0);
+    return m_world.StartPreview(key, at ? &point : nullptr);
+}
+
+void MapFacade::EndPlacementPreview()
+{
+    m_world.EndPreview();
+}
+
+ObjHandle<edit::IMapObject> MapFacade::PlacePreview()
+{
+    const std::shared_ptr<PlacementPreview>& preview = m_world.Preview();
+    if (!preview || !preview->shown)
+        return {};
+    return MakeMapObjectHandle(m_world.Map(), Map().CreateObject(preview->kindKey, preview->transform));
 }
 
 ObjHandle<edit::IMapObject> MapFacade::GetObjectById(unsigned id)
@@ -339,6 +367,14 @@ public:
         Spare().records = std::move(m_records);
     }
     void Save(const std::string& path) const override { SaveSnapshotFile(*m_records, path); }
+    std::string SaveAs(const std::string& path, bool replaceReadOnly,
+                       const std::function<void(double)>& progress) const override
+    {
+        SaveOptions options;
+        options.replaceReadOnly = replaceReadOnly;
+        options.progress = progress;
+        return SaveSnapshotFile(*m_records, path, options).warning;
+    }
 
 private:
     std::unique_ptr<MapSnapshot> m_records;

@@ -27,6 +27,10 @@ public:
                                                  const ObjHandle<edit::IMap::ControlEvent>& events) override;
     std::string CopyObjects(const std::vector<unsigned>& ids) override;
     std::vector<unsigned> PasteObjects(const std::string& text, const plat::Vector3* centreAt) override;
+    ObjHandle<edit::IMapObject> StartPlacementPreview(const ObjHandle<edit::ILibraryObject>& kind,
+                                                      const plat::Vector3* at) override;
+    void EndPlacementPreview() override;
+    ObjHandle<edit::IMapObject> PlacePreview() override;
     bool GroundPoint(const POINT& point, plat::Vector3& ground) override;
     bool GetObjectsBounds(const std::vector<unsigned>& ids, plat::Vector3& min, plat::Vector3& max) override;
     bool GetMapBounds(plat::Vector3& min, plat::Vector3& max) override;

@@ -92,7 +92,7 @@ MapSnapshot TakeSnapshot(const MapModel& map);
 // Into `snapshot`, reusing its memory.
 void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot);
 // Writes the snapshot as SaveMapFile writes a map: the same text, safely.
-SaveReport SaveSnapshotFile(const MapSnapshot& snapshot, const std::string& path);
+SaveReport SaveSnapshotFile(const MapSnapshot& snapshot, const std::string& path, const SaveOptions& options = {});
 
 // Removes the hidden temporaries that saves of `mapPath` killed mid-write
 // left beside it, unless a running save still holds one. Touches nothing

@@ -12,6 +12,7 @@
 #include <rapidjson/reader.h>
 
 #include "game/MapFile.h"
+#include "game/StorableValues.h"
 #include "game/Utf8.h"
 
 namespace vel::game
@@ -458,18 +459,10 @@ private:
     {
         if (m_numbers.size() != 4)
             FailList("needs 4 numbers");
-        const glm::quat q(Real(3), Real(0), Real(1), Real(2));
-        const double lengthSquared = static_cast<double>(q.w) * q.w + static_cast<double>(q.x) * q.x +
-                                     static_cast<double>(q.y) * q.y + static_cast<double>(q.z) * q.z;
-        if (!(lengthSquared > 1e-30) || !std::isfinite(lengthSquared))
+        const std::optional<glm::quat> q = StorableRotation(glm::quat(Real(3), Real(0), Real(1), Real(2)));
+        if (!q)
             FailList("must not be zero");
-        // Unit length as written by the editor keeps its exact digits; any
-        // other length is made unit, as a rotation needs.
-        if (std::abs(lengthSquared - 1) <= 1e-5)
-            return q;
-        const double length = std::sqrt(lengthSquared);
-        return glm::quat(static_cast<float>(q.w / length), static_cast<float>(q.x / length),
-                         static_cast<float>(q.y / length), static_cast<float>(q.z / length));
+        return *q;
     }
 
     bool EndNumbers()

@@ -431,9 +431,9 @@ MapSnapshot TakeSnapshot(const MapModel& map)
     return snapshot;
 }
 
-SaveReport SaveSnapshotFile(const MapSnapshot& snapshot, const std::string& path)
+SaveReport SaveSnapshotFile(const MapSnapshot& snapshot, const std::string& path, const SaveOptions& options)
 {
-    return SaveSource(SnapshotSource{snapshot}, path, SaveOptions{});
+    return SaveSource(SnapshotSource{snapshot}, path, options);
 }
 
 } // namespace vel::game

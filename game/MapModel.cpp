@@ -1,5 +1,7 @@
 #include "game/MapModel.h"
 
+#include "game/StorableValues.h"
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -182,16 +184,20 @@ bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::
 {
     if (id == 0 || m_idToSlot.count(id))
         return false;
+    std::string why;
+    const std::optional<Transform> stored = StorableTransform(transform, &why);
+    if (!stored)
+        throw zep::Error("Object " + std::to_string(id) + ": " + why);
     const std::uint32_t slot = AllocateSlot();
     MapObjectRecord& r = m_slots[slot];
     r = MapObjectRecord{};
     r.id = id;
     r.kind = KindIndex(kindKey);
     r.group = GroupOf(r.kind);
-    r.transform = transform;
+    r.transform = *stored;
     r.name = name;
     r.alive = true;
-    r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);
+    r.worldBox = TransformBox(LocalBounds(r), stored->position, stored->rotation, stored->scale);
 
     r.prevAll = m_lastAll;
     if (m_lastAll != NoSlot)
@@ -331,11 +337,15 @@ const MapObjectRecord* MapModel::Find(ObjectId id) const
     return slot == NoSlot ? nullptr : &m_slots[slot];
 }
 
-void MapModel::SetTransform(ObjectId id, const Transform& transform)
+bool MapModel::SetTransform(ObjectId id, const Transform& wanted, std::string* why)
 {
     const std::uint32_t slot = SlotOf(id);
     if (slot == NoSlot)
-        return;
+        return false;
+    const std::optional<Transform> stored = StorableTransform(wanted, why);
+    if (!stored)
+        return false;
+    const Transform& transform = *stored;
     MapObjectRecord& r = m_slots[slot];
     if (m_sink)
         Tell(ObjectMoved{id, r.transform, transform});
@@ -344,6 +354,7 @@ void MapModel::SetTransform(ObjectId id, const Transform& transform)
     r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);
     m_grid.Insert(slot, r.worldBox);
     RecordSlotChange(slot);
+    return true;
 }
 
 void MapModel::SetName(ObjectId id, const std::string& name)

@@ -73,12 +73,15 @@ public:
     ObjectId CreateObject(const std::string& kindKey, const Transform& transform);
     // The id CreateObject hands out next.
     ObjectId NextObjectId() const { return FreeObjectId(); }
-    // Adds an object read from a file; false when the id is taken.
+    // Adds an object read from a file; false when the id is taken. Throws
+    // zep::Error for a transform no map file can hold (see StorableValues).
     bool InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
                       const Transform& transform);
     void DeleteObject(ObjectId id);
     const MapObjectRecord* Find(ObjectId id) const;
-    void SetTransform(ObjectId id, const Transform& transform);
+    // False, changing nothing, for an object not in the map or a transform
+    // no map file can hold (`why` says which value).
+    bool SetTransform(ObjectId id, const Transform& transform, std::string* why = nullptr);
     void SetName(ObjectId id, const std::string& name);
     std::size_t ObjectCount() const { return m_idToSlot.size(); }
     const std::string& KindKey(const MapObjectRecord& r) const { return m_kinds[r.kind]; }
@@ -123,7 +126,9 @@ public:
     int AddWayPoint(const glm::vec3& position, float parameter);
     bool InsertWayPoint(const WayPointRecord& w); // false when the number is taken
     void DeleteWayPoint(int number);
-    void SetWayPoint(int number, const glm::vec3& position, float parameter);
+    // False, changing nothing, for a waypoint not in the map or a value
+    // that is not finite.
+    bool SetWayPoint(int number, const glm::vec3& position, float parameter);
     bool IsUsedByPath(int number) const;
     std::uint32_t AddPath();
     void DeletePath(std::uint32_t pathId);

@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "game/MapModel.h"
+#include "game/StorableValues.h"
+
+#include <cmath>
 
 namespace vel::game
 {
@@ -45,6 +48,8 @@ bool MapModel::InsertWayPoint(const WayPointRecord& w)
 {
     if (w.number <= 0 || FindWayPoint(w.number))
         return false;
+    if (!IsFinite(w.position) || !std::isfinite(w.parameter))
+        throw zep::Error("Waypoint " + std::to_string(w.number) + ": position and parameter must be finite");
     m_wayPointIndex.emplace(w.number, m_wayPoints.size());
     m_wayPoints.push_back(w);
     if (m_sink)
@@ -88,17 +93,18 @@ void MapModel::DeleteWayPoint(int number)
     RecordTraceLayoutChange();
 }
 
-void MapModel::SetWayPoint(int number, const glm::vec3& position, float parameter)
+bool MapModel::SetWayPoint(int number, const glm::vec3& position, float parameter)
 {
     const auto found = m_wayPointIndex.find(number);
-    if (found == m_wayPointIndex.end())
-        return;
+    if (found == m_wayPointIndex.end() || !IsFinite(position) || !std::isfinite(parameter))
+        return false;
     WayPointRecord& w = m_wayPoints[found->second];
     if (m_sink)
         Tell(WayPointChanged{w, WayPointRecord{number, position, parameter}});
     w.position = position;
     w.parameter = parameter;
     RecordChange();
+    return true;
 }
 
 bool MapModel::IsUsedByPath(int number) const

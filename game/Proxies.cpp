@@ -1,6 +1,8 @@
 #include "game/Proxies.h"
 
 #include "game/Controls.h"
+#include "game/StorableValues.h"
+#include "foundation/Log.h"
 
 #include <map>
 #include <utility>
@@ -57,6 +59,7 @@ enum IdentityKind
     MapObjectIdentity = 10,
     LibraryGroupIdentity = 11,
     LibraryObjectIdentity = 12,
+    PreviewIdentity = 13,
 };
 
 // Finds the group and place of an entry in the catalogue's tree.
@@ -154,11 +157,77 @@ private:
             return;
         Transform t = r->transform;
         change(t);
-        m_map->SetTransform(m_id, t);
+        // The old value stays; the log says why (the editor checks typed
+        // values before they get here).
+        std::string why;
+        if (!m_map->SetTransform(m_id, t, &why))
+            zep::appLog << ("Object " + std::to_string(m_id) + " kept its transform: " + why + "\n");
     }
 
     std::shared_ptr<MapModel> m_map;
     ObjectId m_id;
+};
+
+// The placement's object that follows the mouse, as the editor sees it: a
+// map object with no id that lives outside the map.
+class PreviewObjectProxy final : public edit::IMapObject
+{
+public:
+    PreviewObjectProxy(std::shared_ptr<PlacementPreview> preview, std::shared_ptr<const LibraryData> library)
+        : m_preview(std::move(preview)), m_library(std::move(library))
+    {
+    }
+
+    ObjHandle<IIdentity> GetIdentity() override { return MakeIdentity({m_preview.get(), PreviewIdentity, 0, {}}); }
+    std::string GetName() override
+    {
+        const LibraryEntry* e = m_library->Find(m_preview->kindKey);
+        return e ? e->name : m_preview->kindKey;
+    }
+    void SetName(const std::string&) override {}
+    unsigned GetId() override { return 0; }
+    std::string GetKindKey() override { return m_preview->kindKey; }
+    plat::Vector3 GetPosition() override { return ToPlat(m_preview->transform.position); }
+    void SetPosition(const plat::Vector3& p) override
+    {
+        Change([&](Transform& t) { t.position = ToGlm(p); });
+        m_preview->shown = m_preview->shown || IsFinite(ToGlm(p));
+    }
+    plat::Vector3 GetScale() override { return ToPlat(m_preview->transform.scale); }
+    void SetScale(const plat::Vector3& s) override { Change([&](Transform& t) { t.scale = ToGlm(s); }); }
+    plat::Quaternion GetRotation() override
+    {
+        const glm::quat q = m_preview->transform.rotation;
+        return {q.x, q.y, q.z, q.w};
+    }
+    void SetRotation(const plat::Quaternion& q) override
+    {
+        Change([&](Transform& t) { t.rotation = glm::quat(q.w, q.x, q.y, q.z); });
+    }
+    ObjHandle<edit::ILibraryObject> GetLibraryObject() override
+    {
+        return FindLibraryObject(m_library, m_preview->kindKey);
+    }
+    int GetMapGroup() override
+    {
+        const LibraryEntry* e = m_library->Find(m_preview->kindKey);
+        return e ? e->mapGroup : -1;
+    }
+
+    const std::shared_ptr<PlacementPreview>& Preview() const { return m_preview; }
+
+private:
+    template <class F>
+    void Change(F change)
+    {
+        Transform t = m_preview->transform;
+        change(t);
+        if (const std::optional<Transform> stored = StorableTransform(t))
+            m_preview->transform = *stored;
+    }
+
+    std::shared_ptr<PlacementPreview> m_preview;
+    std::shared_ptr<const LibraryData> m_library;
 };
 
 class LibraryObjectProxy;
@@ -276,7 +345,8 @@ public:
     void SetParameter(float parameter) override
     {
         if (const WayPointRecord* w = m_map->FindWayPoint(m_number))
-            m_map->SetWayPoint(m_number, w->position, parameter);
+            if (!m_map->SetWayPoint(m_number, w->position, parameter))
+                zep::appLog << ("Waypoint " + std::to_string(m_number) + " kept its parameter: it must be finite\n");
     }
     plat::Vector3 GetPosition() override
     {
@@ -286,7 +356,8 @@ public:
     void SetPosition(const plat::Vector3& position) override
     {
         if (const WayPointRecord* w = m_map->FindWayPoint(m_number))
-            m_map->SetWayPoint(m_number, ToGlm(position), w->parameter);
+            if (!m_map->SetWayPoint(m_number, ToGlm(position), w->parameter))
+                zep::appLog << ("Waypoint " + std::to_string(m_number) + " kept its position: it must be finite\n");
     }
 
     std::shared_ptr<MapModel> m_map;
@@ -379,6 +450,18 @@ ObjectId ReadMapObjectHandle(const edit::IMapObject* object)
 {
     const auto* proxy = dynamic_cast<const MapObjectProxy*>(object);
     return proxy ? proxy->Id() : 0;
+}
+
+ObjHandle<edit::IMapObject> MakePreviewHandle(std::shared_ptr<PlacementPreview> preview,
+                                              std::shared_ptr<const LibraryData> library)
+{
+    return SelfOwned<PreviewObjectProxy>(std::move(preview), std::move(library));
+}
+
+std::shared_ptr<PlacementPreview> ReadPreviewHandle(const edit::IMapObject* object)
+{
+    const auto* proxy = dynamic_cast<const PreviewObjectProxy*>(object);
+    return proxy ? proxy->Preview() : nullptr;
 }
 
 std::string ReadLibraryObjectHandle(const edit::ILibraryObject* object)

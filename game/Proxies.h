@@ -6,6 +6,7 @@
 #include "engine/Trace.h"
 #include "game/LibraryData.h"
 #include "game/MapModel.h"
+#include "game/PlacementPreview.h"
 
 namespace vel::game
 {
@@ -45,6 +46,11 @@ ObjHandle<edit::ILibraryObject> MakeLibraryObjectHandle(const std::shared_ptr<co
 
 // The id of a map object handle made by this engine, or 0.
 ObjectId ReadMapObjectHandle(const edit::IMapObject* object);
+// The placement's object that follows the mouse as a map object handle
+// (id 0), and back: null for any other handle.
+ObjHandle<edit::IMapObject> MakePreviewHandle(std::shared_ptr<PlacementPreview> preview,
+                                              std::shared_ptr<const LibraryData> library);
+std::shared_ptr<PlacementPreview> ReadPreviewHandle(const edit::IMapObject* object);
 // The key of a library object handle made by this engine, or "".
 std::string ReadLibraryObjectHandle(const edit::ILibraryObject* object);
 

@@ -605,12 +605,17 @@ void Renderer::DrawSelected(const MapModel& map)
     if (slot == NoSlot)
         return;
     const MapObjectRecord& r = map.Slot(slot);
-    const Instance instance{ModelMatrix(r.transform), ObjectColour(map.Entry(r), true)};
+    DrawSingle(MeshOf(map, r), r.transform, map.Entry(r));
+}
+
+void Renderer::DrawSingle(const Mesh* mesh, const Transform& transform, const LibraryEntry* entry)
+{
+    const Instance instance{ModelMatrix(transform), ObjectColour(entry, true)};
     if (!m_selectedBatch.buffer)
         glGenBuffers(1, &m_selectedBatch.buffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_selectedBatch.buffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STREAM_DRAW);
-    m_selectedBatch.mesh = MeshOf(map, r);
+    m_selectedBatch.mesh = mesh;
     m_selectedBatch.count = 1;
     DrawBatch(m_selectedBatch);
 }
@@ -820,6 +825,9 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     }
     if (!selectedInFull)
         DrawSelected(map);
+    if (state.preview)
+        DrawSingle(state.previewEntry && state.previewEntry->mesh ? state.previewEntry->mesh.get() : m_placeholder.get(),
+                   state.previewTransform, state.previewEntry);
     DrawPoints(pointRuns);
     DrawFarField(farFirst, farCount);
     glDepthMask(GL_FALSE);

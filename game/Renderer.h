@@ -29,6 +29,11 @@ struct FrameState
     bool cubes = false;          // objects' bounding boxes as wireframes
     std::uint32_t editPath = 0;  // emphasised path, or 0
     int editWayPoint = 0;        // the waypoint of the edit node, or 0
+    // The placement's object that follows the mouse, drawn as selected but
+    // no part of the map: its kind (null: a kind no library has) and place.
+    bool preview = false;
+    const LibraryEntry* previewEntry = nullptr;
+    Transform previewTransform;
     bool operator==(const FrameState&) const = default;
 };
 
@@ -161,6 +166,8 @@ private:
     void DrawPoints(const std::vector<PointRun>& runs);
     // The selected object in full, when its tile is drawn as points.
     void DrawSelected(const MapModel& map);
+    // One object in full from the selection's buffer.
+    void DrawSingle(const Mesh* mesh, const Transform& transform, const LibraryEntry* entry);
     void UploadTraces(const MapModel& map, const FrameState& state);
     void DrawBatch(const Batch& batch);
     void DrawFlat(const std::vector<float>& vertices, unsigned primitive, const glm::mat4& viewProjection);

@@ -6,6 +6,8 @@
 #include "game/MapFacade.h"
 #include "game/MapFile.h"
 #include "game/PreviewMaker.h"
+#include "game/Proxies.h"
+#include "game/StorableValues.h"
 #include "platform/VirtualKeys.h"
 
 namespace vel::game
@@ -16,7 +18,7 @@ namespace
 
 std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& folders, int* fromFolders,
                                                 const std::function<void(double)>& progress = {},
-                                                const std::string& meshCache = {})
+                                                const std::string& meshCache = {}, int* replaced = nullptr)
 {
     // The built-in library alone is shared, so that maps read apart from
     // any world (ReadMapFile) are bound to it already.
@@ -38,7 +40,7 @@ std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& 
             progress(static_cast<double>(++tried) / total);
     };
     for (const std::string& folder : folders)
-        added += AddFolderLibrary(*library, folder, read, meshCache);
+        added += AddFolderLibrary(*library, folder, read, meshCache, replaced);
     if (fromFolders)
         *fromFolders = added;
     return library;
@@ -117,6 +119,12 @@ FrameState World::CurrentFrameState()
     state.cubes = m_facade->GetCubeOption();
     state.editPath = m_facade->EditPathId();
     state.editWayPoint = m_facade->EditWayPoint();
+    if (m_preview && m_preview->shown)
+    {
+        state.preview = true;
+        state.previewEntry = m_map->Library().Find(m_preview->kindKey);
+        state.previewTransform = m_preview->transform;
+    }
     state.grid = m_grid;
     state.showBand = m_band.has_value();
     state.band = m_band.value_or(glm::vec4(0));
@@ -287,8 +295,29 @@ bool World::UseLoadedMap(const std::string& path, std::shared_ptr<MapModel> load
     return true;
 }
 
+ObjHandle<edit::IMapObject> World::StartPreview(const std::string& kindKey, const glm::vec3* at)
+{
+    EndPreview();
+    m_preview = std::make_shared<PlacementPreview>();
+    m_preview->kindKey = kindKey;
+    if (at && IsFinite(*at))
+    {
+        m_preview->transform.position = *at;
+        m_preview->shown = true;
+    }
+    return MakePreviewHandle(m_preview, m_map->LibraryPtr());
+}
+
+void World::EndPreview()
+{
+    if (m_preview)
+        m_preview->alive = false;
+    m_preview.reset();
+}
+
 void World::ReplaceMap(std::shared_ptr<MapModel> map)
 {
+    EndPreview();
     m_manipulator.Attach({});
     m_facade->ForgetMap();
     // Keep the revision moving forward so watchers see the change.
@@ -444,7 +473,8 @@ std::unique_ptr<edit::IPreviewMaker> World::CreatePreviewMaker()
 int World::SetLibraryFolders(const std::vector<std::string>& folders)
 {
     int added = 0;
-    m_library = BuildLibrary(folders, &added, m_fileProgress, m_meshCacheFolder);
+    m_replacedKinds = 0;
+    m_library = BuildLibrary(folders, &added, m_fileProgress, m_meshCacheFolder, &m_replacedKinds);
     m_map->SetLibrary(m_library);
     return added;
 }

@@ -10,6 +10,7 @@
 #include "game/HistoryFacade.h"
 #include "game/Manipulator.h"
 #include "game/MapModel.h"
+#include "game/PlacementPreview.h"
 #include "game/Renderer.h"
 
 namespace vel::game
@@ -74,6 +75,7 @@ public:
     int SetLibraryFolders(const std::vector<std::string>& folders) override;
     std::unique_ptr<edit::IPreviewMaker> CreatePreviewMaker() override;
     void SetMeshCacheFolder(const std::string& folder) override { m_meshCacheFolder = folder; }
+    int GetReplacedKindCount() override { return m_replacedKinds; }
 
     // IManipulator
     void Attach(const ObjHandle<edit::IControl>& control) override { m_manipulator.Attach(control); }
@@ -89,6 +91,11 @@ public:
     Camera& GetCameraState() { return m_camera; }
     Manipulator& GetManipulatorState() { return m_manipulator; }
     void ReplaceMap(std::shared_ptr<MapModel> map);
+    // The placement's object that follows the mouse (IMap's placement
+    // preview): null while there is none.
+    ObjHandle<edit::IMapObject> StartPreview(const std::string& kindKey, const glm::vec3* at);
+    void EndPreview();
+    const std::shared_ptr<PlacementPreview>& Preview() const { return m_preview; }
     bool UseLoadedMap(const std::string& path, std::shared_ptr<MapModel> loaded);
     // What the last frame drew; null before the first.
     const Renderer::Stats* LastFrameStats() const { return m_renderer ? &m_renderer->LastFrame() : nullptr; }
@@ -140,10 +147,12 @@ private:
     float m_flySpeed = 10;
     bool m_grid = true;
     std::string m_meshCacheFolder;
+    int m_replacedKinds = 0;
 
     IView::Desc m_desc;
     std::shared_ptr<const LibraryData> m_library;
     std::shared_ptr<MapModel> m_map;
+    std::shared_ptr<PlacementPreview> m_preview;
     Camera m_camera;
     Manipulator m_manipulator;
     std::unique_ptr<MapFacade> m_facade;

@@ -2,7 +2,9 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
@@ -35,11 +37,6 @@ namespace
 vel::edit::ILibrary* Library()
 {
     return theApp.m_pWorld->GetEdit()->GetLibrary();
-}
-
-vel::edit::IManipulator* Manipulator()
-{
-    return theApp.m_pWorld->GetEdit()->GetManipulator();
 }
 
 // The sort commands in the order of the "Sorting" menu, with their pictures.
@@ -209,6 +206,13 @@ QString CClassView::DroppedModelFolder(const QMimeData* mime)
 
 bool CClassView::eventFilter(QObject* watched, QEvent* event)
 {
+    // While placing, Escape anywhere in this window ends the placement.
+    if (m_placing && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window())
+    {
+        EndPlacementByKey();
+        return true;
+    }
     if (watched == m_wndLibrary->viewport() &&
         (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
     {
@@ -413,10 +417,10 @@ ObjHandle<ILibraryObject> CClassView::SelectedLibraryObject() const
 
 void CClassView::OnLibrarySelChanged()
 {
-    BeginPlacement({0, 0, 0});
+    BeginPlacement(nullptr);
 }
 
-void CClassView::BeginPlacement(const plat::Vector3& position)
+void CClassView::BeginPlacement(const plat::Vector3* at)
 {
     const ObjHandle<ILibraryObject> current = m_placing ? m_placing->GetLibraryObject() : ObjHandle<ILibraryObject>();
     const ObjHandle<ILibraryObject> wanted = SelectedLibraryObject();
@@ -425,30 +429,29 @@ void CClassView::BeginPlacement(const plat::Vector3& position)
     EndPlacement();
     if (!wanted || !m_pDoc)
         return;
-    Manipulator()->SetMode(1);
-    m_placing = m_pDoc->CreatePlacementObject(wanted);
-    m_placing->SetPosition(position);
+    m_placing = m_pDoc->StartPlacement(wanted, at);
+    if (!m_placing)
+        return;
     ApplyRandomPlacement(*m_placing, *this);
-    m_pDoc->SetSelection(m_placing);
+    // Escape ends the placement wherever the keyboard is in the window.
+    qApp->installEventFilter(this);
 }
 
 void CClassView::EndPlacement()
 {
-    if (!m_placing || !m_pDoc)
+    if (!m_placing)
         return;
-    if (m_pDoc->GetSelection().Get() == m_placing.Get())
-        m_pDoc->SetSelection({});
-    if (Manipulator()->GetMode() == 1)
-        Manipulator()->SetMode(0);
-    m_pDoc->DeleteMapObject(m_placing);
     m_placing = ObjHandle<IMapObject>();
+    qApp->removeEventFilter(this);
+    if (m_pDoc)
+        m_pDoc->EndPlacement();
 }
 
 void CClassView::SetEditActive(bool active)
 {
     CViewPane::SetEditActive(active);
     if (active)
-        BeginPlacement({0, 0, 0});
+        BeginPlacement(nullptr);
     else
         EndPlacement();
 }
@@ -457,12 +460,10 @@ bool CClassView::OnMapMouseButton(int button, bool up, const CPoint&)
 {
     if (!m_placing || button != 0 || up)
         return false;
-    // The object stays where the engine put it (one step of the edit
-    // history); the next one starts there.
-    const plat::Vector3 position = m_placing->GetPosition();
-    m_pDoc->PlaceObject(m_placing);
-    m_placing = ObjHandle<IMapObject>();
-    BeginPlacement(position);
+    // One object where the preview stands (one step of the edit history);
+    // the preview goes on, turned and sized anew for the next one.
+    m_pDoc->PlaceObject();
+    ApplyRandomPlacement(*m_placing, *this);
     return true;
 }
 
@@ -471,11 +472,17 @@ bool CClassView::OnMapKey(UINT virtualKey, bool up)
     if (virtualKey == VK_ESCAPE && !up && m_placing)
     {
         // Ends the placement as choosing a tool does; the view keeps the keyboard.
-        if (auto* frame = dynamic_cast<CMainFrame*>(theApp.GetMainWnd()))
-            frame->SetActivePane(nullptr);
+        EndPlacementByKey();
         return true;
     }
     return virtualKey == VK_DELETE && !up && m_placing;
+}
+
+void CClassView::EndPlacementByKey()
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(theApp.GetMainWnd()))
+        frame->SetActivePane(nullptr);
+    EndPlacement();
 }
 
 void CClassView::OnSortCommand(UINT id)

@@ -57,7 +57,9 @@ public:
     void FreeItemData(QTreeWidgetItem* item);
 
     // Placement.
-    void BeginPlacement(const plat::Vector3& position);
+    // Starts placing the selected kind (at `at` when given, else once the
+    // mouse moves over the ground) unless that kind is being placed.
+    void BeginPlacement(const plat::Vector3* at);
     void EndPlacement();
     void SetEditActive(bool active) override;
     bool OnMapMouseButton(int button, bool up, const CPoint& point) override;
@@ -89,6 +91,8 @@ private:
     void OnCreate();
     void LoadPaneImages();
     void OnLibrarySelChanged();
+    // Escape: no pane is active any more, and the placement is over.
+    void EndPlacementByKey();
     // Shows the kinds whose name contains the filter's text and the folders
     // leading to them (all for an empty text).
     void ApplyFilter();

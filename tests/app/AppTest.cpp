@@ -184,10 +184,15 @@ private slots:
     void savePromptCancelKeepsTheMapAndNoReplacesIt()
     {
         DocumentManager& docs = *theApp.GetDocManager();
+        QVERIFY(!theApp.GetDocument()->IsModified()); // as it was opened
+        {
+            const StepScope step(theApp.GetDocument());
+            theApp.GetDocument()->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Props/Crate"));
+        }
         QVERIFY(theApp.GetDocument()->IsModified());
         messages.answer = IDCANCEL;
         QVERIFY(!docs.OnFileNew());
-        QCOMPARE(CountObjects(), 1);
+        QCOMPARE(CountObjects(), 2);
         QCOMPARE(messages.boxes, QStringList{"Save changes to start.velMap?"});
         messages.answer = IDNO;
         QVERIFY(docs.OnFileNew());
@@ -313,8 +318,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QStringList>("log");
-        // A map counts as modified once made, so leaving asks about it.
-        QTest::newRow("normal run") << "none" << "Save changes to Untitled?" << QStringList{"Init...", "Exit"};
+        // A fresh map has nothing to save: leaving asks nothing.
+        QTest::newRow("normal run") << "none" << "" << QStringList{"Init...", "Exit"};
         QTest::newRow("zep::Error") << "zep" << "the frame cannot be made"
                                     << QStringList{"Init...", "Error: the frame cannot be made", "Exit"};
         QTest::newRow("std::exception") << "std" << "out of frames"
@@ -338,8 +343,8 @@ private slots:
         probe.start(probeDir + "/app_startup_probe", {});
         QVERIFY(probe.waitForFinished(60000));
         const QString out = QString::fromUtf8(probe.readAllStandardOutput());
-        QCOMPARE(out.count("BOX:"), 1);
-        QVERIFY2(out.contains("BOX: " + box + "\n"), qPrintable(out));
+        QCOMPARE(out.count("BOX:"), box.isEmpty() ? 0 : 1);
+        QVERIFY2(box.isEmpty() || out.contains("BOX: " + box + "\n"), qPrintable(out));
         QVERIFY2(out.contains(kind == "none" ? "RESULT: 0" : "RESULT: 1"), qPrintable(out));
         QCOMPARE(LogLines(LogFolder(probeData.path())), log);
     }
@@ -431,7 +436,7 @@ private slots:
         QVERIFY(probe.waitForFinished(60000));
         const QString out = QString::fromUtf8(probe.readAllStandardOutput());
         QVERIFY2(out.contains("broken.velMap: line 2"), qPrintable(out));
-        QVERIFY2(out.contains("BOX: Save changes to Untitled?"), qPrintable(out));
+        QVERIFY2(!out.contains("Save changes"), qPrintable(out)); // the empty map is unchanged
         QVERIFY2(out.contains("RESULT: 0"), qPrintable(out));
     }
 };

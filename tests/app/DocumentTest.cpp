@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,23 +160,41 @@ TEST_F(DocumentTest, ObserversHearOfADeletionWhileTheObjectStillExists)
     EXPECT_EQ(log, (Log{"Added Crate 1", "Deleting Crate 1"}));
 }
 
-TEST_F(DocumentTest, NewOpenAndSaveTellTheObserversAndLeaveTheMapModified)
+// The map counts as changed exactly when its history stands away from
+// where it was made new, opened or saved.
+TEST_F(DocumentTest, NewOpenAndSaveTellTheObserversAndLeaveTheMapUnchanged)
 {
     const QString path = dir.filePath("level.velMap");
+    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_FALSE(doc.IsModified()) << "a fresh map has nothing to save";
     Create("Props/Crate");
-    doc.SetModifiedFlag(FALSE);
-    EXPECT_TRUE(doc.OnSaveDocument(path));
+    doc.SyncHistory();
     EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(QFile::exists(path));
+    Create("Props/Barrel");
+    doc.SyncHistory();
+    EXPECT_TRUE(doc.IsModified());
+    doc.GetUndoStack()->undo();
+    EXPECT_FALSE(doc.IsModified()) << "undone back to the saved map";
+    doc.GetUndoStack()->redo();
+    EXPECT_TRUE(doc.IsModified());
 
     log.clear();
     EXPECT_TRUE(doc.OnNewDocument());
     EXPECT_EQ(CountObjects(), 0);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(doc.OnOpenDocument(path));
     EXPECT_EQ(CountObjects(), 1);
-    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(log, (Log{"Closing", "Opened", "Closing", "Opened"}));
     EXPECT_TRUE(messages.boxes.empty());
+    // A recovered backup is a change until it is saved.
+    doc.MarkRecovered();
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_FALSE(doc.IsModified());
 }
 
 // The file is read before anything closes: a file that cannot be read

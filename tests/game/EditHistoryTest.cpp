@@ -198,23 +198,96 @@ TEST_F(EditHistoryTest, TheLimitDropsTheOldestSteps)
     EXPECT_EQ(History().GetRedoCount(), 0);
 }
 
-TEST_F(EditHistoryTest, APlacementObjectCountsOnlyWhenIncluded)
+TEST_F(EditHistoryTest, ThePlacementPreviewIsNoPartOfTheMap)
 {
     const std::string before = Text();
-    ObjHandle<IMapObject> follower =
-        History().CreateExcludedObject(FindLibraryObject(*world.GetLibrary(), "Props/Barrel"));
-    follower->SetPosition({4, 0, 4});
+    const unsigned count = Map().GetTotalObjectCount();
+    const std::vector<unsigned> ids = Map().GetAllObjectIds();
+    const plat::Vector3 at{4, 0, 4};
+    ObjHandle<IMapObject> preview =
+        Map().StartPlacementPreview(FindLibraryObject(*world.GetLibrary(), "Props/Barrel"), &at);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->GetId(), 0u);
+    preview->SetPosition({5, 0, 5});
+    // Nothing that reads the map meets it.
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Map().GetTotalObjectCount(), count);
+    EXPECT_EQ(Map().GetAllObjectIds(), ids);
+    EXPECT_EQ(Map().GetObjectCount(preview->GetMapGroup()), 3u); // the fixture's props
     EXPECT_EQ(History().GetUndoCount(), 0);
-    History().OpenStep("");
-    History().IncludeObject(follower);
-    History().CloseStep();
-    EXPECT_EQ(History().GetUndoName(0), "Add Barrel 2");
-    ObjHandle<IMapObject> next =
-        History().CreateExcludedObject(FindLibraryObject(*world.GetLibrary(), "Props/Barrel"));
-    Map().DeleteObject(next); // the placement ends: never recorded
-    EXPECT_EQ(History().GetUndoCount(), 1);
+    // Each placement is one step named with the next free number, however
+    // long the preview lived.
+    for (const char* expected : {"Add Barrel 2", "Add Barrel 3"})
+    {
+        History().OpenStep("");
+        const ObjHandle<IMapObject> placed = Map().PlacePreview();
+        History().CloseStep();
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->GetPosition(), (plat::Vector3{5, 0, 5}));
+        EXPECT_EQ(History().GetUndoName(0), expected);
+    }
+    Map().EndPlacementPreview();
+    EXPECT_FALSE(Map().CreateControl(preview, {})) << "an ended preview's handle is dead";
+    EXPECT_FALSE(Map().PlacePreview());
+    EXPECT_EQ(Map().GetTotalObjectCount(), count + 2);
+    EXPECT_TRUE(History().Undo());
     EXPECT_TRUE(History().Undo());
     EXPECT_EQ(Text(), before);
+    // Not yet under the mouse: nothing to place.
+    Map().StartPlacementPreview(FindLibraryObject(*world.GetLibrary(), "Props/Barrel"), nullptr);
+    EXPECT_FALSE(Map().PlacePreview());
+    Map().EndPlacementPreview();
+}
+
+TEST_F(EditHistoryTest, CleanMeansTheHistoryStandsWhereTheFileWasWritten)
+{
+    History().MarkClean(History().GetState());
+    EXPECT_TRUE(History().IsClean());
+    objects[0]->SetPosition({1, 0, 0});
+    EXPECT_FALSE(History().IsClean());
+    ASSERT_TRUE(History().Undo());
+    EXPECT_TRUE(History().IsClean()) << "undone back to the saved map";
+    ASSERT_TRUE(History().Redo());
+    EXPECT_FALSE(History().IsClean());
+    // A save taken while a step was half made marks where its snapshot was.
+    ASSERT_TRUE(History().Undo());
+    const unsigned long long saved = History().GetState();
+    History().OpenStep("");
+    objects[1]->SetPosition({9, 0, 0});
+    EXPECT_FALSE(History().IsClean()) << "a step under way is a change";
+    History().CloseStep();
+    History().MarkClean(saved);
+    EXPECT_FALSE(History().IsClean()) << "the edit made during the save still counts";
+    ASSERT_TRUE(History().Undo());
+    EXPECT_TRUE(History().IsClean());
+    // A branch replaces the saved step: its state is never reached again.
+    objects[2]->SetPosition({2, 0, 0});
+    History().MarkClean(History().GetState());
+    ASSERT_TRUE(History().Undo());
+    objects[3]->SetPosition({3, 0, 0});
+    EXPECT_FALSE(History().IsClean());
+    // The saved step dropped beyond the limit cannot be undone back to.
+    History().Clear();
+    History().SetLimit(1);
+    History().MarkClean(History().GetState());
+    objects[0]->SetPosition({4, 0, 0});
+    objects[0]->SetPosition({5, 0, 0});
+    while (History().Undo())
+        ;
+    EXPECT_FALSE(History().IsClean());
+}
+
+TEST_F(EditHistoryTest, UndoAndRedoNameEveryObjectTheStepChanged)
+{
+    const std::vector<unsigned> ids = {objects[0]->GetId(), objects[2]->GetId(), objects[3]->GetId()};
+    History().OpenStep("");
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        Map().GetObjectById(ids[i])->SetPosition({static_cast<float>(i), 0, 7});
+    History().CloseStep();
+    ASSERT_TRUE(History().Undo());
+    EXPECT_EQ(History().GetLastObjectIds(), ids);
+    ASSERT_TRUE(History().Redo());
+    EXPECT_EQ(History().GetLastObjectIds(), ids);
 }
 
 TEST_F(EditHistoryTest, NewAndOpenStartAnEmptyHistory)

@@ -195,26 +195,27 @@ private slots:
     {
         Frame()->SetActivePane(Pane());
         Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
-        QCOMPARE(CountObjects(), 1);
         QCOMPARE(Mode(), 1);
         ObjHandle<IMapObject> placing = Pane()->Placing();
         QVERIFY(placing);
-        QCOMPARE(placing->GetPosition(), (plat::Vector3{0, 0, 0}));
-        QVERIFY(vel::IsSameObject(Doc()->GetSelection(), placing));
+        QCOMPARE(placing->GetId(), 0u);
+        QCOMPARE(CountObjects(), 0);
+        QVERIFY(!Doc()->GetSelection());
 
         // The same kind again: nothing new.
-        Pane()->BeginPlacement({5, 0, 5});
+        const plat::Vector3 at{5, 0, 5};
+        Pane()->BeginPlacement(&at);
         QCOMPARE(Pane()->Placing().Get(), placing.Get());
-        QCOMPARE(placing->GetPosition(), (plat::Vector3{0, 0, 0}));
         Frame()->SetActivePane(nullptr);
-        QCOMPARE(CountObjects(), 0);
+        QVERIFY(!Pane()->Placing());
+        QCOMPARE(Mode(), 0);
         Frame()->SetActivePane(Pane());
-        QCOMPARE(CountObjects(), 1);
+        QVERIFY(Pane()->Placing());
 
         Pane()->Tree()->setCurrentItem(Item("Props/Barrel"));
-        QCOMPARE(CountObjects(), 1);
-        QCOMPARE(Pane()->Placing()->GetName(), std::string("Barrel 1"));
+        QCOMPARE(Pane()->Placing()->GetKindKey(), std::string("Props/Barrel"));
         Pane()->Tree()->setCurrentItem(Item("Props"));
+        QVERIFY(!Pane()->Placing());
         QCOMPARE(CountObjects(), 0);
         QCOMPARE(Mode(), 0);
         QVERIFY(!Doc()->GetSelection());
@@ -229,12 +230,58 @@ private slots:
             Pane()->Placing()->SetPosition({static_cast<float>(k), 0, 2});
             QVERIFY(Pane()->OnMapMouseButton(0, false, CPoint(10, 10)));
             QCOMPARE(Pane()->Placing()->GetPosition(), (plat::Vector3{static_cast<float>(k), 0, 2}));
+            QCOMPARE(CountObjects(), k);
         }
         QVERIFY(!Pane()->OnMapMouseButton(0, true, CPoint(10, 10)));
         QVERIFY(!Pane()->OnMapMouseButton(1, false, CPoint(10, 10)));
-        QCOMPARE(CountObjects(), 4);
         Pane()->EndPlacement();
         QCOMPARE(CountObjects(), 3);
+        // Named one after another: the preview takes no number.
+        QStringList names;
+        for (auto o = EditorMap().GetFirstObject(Pane()->SelectedLibraryObject()->GetMapGroup()); o;
+             EditorMap().GetNextObject(Pane()->SelectedLibraryObject()->GetMapGroup(), o))
+            names << QString::fromStdString(o->GetName());
+        QCOMPARE(names, (QStringList{"Crate 1", "Crate 2", "Crate 3"}));
+    }
+
+    // The object following the mouse reaches no file, count, selection,
+    // clipboard or list; only clicks add objects.
+    void theObjectFollowingTheMouseIsNeverSavedCountedOrSelected()
+    {
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        Pane()->Placing()->SetPosition({3, 0, 3});
+        Pane()->OnMapMouseButton(0, false, CPoint(10, 10));
+        Pane()->Placing()->SetPosition({6, 0, 6}); // following the mouse again
+        QCOMPARE(EditorMap().GetTotalObjectCount(), 1u);
+        Doc()->SelectAll();
+        QCOMPARE(Doc()->GetSelectedIds().size(), std::size_t{1});
+        const std::string copied = Doc()->CopySelected();
+        QCOMPARE(QString::fromStdString(copied).count("\"kind\""), 1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("placing.velMap");
+        QVERIFY(Doc()->OnSaveDocument(file));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll().count("\"kind\""), 1);
+        QVERIFY(!Doc()->IsModified());
+        Frame()->SetActivePane(nullptr);
+    }
+
+    // Escape ends a placement wherever the keyboard is in the window.
+    void escapeAnywhereInTheWindowEndsThePlacement()
+    {
+        for (QWidget* target : {static_cast<QWidget*>(Pane()->Tree()), static_cast<QWidget*>(Pane()->FilterBox())})
+        {
+            Frame()->SetActivePane(Pane());
+            Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+            Pane()->Tree()->setCurrentItem(Item("Props/Barrel"));
+            QVERIFY(Pane()->Placing());
+            QTest::keyClick(target, Qt::Key_Escape);
+            QVERIFY2(!Pane()->Placing(), qPrintable(target->objectName()));
+            QCOMPARE(Mode(), 0);
+            QCOMPARE(CountObjects(), 0);
+        }
     }
 
     void randomSizeAndAngleComeFromTheFifteenBitGenerator()
@@ -269,9 +316,10 @@ private slots:
         QVERIFY(Pane()->OnMapKey(VK_DELETE, false));
         QVERIFY(!Pane()->OnMapKey(VK_DELETE, true));
         QVERIFY(!Pane()->OnMapKey('A', false));
-        // Through the 3D view: the placement object stays.
+        // Through the 3D view: the placement goes on, nothing is deleted.
         Frame()->GetMapView()->HandleKey(VK_DELETE, 0);
-        QCOMPARE(CountObjects(), 1);
+        QVERIFY(Pane()->Placing());
+        QCOMPARE(CountObjects(), 0);
     }
 
     void aModeToolEndsThePlacementAndKeepsItsMode()
@@ -289,9 +337,8 @@ private slots:
     {
         Frame()->SetActivePane(Pane());
         Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        Pane()->Placing()->SetPosition({1, 0, 1});
         Pane()->OnMapMouseButton(0, false, CPoint());
-        ObjHandle<IMapObject> committed = Doc()->GetSelection(); // the new placement object
-        EditorMap().GetFirstObject(0);
         ObjHandle<IMapObject> first = EditorMap().GetFirstObject(Pane()->Placing()->GetLibraryObject()->GetMapGroup());
         Doc()->SetSelection(first);
         Pane()->EndPlacement();
@@ -332,7 +379,7 @@ private slots:
         QVERIFY(Item("Rocks/Menhir"));
         Frame()->SetActivePane(Pane());
         Pane()->Tree()->setCurrentItem(Item("Rocks/Menhir"));
-        QCOMPARE(Pane()->Placing()->GetName(), std::string("Menhir 1"));
+        QCOMPARE(Pane()->Placing()->GetKindKey(), std::string("Rocks/Menhir"));
         folders.ClearFolders();
         QVERIFY(!Item("Rocks"));
         QVERIFY(!Pane()->Placing());

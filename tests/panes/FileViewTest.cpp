@@ -329,7 +329,8 @@ private slots:
         QCOMPARE(messages.boxes.size(), 2);
     }
 
-    void placementObjectsComeAndGoInTheList()
+    // The object following the mouse is never listed; what a click places is.
+    void onlyPlacedObjectsAreListed()
     {
         auto* library = FramePane<CClassView>("pane-class-view");
         Frame()->SetActivePane(library);
@@ -338,11 +339,12 @@ private slots:
             if (library->Tree()->topLevelItem(i)->text(0) == "Props")
                 props = library->Tree()->topLevelItem(i);
         library->Tree()->setCurrentItem(props->child(0));
-        QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
-        QCOMPARE(Current(), QStringLiteral("Crate 1"));
+        library->Placing()->SetPosition({2, 0, 2});
+        QCOMPARE(Labels(Folder("Props")), QStringList{});
         library->OnMapMouseButton(0, false, CPoint());
-        QCOMPARE(Labels(Folder("Props")), (QStringList{"Crate 1", "Crate 2"}));
+        QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
         Frame()->SetActivePane(Pane());
+        QVERIFY(!library->Placing());
         QCOMPARE(Labels(Folder("Props")), QStringList{"Crate 1"});
         library->Tree()->setCurrentItem(nullptr);
     }

@@ -211,7 +211,7 @@ private slots:
         QVERIFY(!items.isEmpty());
         library->Tree()->setCurrentItem(items.front());
         QVERIFY(library->Placing());
-        QCOMPARE(EditorMap().GetTotalObjectCount(), 1u);
+        QCOMPARE(EditorMap().GetTotalObjectCount(), 0u); // it is no object of the map
         View3D()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(View3D()));
         QTest::keyClick(View3D(), Qt::Key_Escape);
