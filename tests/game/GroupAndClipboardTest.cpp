@@ -2,6 +2,8 @@
 // centre, its copies, and objects carried between maps as text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/Controls.h"
@@ -185,6 +187,57 @@ TEST_F(GroupTest, TextThatIsNoValidMapAddsNothingAndSaysWhy)
         }
         EXPECT_EQ(world.Map()->ObjectCount(), 1u) << c.what;
     }
+}
+
+// Paste Here moves the layout across the ground: what stood on the ground
+// stands on it again, what stood higher keeps its height.
+TEST_F(GroupTest, PasteHereKeepsTheLayoutsHeightAboveTheGround)
+{
+    const auto crate = Place("Props/Crate", {0, 0, 0});
+    const auto lamp = Place("Props/Barrel", {2, 1.5f, 0});
+    const std::string text = Map().CopyObjects({crate->GetId(), lamp->GetId()});
+    const plat::Vector3 at{20, 0, -10};
+    const std::vector<unsigned> pasted = Map().PasteObjects(text, &at);
+    ASSERT_EQ(pasted.size(), 2u);
+    const plat::Vector3 a = Map().GetObjectById(pasted[0])->GetPosition();
+    const plat::Vector3 b = Map().GetObjectById(pasted[1])->GetPosition();
+    EXPECT_EQ(a.y, 0.0f);
+    EXPECT_EQ(b.y, 1.5f);
+    EXPECT_NEAR(b.x - a.x, 2, 1e-4f);
+    plat::Vector3 min, max;
+    ASSERT_TRUE(Map().GetObjectsBounds(pasted, min, max));
+    EXPECT_NEAR((min.x + max.x) / 2, at.x, 1e-3f);
+    EXPECT_NEAR((min.z + max.z) / 2, at.z, 1e-3f);
+}
+
+// Far out the boxes' centre must not overflow; a layout moved beyond what a
+// map holds is refused whole and names why. Either way the map saves and
+// reads back.
+TEST_F(GroupTest, PasteHereFarOutNeverWritesWhatCannotBeRead)
+{
+    const auto a = Place("Props/Crate", {3.0e38f, 0, 0});
+    const auto b = Place("Props/Crate", {3.3e38f, 0, 0});
+    const plat::Vector3 near{5, 0, 5};
+    const std::vector<unsigned> pasted = Map().PasteObjects(Map().CopyObjects({a->GetId(), b->GetId()}), &near);
+    ASSERT_EQ(pasted.size(), 2u);
+    for (unsigned id : pasted)
+        EXPECT_TRUE(std::isfinite(Map().GetObjectById(id)->GetPosition().x));
+
+    const auto wide = Place("Props/Crate", {-3.3e38f, 0, 0});
+    const std::string text = Map().CopyObjects({wide->GetId(), b->GetId()});
+    const std::size_t before = world.Map()->ObjectCount();
+    const plat::Vector3 far{3.3e38f, 0, 0};
+    try
+    {
+        Map().PasteObjects(text, &far);
+        ADD_FAILURE() << "pasted beyond the map's range";
+    }
+    catch (const zep::Error& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("beyond"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(world.Map()->ObjectCount(), before);
+    EXPECT_NO_THROW(game::ReadMapText(game::WriteMapText(*world.Map()), "far.velMap", world.Map()->LibraryPtr()));
 }
 
 } // namespace

@@ -170,6 +170,52 @@ TEST_F(WorldFixture, GizmoConsumesOnlyPressesOnItsHandlesAndEscapeRestores)
     EXPECT_FALSE(view.MouseButton(0, 1, &to, false, false));
 }
 
+// With the magnet, a drag along one axis snaps that axis alone: the others
+// keep their exact values.
+TEST_F(WorldFixture, TheMagnetSnapsOnlyTheAxesAGestureMoves)
+{
+    auto crate = Map().CreateObject(Kind("Props/Crate"));
+    const glm::vec3 start(0, 0.3f, 0.5f);
+    crate->SetPosition({start.x, start.y, start.z});
+    crate->SetScale({1.23f, 1.23f, 1.23f});
+    IManipulator& m = *world->GetEdit()->GetManipulator();
+    m.Attach(Map().CreateControl(crate, {}));
+    m.SetMagnetOption(true);
+    auto& camera = static_cast<game::World*>(world)->GetCameraState();
+    const float size = camera.WorldPerPoint(start) * 90;
+    auto point = [&](const glm::vec3& p) {
+        const glm::vec3 at = camera.Project(p);
+        return POINT{static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))};
+    };
+    game::IView& view = *world->GetView();
+
+    // Moving along X.
+    m.SetMode(2);
+    POINT press = point(start + glm::vec3(size * 0.7f, 0, 0));
+    ASSERT_TRUE(view.MouseButton(0, 0, &press, false, false));
+    POINT to = point(start + glm::vec3(size * 0.7f + 2.4f, 0, 0));
+    view.MouseMove(&to, false, false);
+    ASSERT_TRUE(view.MouseButton(0, 1, &to, false, false));
+    EXPECT_EQ(crate->GetPosition().x, 2.0f);
+    EXPECT_EQ(crate->GetPosition().y, 0.3f);
+    EXPECT_EQ(crate->GetPosition().z, 0.5f);
+
+    // Scaling along X, from its knob.
+    const plat::Vector3 p = crate->GetPosition();
+    const glm::vec3 at(p.x, p.y, p.z);
+    m.SetMode(4);
+    press = point(at + glm::vec3(size, 0, 0));
+    ASSERT_TRUE(view.MouseButton(0, 0, &press, false, false));
+    to = point(at + glm::vec3(size * 1.5f, 0, 0));
+    view.MouseMove(&to, false, false);
+    ASSERT_TRUE(view.MouseButton(0, 1, &to, false, false));
+    const plat::Vector3 scale = crate->GetScale();
+    EXPECT_NE(scale.x, 1.23f);
+    EXPECT_NEAR(scale.x * 10, std::round(scale.x * 10), 1e-4f) << "snapped to a tenth";
+    EXPECT_EQ(scale.y, 1.23f);
+    EXPECT_EQ(scale.z, 1.23f);
+}
+
 TEST_F(WorldFixture, AKindIsOneObjectWhileAnyoneHoldsIt)
 {
     ObjHandle<ILibraryObject> crate = Kind("Props/Crate");

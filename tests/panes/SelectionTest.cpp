@@ -177,6 +177,33 @@ private slots:
         QCOMPARE(ObjectCount(), 1);
     }
 
+    // After undo or redo the selection is every object the step changed
+    // that still exists, for a paste, a set moved and a deletion alike.
+    void undoAndRedoSelectWhatTheStepChanged()
+    {
+        const auto a = Place("Props/Crate", -6, 0), b = Place("Props/Crate", 0, 0), c = Place("Props/Barrel", 6, 0);
+        Doc()->SetSelectedIds(Ids({a, b, c}), a->GetId());
+        {
+            const StepScope step(Doc());
+            for (const auto& o : {a, b, c})
+                o->SetPosition({o->GetPosition().x, 0, 5});
+        }
+        Doc()->SetSelection({});
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b, c}));
+        Doc()->SetSelection({});
+        Doc()->GetUndoStack()->redo();
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b, c}));
+        // A deletion undone brings back and selects the set; redone,
+        // nothing it changed exists: nothing is selected.
+        Doc()->SetSelectedIds(Ids({a, c}), c->GetId());
+        Doc()->DeleteSelected();
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, c}));
+        Doc()->GetUndoStack()->redo();
+        QVERIFY(Doc()->GetSelectedIds().empty());
+    }
+
     void copyAndPasteThroughTheSystemClipboard()
     {
         const auto a = Place("Props/Crate", -6, 0), b = Place("Nature/Bush", 0, 4);
