@@ -2,7 +2,7 @@
 # Sets up a fresh Debian 12 machine and builds the project.
 #   ./setup.sh editor   install, build, start the editor
 #   ./setup.sh test     install, build with sanitizers, run every test and
-#                       fuzz the map reader for a short while
+#                       fuzz the map reader, paste and merge for a short while
 #   ./setup.sh bench    install, build optimised, print the benchmark figures
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -57,8 +57,18 @@ case "${1:-}" in
     ctest --test-dir build/test -j "$jobs" --output-on-failure
     CXX=clang++ CC=clang cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVEL_FUZZ=ON -DVEL_BUILD_EDITOR=OFF -DVEL_BUILD_TESTS=OFF
-    cmake --build build/fuzz -j "$jobs" --target map_reader_fuzz
-    exec tests/fuzz/run_fuzz.sh build/fuzz/bin/map_reader_fuzz "${FUZZ_SECONDS:-60}"
+    cmake --build build/fuzz -j "$jobs" --target map_reader_fuzz clipboard_fuzz merge_fuzz
+    # The map reader, paste and the three-way merge, side by side.
+    seconds=${FUZZ_SECONDS:-60}
+    tests/fuzz/run_fuzz.sh build/fuzz/bin/map_reader_fuzz "$seconds" map &
+    reader=$!
+    tests/fuzz/run_fuzz.sh build/fuzz/bin/clipboard_fuzz "$seconds" clipboard &
+    clipboard=$!
+    status=0
+    wait "$reader" || status=1
+    wait "$clipboard" || status=1
+    tests/fuzz/run_fuzz.sh build/fuzz/bin/merge_fuzz "$seconds" merge || status=1
+    exit "$status"
     ;;
   bench)
     install_packages

@@ -1,4 +1,5 @@
 #include "app/Autosave.h"
+#include "app/SettingValues.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -56,9 +57,10 @@ QString Autosave::Folder()
 
 void Autosave::ApplySettings()
 {
-    const QByteArray seconds = qgetenv("VEL_AUTOSAVE_SECONDS");
-    const int interval = !seconds.isEmpty() ? seconds.toInt() * 1000
-                                            : QSettings().value(QStringLiteral("Autosave/minutes"), 1).toInt() * 60000;
+    // Both in range (see SettingValues), so the milliseconds fit an int.
+    const int interval = settings::IsSet(settings::AutosaveSecondsVariable)
+                             ? settings::ReadEnvironmentInt(settings::AutosaveSecondsVariable) * 1000
+                             : settings::ReadInt(settings::AutosaveMinutes) * 60000;
     if (interval > 0)
         m_timer.start(interval);
     else
@@ -231,7 +233,8 @@ std::vector<Autosave::LeftBehind> Autosave::FindLeftBehind()
         lock.unlock();
         LeftBehind backup{file.absoluteFilePath(), QString(), file.lastModified()};
         QFile info(file.absoluteFilePath() + InfoSuffix);
-        if (info.open(QIODevice::ReadOnly))
+        // Only a regular file is read: a pipe would hold the start forever.
+        if (QFileInfo(info.fileName()).isFile() && info.open(QIODevice::ReadOnly))
         {
             const QStringList lines = QString::fromUtf8(info.readAll()).split(QLatin1Char('\n'));
             backup.original = lines.value(0);

@@ -12,6 +12,7 @@
 #include "app/MapEditorApp.h"
 #include "app/MapReading.h"
 #include "app/MessageService.h"
+#include "app/SettingValues.h"
 #include "app/QtStrings.h"
 #include "engine/Edit.h"
 #include "engine/World.h"
@@ -77,8 +78,7 @@ CMapEditorDoc::CMapEditorDoc()
           [] { return theApp.m_pWorld ? theApp.m_pWorld->GetEdit()->GetHistory() : nullptr; },
           [this](bool) { AfterUndoRedo(); }))
 {
-    const int limit = QSettings().value(QStringLiteral("History/limit"), 1000).toInt();
-    m_historyLimit = limit > 0 ? limit : 1000;
+    m_historyLimit = settings::ReadInt(settings::HistoryLimit);
 }
 
 void CMapEditorDoc::SetHistoryLimit(int steps)

@@ -81,7 +81,9 @@ QString PreviewCache::CachedFile(const ObjHandle<vel::edit::ILibraryObject>& kin
 QString PreviewCache::Request(const ObjHandle<vel::edit::ILibraryObject>& kind)
 {
     const QString file = CachedFile(kind);
-    if (QFileInfo::exists(file))
+    // Only a regular file is shown: a pipe in its place would hold the
+    // window forever. Anything else there is drawn anew (and not kept).
+    if (QFileInfo(file).isFile())
         return file;
     if (m_maker)
     {
@@ -123,8 +125,16 @@ void PreviewCache::Work()
             const QImage picture = QImage(rgba.data(), Drawn, Drawn, QImage::Format_RGBA8888)
                                        .scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             // Written aside and renamed, so a reader never sees half a file.
+            // Nothing is written over what is not a regular file (a pipe
+            // would hold this thread, and the editor's exit, forever).
             const QString part = job.file + QStringLiteral(".part");
-            if (picture.save(part, "PNG") && QFile::rename(part, job.file))
+            const auto blocked = [](const QString& path) {
+                const QFileInfo info(path);
+                return (info.exists() || info.isSymLink()) && !info.isFile();
+            };
+            if (blocked(part) || blocked(job.file))
+                ;
+            else if (picture.save(part, "PNG") && QFile::rename(part, job.file))
                 written = job.file;
             else
                 QFile::remove(part);

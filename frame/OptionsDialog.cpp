@@ -8,18 +8,18 @@
 #include "app/Autosave.h"
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
+#include "app/SettingValues.h"
 
 OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent), m_autosave(new QSpinBox), m_undoSteps(new QSpinBox)
 {
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(tr("Options"));
-    QSettings settings;
-    m_autosave->setRange(0, 240);
+    m_autosave->setRange(settings::AutosaveMinutes.min, settings::AutosaveMinutes.max);
     m_autosave->setSpecialValueText(tr("Off"));
     m_autosave->setSuffix(tr(" min"));
-    m_autosave->setValue(settings.value(QStringLiteral("Autosave/minutes"), 1).toInt());
-    m_undoSteps->setRange(1, 100000);
-    m_undoSteps->setValue(settings.value(QStringLiteral("History/limit"), 1000).toInt());
+    m_autosave->setValue(settings::ReadInt(settings::AutosaveMinutes));
+    m_undoSteps->setRange(settings::HistoryLimit.min, settings::HistoryLimit.max);
+    m_undoSteps->setValue(settings::ReadInt(settings::HistoryLimit));
     auto* form = new QFormLayout(this);
     form->addRow(tr("Autosave every N minutes (0 turns it off):"), m_autosave);
     form->addRow(tr("Undo steps kept:"), m_undoSteps);
@@ -34,9 +34,9 @@ OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent), m_autosave(new 
 
 void OptionsDialog::Apply()
 {
-    QSettings settings;
-    settings.setValue(QStringLiteral("Autosave/minutes"), m_autosave->value());
-    settings.setValue(QStringLiteral("History/limit"), m_undoSteps->value());
+    QSettings stored;
+    stored.setValue(QString::fromLatin1(settings::AutosaveMinutes.key), m_autosave->value());
+    stored.setValue(QString::fromLatin1(settings::HistoryLimit.key), m_undoSteps->value());
     if (Autosave* autosave = theApp.GetAutosave())
         autosave->ApplySettings();
     if (CMapEditorDoc* doc = theApp.GetDocument())

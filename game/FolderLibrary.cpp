@@ -5,6 +5,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <filesystem>
+#include <set>
 
 #include "foundation/Log.h"
 #include "game/LibraryData.h"
@@ -105,12 +106,44 @@ std::vector<fs::directory_entry> SortedEntries(const fs::path& folder)
     return entries;
 }
 
+// Only regular files are read: a pipe or a device named like a model would
+// hold the reader forever.
+bool IsModel(const fs::directory_entry& e)
+{
+    std::error_code error;
+    return IsModelFile(e.path()) && e.is_regular_file(error);
+}
+
+// The folders a walk has entered, by their real path: a link leading back
+// up, or many links to one folder, are entered once.
+class Visited
+{
+public:
+    // False for a folder entered before (or one that cannot be resolved).
+    bool Enter(const fs::path& folder)
+    {
+        std::error_code error;
+        const fs::path real = fs::canonical(folder, error);
+        return !error && m_folders.insert(real.string()).second;
+    }
+
+private:
+    std::set<std::string> m_folders;
+};
+
+bool IsFolder(const fs::directory_entry& e)
+{
+    std::error_code error;
+    return e.is_directory(error);
+}
+
 // What every model file of a folder is read with.
 struct Reading
 {
     const ModelRead& read;
     const MeshCache& cache;
     int& replaced; // built-in kinds whose place a model took
+    Visited& visited;
 };
 
 enum class Added
@@ -165,18 +198,32 @@ int AddFiles(LibraryData& library, LibraryGroupData& group, int top, const fs::p
     int added = 0;
     for (const auto& e : SortedEntries(folder))
     {
-        std::error_code error;
-        if (e.is_directory(error))
+        if (IsFolder(e))
         {
+            if (!how.visited.Enter(e.path()))
+                continue;
             group.subgroups.push_back(std::make_unique<LibraryGroupData>());
             LibraryGroupData& sub = *group.subgroups.back();
             sub.name = FileNameText(e.path().filename().string());
             added += AddFiles(library, sub, top, e.path(), keyPath + "/" + sub.name, how);
         }
-        else if (IsModelFile(e.path()) && AddModel(library, group, top, e.path(), keyPath, how) == Added::New)
+        else if (IsModel(e) && AddModel(library, group, top, e.path(), keyPath, how) == Added::New)
             ++added;
     }
     return added;
+}
+
+int CountIn(const fs::path& folder, Visited& visited)
+{
+    int count = 0;
+    for (const auto& e : SortedEntries(folder))
+    {
+        if (IsFolder(e))
+            count += visited.Enter(e.path()) ? CountIn(e.path(), visited) : 0;
+        else
+            count += IsModel(e) ? 1 : 0;
+    }
+    return count;
 }
 
 int TopGroupIndex(const LibraryData& library, const LibraryGroupData& group)
@@ -194,16 +241,9 @@ int TopGroupIndex(const LibraryData& library, const LibraryGroupData& group)
 
 int CountModelFiles(const std::string& folderName)
 {
-    int count = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folderName, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error))
-    {
-        std::error_code ignored;
-        if (!it->is_directory(ignored) && IsModelFile(it->path()))
-            ++count;
-    }
-    return count;
+    // Walked as AddFolderLibrary walks it, so the two agree.
+    Visited visited;
+    return visited.Enter(folderName) ? CountIn(folderName, visited) : 0;
 }
 
 int AddFolderLibrary(LibraryData& library, const std::string& folderName, const ModelRead& read,
@@ -211,7 +251,8 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName, const 
 {
     const MeshCache cache(meshCacheFolder);
     int replacedHere = 0;
-    const Reading how{read, cache, replacedHere};
+    Visited visited;
+    const Reading how{read, cache, replacedHere, visited};
     struct Count
     {
         int& from;
@@ -224,20 +265,21 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName, const 
     } count{replacedHere, replaced};
     const fs::path folder(folderName);
     std::error_code error;
-    if (!fs::is_directory(folder, error))
+    if (!fs::is_directory(folder, error) || !visited.Enter(folder))
         return 0;
     int added = 0;
     // Model files directly in the folder form a group named after it.
     bool hasLooseFiles = false;
     for (const auto& e : SortedEntries(folder))
     {
-        std::error_code ignored;
-        if (e.is_directory(ignored))
+        if (IsFolder(e))
         {
+            if (!visited.Enter(e.path()))
+                continue;
             LibraryGroupData& group = library.AddGroup(FileNameText(e.path().filename().string()));
             added += AddFiles(library, group, TopGroupIndex(library, group), e.path(), group.name, how);
         }
-        else if (IsModelFile(e.path()))
+        else if (IsModel(e))
             hasLooseFiles = true;
     }
     if (hasLooseFiles)
@@ -247,8 +289,7 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName, const 
         LibraryGroupData& group = library.AddGroup(name);
         for (const auto& e : SortedEntries(folder))
         {
-            std::error_code ignored;
-            if (!e.is_directory(ignored) && IsModelFile(e.path()) &&
+            if (!IsFolder(e) && IsModel(e) &&
                 AddModel(library, group, TopGroupIndex(library, group), e.path(), name, how) == Added::New)
                 ++added;
         }

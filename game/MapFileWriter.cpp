@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "game/MapFile.h"
 
@@ -245,6 +246,15 @@ public:
 
         struct stat old{};
         const bool exists = ::stat(m_target.c_str(), &old) == 0;
+        if (exists && !S_ISREG(old.st_mode))
+        {
+            // A device or a pipe takes the bytes as they come; nothing else
+            // that is not a file is ever replaced.
+            if (!S_ISCHR(old.st_mode) && !S_ISFIFO(old.st_mode))
+                Fail(S_ISDIR(old.st_mode) ? "is a folder" : "is not a regular file");
+            OpenStream(S_ISFIFO(old.st_mode));
+            return;
+        }
         if (exists && !HasWritePermission(old) && !options.replaceReadOnly)
             throw zep::ReadOnlyFileError("Cannot save " + m_path + ": is read-only");
         // The rename gives the target a new file: other hard links keep
@@ -277,6 +287,8 @@ public:
     }
 
     const SaveReport& Report() const { return m_report; }
+    // Written straight to a device or a pipe: no temporary, no rename.
+    bool Streamed() const { return m_streamed; }
 
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -286,7 +298,7 @@ public:
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (!m_committed)
+        if (!m_committed && !m_streamed)
             ::unlink(m_temp.c_str());
     }
 
@@ -308,6 +320,14 @@ public:
 
     void Commit()
     {
+        if (m_streamed)
+        {
+            const int fd = std::exchange(m_fd, -1);
+            if (::close(fd) != 0)
+                Fail(SystemReason());
+            m_committed = true;
+            return;
+        }
         if (::fsync(m_fd) != 0)
             Fail(SystemReason());
         const int fd = m_fd;
@@ -330,12 +350,25 @@ private:
         throw zep::Error("Cannot save " + m_path + ": " + reason);
     }
 
+    void OpenStream(bool pipe)
+    {
+        // A pipe with nobody reading would hold the save forever: it is
+        // refused at once instead.
+        m_fd = ::open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (pipe ? O_NONBLOCK : 0));
+        if (m_fd < 0)
+            Fail(pipe && errno == ENXIO ? "nothing reads from the pipe" : SystemReason());
+        if (pipe)
+            ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        m_streamed = true;
+    }
+
     std::string m_path;
     fs::path m_target;
     fs::path m_dir;
     std::string m_temp;
     int m_fd = -1;
     bool m_committed = false;
+    bool m_streamed = false;
     SaveReport m_report;
 };
 
@@ -371,7 +404,8 @@ SaveReport WriteFileAtomically(const std::string& path, const std::string& bytes
     AtomicFile file(path, options);
     file.Write(bytes.data(), bytes.size());
     file.Commit();
-    RemoveLeftoverSaves(path);
+    if (!file.Streamed())
+        RemoveLeftoverSaves(path);
     return file.Report();
 }
 
@@ -393,7 +427,8 @@ SaveReport SaveSource(const Source& source, const std::string& path, const SaveO
         },
         options.progress);
     file.Commit();
-    RemoveLeftoverSaves(path);
+    if (!file.Streamed())
+        RemoveLeftoverSaves(path);
     return file.Report();
 }
 

@@ -63,7 +63,10 @@ bool MeshCache::Find(const fs::path& model, Mesh& mesh, glm::vec3& colour) const
 {
     std::string identity;
     const fs::path file = Entry(model, identity);
-    if (file.empty())
+    std::error_code error;
+    // Only a regular file is read: a pipe in its place would hold the
+    // reader forever.
+    if (file.empty() || !fs::is_regular_file(file, error))
         return false;
     std::ifstream in(file, std::ios::binary);
     char magic[sizeof Magic] = {};
@@ -91,8 +94,13 @@ void MeshCache::Keep(const fs::path& model, const Mesh& mesh, const glm::vec3& c
         return;
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    // Written aside and renamed: a reader never sees half a mesh.
+    // Written aside and renamed: a reader never sees half a mesh. Whatever
+    // is not a regular file in either place (a pipe would hold the writer)
+    // is left alone, and the mesh is not kept.
     const fs::path part = file.string() + ".part";
+    for (const fs::path& p : {file, part})
+        if (fs::exists(fs::symlink_status(p, error)) && !fs::is_regular_file(fs::symlink_status(p, error)))
+            return;
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(Magic, sizeof Magic);

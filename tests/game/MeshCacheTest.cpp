@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/LibraryData.h"
@@ -65,4 +66,37 @@ TEST(MeshCacheTest, KeepsMeshesWhileTheirFilesStayTheSame)
         std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << "VELMESH1\xff\xff\xff\x7f";
     }
     EXPECT_FALSE(cache.Find(model, mesh, colour));
+}
+
+// What a reader meets in a library folder or the cache that is no regular
+// file (a pipe, links looping back up or fanning out) is passed over at
+// once: nothing hangs, every model is read once.
+TEST(MeshCacheTest, PipesAndLoopingLinksAreNeverFollowedTwice)
+{
+    TempFolder temp;
+    const fs::path models = temp.path / "models";
+    WriteModel(models / "Rocks" / "Menhir.obj");
+    ASSERT_EQ(::mkfifo((models / "Rocks" / "Pipe.obj").c_str(), 0600), 0);
+    // Three links back to the folder itself on each level: followed
+    // blindly, 3^40 paths.
+    for (const char* name : {"again", "and again", "once more"})
+        fs::create_directory_symlink(".", models / "Rocks" / name);
+    fs::create_directory_symlink("..", models / "Rocks" / "up");
+    EXPECT_EQ(CountModelFiles(models.string()), 1);
+    LibraryData library;
+    const std::string cacheFolder = (temp.path / "cache").string();
+    EXPECT_EQ(AddFolderLibrary(library, models.string(), {}, cacheFolder), 1);
+    EXPECT_EQ(library.Entries().size(), 1u);
+
+    // A pipe in place of the mesh kept for the model: the model is read
+    // from its file again, and the pipe is left alone.
+    fs::path kept;
+    for (const auto& e : fs::directory_iterator(cacheFolder))
+        kept = e.path();
+    ASSERT_FALSE(kept.empty());
+    fs::remove(kept);
+    ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
+    LibraryData again;
+    EXPECT_EQ(AddFolderLibrary(again, models.string(), {}, cacheFolder), 1);
+    EXPECT_TRUE(fs::is_fifo(kept));
 }

@@ -128,6 +128,24 @@ cp "$work/ours.velMap" "$work/ours-before.velMap"
 expect 2 "merge with a bad map" "$velmap" merge "$work/d1.velMap" "$work/ours.velMap" "$work/bad.velMap"
 cmp -s "$work/ours.velMap" "$work/ours-before.velMap" || { echo "FAIL: a failed merge wrote"; failures=$((failures + 1)); }
 
+# Devices and pipes get the map streamed and stay what they are; a folder
+# is never replaced.
+if [ -w /dev/null ]; then
+  expect 0 "format into /dev/null" "$velmap" format "$work/a.velMap" -o /dev/null
+  expect 0 "generate into /dev/null" "$velmap" generate --objects 3 /dev/null
+  [ -c /dev/null ] || { echo "FAIL: /dev/null is no longer a device"; failures=$((failures + 1)); }
+fi
+mkfifo "$work/pipe"
+cat "$work/pipe" >"$work/piped" &
+expect 0 "format into a pipe" "$velmap" format "$work/a.velMap" -o "$work/pipe"
+wait
+[ -p "$work/pipe" ] || { echo "FAIL: the pipe was replaced"; failures=$((failures + 1)); }
+"$velmap" validate "$work/piped" >/dev/null 2>&1 || { echo "FAIL: the piped map is not valid"; failures=$((failures + 1)); }
+mkdir -p "$work/folder.velMap/inside"
+expect 1 "format into a folder" "$velmap" format "$work/a.velMap" -o "$work/folder.velMap"
+contains "$work/err" "is a folder" "a folder is refused by name"
+[ -d "$work/folder.velMap/inside" ] || { echo "FAIL: the folder was replaced"; failures=$((failures + 1)); }
+
 # As git's drivers: two branches change different objects of one map (on
 # neighbouring lines, which a line merge cannot take) and merge cleanly.
 if command -v git >/dev/null; then
