@@ -91,10 +91,15 @@ void Autosave::Own(const QString& backupPath)
     m_lock.reset();
     m_backup = backupPath;
     QDir().mkpath(Folder());
+    TakeLock();
+}
+
+void Autosave::TakeLock()
+{
     m_lock = std::make_unique<QLockFile>(m_backup + LockSuffix);
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0))
-        m_lock.reset(); // written anyway; an error shows when the folder cannot be written
+        m_lock.reset(); // written anyway; taken again once a backup is written
 }
 
 void Autosave::RemoveOwnBackup()
@@ -164,6 +169,9 @@ void Autosave::BackupNow(bool wait)
     auto write = [snapshot, path, info, original] {
         bool ok = true;
         QString error;
+        // A failure is reported by Finished, once until a backup works
+        // again, not by every attempt.
+        const zep::QuietErrors quiet;
         try
         {
             if (!QDir().mkpath(Folder()))
@@ -202,6 +210,12 @@ void Autosave::Finished(bool ok, const QString& error, unsigned long long revisi
     if (ok)
     {
         m_backedRevision = revision;
+        // The folder may have been made writable since the lock failed: the
+        // backup is this editor's, so it is locked now.
+        if (!m_lock)
+            TakeLock();
+        if (m_reported)
+            CMapEditorApp::LogLine(QStringLiteral("Autosave works again: %1").arg(m_backup));
         m_reported = false;
         return;
     }

@@ -69,6 +69,9 @@ private:
     CMapEditorDoc& m_doc;
     QTimer m_timer;
     QString m_backup; // the backup this editor writes
+    // Locks the backup as this editor's; no lock when the folder cannot be
+    // written.
+    void TakeLock();
     std::unique_ptr<QLockFile> m_lock;
     std::thread m_worker;
     std::atomic<bool> m_writing{false};

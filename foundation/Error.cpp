@@ -5,6 +5,21 @@
 namespace zep
 {
 
+namespace
+{
+thread_local int quiet = 0;
+}
+
+QuietErrors::QuietErrors()
+{
+    ++quiet;
+}
+
+QuietErrors::~QuietErrors()
+{
+    --quiet;
+}
+
 Error::Error(const char* message) : Error(std::string(message ? message : ""))
 {
 }
@@ -26,6 +41,8 @@ const char* Error::what() const noexcept
 
 void Error::WriteToLog() const
 {
+    if (quiet > 0)
+        return;
     // Three separate writes, each skipped once static destruction began. If
     // the log cannot be written, its own error replaces this one.
     appLog << "Error: ";

@@ -33,6 +33,18 @@ private:
     std::shared_ptr<const std::string> m_message;
 };
 
+// While one lives on a thread, errors built on that thread are not logged:
+// for work that reports its failures itself, once (a backup retried every
+// minute into a full disk).
+class QuietErrors
+{
+public:
+    QuietErrors();
+    ~QuietErrors();
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+};
+
 // A file that the user may not write: saving over it needs their say-so.
 class ReadOnlyFileError : public Error
 {

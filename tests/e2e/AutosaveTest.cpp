@@ -12,6 +12,7 @@
 
 #include "app/Autosave.h"
 #include "engine/Engine.h"
+#include "foundation/Log.h"
 #include "panes/EditorPanes.h"
 #include "tests/support/EditorHarness.h"
 #include "tests/support/LibraryLookup.h"
@@ -32,7 +33,10 @@ QString Marker(const char* name)
 
 QStringList Backups()
 {
-    return QDir(Autosave::Folder()).entryList({QStringLiteral("*.velMap")}, QDir::Files);
+    QStringList paths;
+    for (const QString& name : QDir(Autosave::Folder()).entryList({QStringLiteral("*.velMap")}, QDir::Files))
+        paths << QDir(Autosave::Folder()).filePath(name);
+    return paths;
 }
 
 void AddBush()
@@ -85,9 +89,28 @@ private slots:
         }
         else if (phase == "failing")
         {
+            QStringList lines;
+            zep::appLog.SetListener([&lines](const std::string& line) { lines << QString::fromStdString(line); });
             AddBush();
             QTRY_VERIFY_WITH_TIMEOUT(Frame()->statusBar()->currentMessage().startsWith("Autosave failed"), 20000);
-            AddBush(); // the editor goes on
+            // Attempts go on every second, each with a change to back up:
+            // the failure is logged once.
+            for (int i = 0; i < 3; ++i)
+            {
+                AddBush(); // the editor goes on
+                QTest::qWait(1500);
+            }
+            QCOMPARE(lines.filter("Autosave failed").size(), 1);
+            QCOMPARE(lines.filter("Error:").size(), 0);
+            // The folder can be written again: the next backup works, is
+            // said to, and is locked as this editor's.
+            QVERIFY(QFile::remove(qEnvironmentVariable("XDG_DATA_HOME")));
+            AddBush();
+            QTRY_VERIFY_WITH_TIMEOUT(!lines.filter("Autosave works again").isEmpty(), 20000);
+            const QStringList backups = Backups();
+            QCOMPARE(backups.size(), 1);
+            QVERIFY(QFile::exists(backups.first() + ".lock"));
+            zep::appLog.SetListener({});
         }
     }
 };
