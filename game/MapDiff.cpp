@@ -22,12 +22,13 @@ std::string Vector(const glm::vec3& v)
 
 std::string Quoted(const std::string& text)
 {
-    return "\"" + text + "\"";
+    return "\"" + CappedText(text) + "\"";
 }
 
 std::string Describe(const MapModel& map, const MapObjectRecord& r)
 {
-    return std::to_string(r.id) + " " + Quoted(r.name) + " (" + map.KindKey(r) + ") at " + Vector(r.transform.position);
+    return std::to_string(r.id) + " " + Quoted(r.name) + " (" + CappedText(map.KindKey(r)) + ") at " +
+           Vector(r.transform.position);
 }
 
 bool Bitwise(const glm::vec3& a, const glm::vec3& b)
@@ -50,15 +51,74 @@ std::string Rounded(double v)
     return buffer;
 }
 
-std::string Nodes(const PathRecord& p)
+// A whole number with its thousands apart: "2,500,001".
+std::string Count(std::size_t n)
 {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+// Waypoint numbers of nodes [from, to), at most a screenful.
+std::string WayPoints(const PathRecord& p, std::size_t from, std::size_t to)
+{
+    constexpr std::size_t Shown = 20;
     std::string text;
-    for (const PathNodeRecord& n : p.nodes)
-        text += (text.empty() ? "" : " ") + std::to_string(n.wayPoint);
+    for (std::size_t i = from; i < to && i < from + Shown; ++i)
+        text += (text.empty() ? "" : " ") + std::to_string(p.nodes[i].wayPoint);
+    if (to - from > Shown)
+        text += " ... (" + Count(to - from - Shown) + " more)";
     return "[" + text + "]";
 }
 
+// Node places counted from 1: "node 7", "nodes 7-9".
+std::string Places(std::size_t from, std::size_t to)
+{
+    return to - from == 1 ? "node " + Count(from + 1) : "nodes " + Count(from + 1) + "-" + Count(to);
+}
+
 } // namespace
+
+std::string CappedText(const std::string& text)
+{
+    constexpr std::size_t Most = 200;
+    if (text.size() <= Most)
+        return text;
+    std::size_t cut = Most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 sequence
+    return text.substr(0, cut) + "... (" + Count(text.size() - cut) + " more bytes)";
+}
+
+std::string NodesText(const PathRecord& p)
+{
+    return WayPoints(p, 0, p.nodes.size());
+}
+
+std::string NodeChangeText(const PathRecord& before, const PathRecord& after)
+{
+    const std::size_t nb = before.nodes.size(), na = after.nodes.size();
+    std::size_t head = 0;
+    while (head < nb && head < na && before.nodes[head].wayPoint == after.nodes[head].wayPoint)
+        ++head;
+    std::size_t tail = 0;
+    while (tail < nb - head && tail < na - head &&
+           before.nodes[nb - 1 - tail].wayPoint == after.nodes[na - 1 - tail].wayPoint)
+        ++tail;
+    const std::size_t gone = nb - head - tail, come = na - head - tail;
+    if (gone == 0 && come == 0)
+        return "unchanged";
+    if (gone == 1 && come == 1)
+        return "node " + Count(head + 1) + " waypoint " + std::to_string(before.nodes[head].wayPoint) + " -> " +
+               std::to_string(after.nodes[head].wayPoint);
+    if (gone == 0)
+        return Places(head, head + come) + " added: waypoints " + WayPoints(after, head, head + come);
+    if (come == 0)
+        return Places(head, head + gone) + " removed: waypoints " + WayPoints(before, head, head + gone);
+    return Places(head, head + gone) + " " + WayPoints(before, head, head + gone) + " -> " +
+           WayPoints(after, head, head + come);
+}
 
 std::string NumberText(float v)
 {
@@ -104,7 +164,7 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
         if (a.name != b->name)
             what.push_back("renamed to " + Quoted(b->name));
         if (before.KindKey(a) != after.KindKey(*b))
-            what.push_back("kind " + before.KindKey(a) + " -> " + after.KindKey(*b));
+            what.push_back("kind " + CappedText(before.KindKey(a)) + " -> " + CappedText(after.KindKey(*b)));
         if (what.empty())
             continue;
         ++counts.changed;
@@ -159,17 +219,17 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
         if (i >= pathsAfter.size())
         {
             ++counts.pathsRemoved;
-            lines.push_back("- " + name + " " + Nodes(pathsBefore[i]));
+            lines.push_back("- " + name + " " + NodesText(pathsBefore[i]));
         }
         else if (i >= pathsBefore.size())
         {
             ++counts.pathsAdded;
-            lines.push_back("+ " + name + " " + Nodes(pathsAfter[i]));
+            lines.push_back("+ " + name + " " + NodesText(pathsAfter[i]));
         }
         else if (!SameNodes(pathsBefore[i], pathsAfter[i]))
         {
             ++counts.pathsChanged;
-            lines.push_back("~ " + name + ": " + Nodes(pathsBefore[i]) + " -> " + Nodes(pathsAfter[i]));
+            lines.push_back("~ " + name + ": " + NodeChangeText(pathsBefore[i], pathsAfter[i]));
         }
     }
     return lines;

@@ -35,5 +35,12 @@ bool SameTransform(const Transform& a, const Transform& b);
 bool SameNodes(const PathRecord& a, const PathRecord& b);
 // A float as the map file writes it ("1.5", "0").
 std::string NumberText(float v);
+// Text as printed by diff and merge: at most 200 bytes, then how many more.
+std::string CappedText(const std::string& text);
+// A path's waypoints, the first 20 and how many more: "[3 4 ... (7 more)]".
+std::string NodesText(const PathRecord& p);
+// What changed between two lists of one path, by node place: "node
+// 2,500,001 waypoint 7 -> 9", "nodes 4-5 added: waypoints [8 9]".
+std::string NodeChangeText(const PathRecord& before, const PathRecord& after);
 
 } // namespace vel::game

@@ -29,7 +29,7 @@ std::string Text(const glm::quat& q)
 
 std::string Text(const std::string& s)
 {
-    return "\"" + s + "\"";
+    return "\"" + CappedText(s) + "\"";
 }
 
 template <class T>
@@ -72,15 +72,7 @@ bool SameObject(const ObjectFields& a, const ObjectFields& b)
 
 std::string ObjectLabel(ObjectId id, const std::string& name)
 {
-    return "object " + std::to_string(id) + " \"" + name + "\"";
-}
-
-std::string NodesText(const PathRecord& p)
-{
-    std::string text;
-    for (const PathNodeRecord& n : p.nodes)
-        text += (text.empty() ? "" : ", ") + std::to_string(n.wayPoint);
-    return "[" + text + "]";
+    return "object " + std::to_string(id) + " \"" + CappedText(name) + "\"";
 }
 
 void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
@@ -205,7 +197,9 @@ void MergePaths(const MapModel& base, const MapModel& ours, const MapModel& thei
             merged.push_back(&o[i]);
         else
         {
-            conflicts.push_back(label + ": ours " + NodesText(o[i]) + ", theirs " + NodesText(t[i]));
+            // What each side did to the base's nodes, not both lists whole.
+            conflicts.push_back(label + ": ours " + NodeChangeText(b[i], o[i]) + "; theirs " +
+                                NodeChangeText(b[i], t[i]));
             merged.push_back(&o[i]);
         }
     }

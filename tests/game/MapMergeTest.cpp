@@ -157,12 +157,49 @@ TEST(MapDiff, NamesEachChange)
         "+ object 7 \"New\" (Props/Barrel) at 1 0 0",
         "~ waypoint 2: moved 2 to 12 0 0",
         "+ waypoint 5 at 1 0 0",
-        "~ path 1: [1 2] -> [1 2 5]",
+        "~ path 1: node 3 added: waypoints [5]",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(counts.Total(), 7u);
     DiffCounts none;
     EXPECT_TRUE(DiffMaps(*before, *Make(Base), none).empty());
+}
+
+// A path's change is told by node place, never as both lists whole; any
+// printed value is capped.
+TEST(MapDiff, PathChangesAreToldNodeByNodeAndValuesAreCapped)
+{
+    auto path = [](std::initializer_list<int> wayPoints) {
+        PathRecord p;
+        for (int w : wayPoints)
+            p.nodes.push_back({0, w});
+        return p;
+    };
+    struct Case
+    {
+        PathRecord before, after;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {path({1, 7, 3}), path({1, 9, 3}), "node 2 waypoint 7 -> 9"},
+        {path({1, 3}), path({1, 4, 5, 3}), "nodes 2-3 added: waypoints [4 5]"},
+        {path({1, 4, 5, 3}), path({1, 3}), "nodes 2-3 removed: waypoints [4 5]"},
+        {path({1, 2, 3}), path({3, 2, 1}), "nodes 1-3 [1 2 3] -> [3 2 1]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NodeChangeText(c.before, c.after), c.expected);
+
+    // 3,000,000 nodes differing in one.
+    PathRecord big;
+    big.nodes.resize(3000000, PathNodeRecord{0, 1});
+    PathRecord changed = big;
+    changed.nodes[2500000].wayPoint = 9;
+    EXPECT_EQ(NodeChangeText(big, changed), "node 2,500,001 waypoint 1 -> 9");
+    EXPECT_LT(NodesText(big).size(), 100u);
+    EXPECT_NE(NodesText(big).find("(2,999,980 more)"), std::string::npos);
+    const std::string name(100000, 'x');
+    EXPECT_LT(CappedText(name).size(), 300u);
+    EXPECT_NE(CappedText(name).find("99,800 more bytes"), std::string::npos);
 }
 
 } // namespace
