@@ -2,6 +2,15 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <future>
+#include <memory>
+
+namespace vel::edit
+{
+class ILibraryRead;
+}
 
 namespace vel::game
 {
@@ -22,12 +31,23 @@ public:
     bool AddFolder(const QString& path);
     // Back to the built-in library alone.
     void ClearFolders();
-    // Gives the kept folders to a new world.
-    void ApplyTo(vel::game::IWorld* world) const;
+    ~LibraryFolders() override;
+    // Reads the kept folders, and `added` (kept from now on, those that
+    // exist), on a worker thread while the editor goes on with the built-in
+    // library; the world takes the library once it is read (LibraryChanged).
+    void ReadInBackground(vel::game::IWorld* world, const QStringList& added = {});
+    bool IsReading() const { return m_reading.valid(); }
+    // Stops the reading: the built-in library stays, the folders stay kept.
+    void CancelReading();
+    // Waits for a reading under way and puts its library in use.
+    void FinishReading();
 
 signals:
     // The library has other objects now: trees of it must be filled again.
     void LibraryChanged();
+    // A background reading: how far it has come (per mille), and its end.
+    void ReadingProgress(int perMille);
+    void ReadingEnded(bool completed);
 
 private:
     // Gives the world these folders; returns (and keeps) the models read.
@@ -35,4 +55,12 @@ private:
     void Store(const QStringList& folders);
 
     mutable int m_models = 0; // read from the folders the world has now
+    // Checks the background reading; takes its library once it is read.
+    void Poll();
+
+    vel::game::IWorld* m_readingWorld = nullptr;
+    std::future<std::unique_ptr<vel::edit::ILibraryRead>> m_reading;
+    std::shared_ptr<std::atomic<int>> m_readShare;   // per mille
+    std::shared_ptr<std::atomic<bool>> m_readStop;
+    QTimer m_readPoll;
 };

@@ -153,6 +153,8 @@ BOOL CMapEditorApp::DoInitInstance()
     m_startFolders = parser.values(libraryFolder);
     m_pLibraryFolders = std::make_unique<LibraryFolders>();
     m_pDocument = std::make_unique<CMapEditorDoc>();
+    QObject::connect(m_pLibraryFolders.get(), &LibraryFolders::LibraryChanged, m_pLibraryFolders.get(),
+                     [doc = m_pDocument.get()] { doc->OnLibraryChanged(); });
     m_pDocManager = std::make_unique<DocumentManager>(*m_pDocument);
     const QStringList maps = parser.positionalArguments();
     if (!maps.isEmpty() && QFileInfo(maps.first()).isFile())
@@ -244,8 +246,6 @@ BOOL CMapEditorApp::ProcessShellCommand(const QString& mapPath)
     if (!m_pMainWnd || !m_pWorld)
         return FALSE;
     m_pDocManager->SetMainWindow(m_pMainWnd);
-    for (const QString& folder : m_startFolders)
-        m_pLibraryFolders->AddFolder(folder);
     // A map named on the command line that cannot be opened has been
     // reported; the editor then starts with an empty map instead.
     if (!mapPath.isEmpty() && m_pDocManager->OpenDocumentFile(mapPath))
@@ -389,8 +389,10 @@ void CMapEditorApp::CreateWorldForView(QWidget* view)
         return;
     m_pWorld = vel::CreateWorld(desc, false);
     m_pWorld->Initialize();
+    // The folders' models are read on a worker while the window comes up;
+    // the built-in library serves until they are in.
     if (m_pLibraryFolders)
-        m_pLibraryFolders->ApplyTo(m_pWorld);
+        m_pLibraryFolders->ReadInBackground(m_pWorld, m_startFolders);
     if (m_pIdle)
         m_pIdle->Wake();
 }

@@ -114,6 +114,12 @@ void CMapEditorDoc::MarkClean(unsigned long long state)
     UpdateModified();
 }
 
+void CMapEditorDoc::OnLibraryChanged()
+{
+    NotifyMapClosing();
+    NotifyMapOpened();
+}
+
 void CMapEditorDoc::MarkRecovered()
 {
     m_recovered = true;

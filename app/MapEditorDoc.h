@@ -76,6 +76,9 @@ public:
     void MarkClean();
     void MarkClean(unsigned long long historyState);
     void MarkRecovered();
+    // Another library is in use: objects may have changed kinds' groups,
+    // so the panes take the map as newly opened (the selection is emptied).
+    void OnLibraryChanged();
     // Steps kept in the history (setting "History/limit").
     // Also puts it into effect on the engine's history.
     void SetHistoryLimit(int steps);

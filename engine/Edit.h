@@ -13,6 +13,14 @@
 namespace vel::edit
 {
 
+// Library folders read apart from any world, on any thread (ReadLibrary
+// Folders), for IEdit::UseLibrary.
+class ILibraryRead
+{
+public:
+    virtual ~ILibraryRead() = default;
+};
+
 class IEdit
 {
 public:
@@ -27,8 +35,12 @@ public:
     // A model whose key a built-in kind has takes that kind's place.
     virtual int SetLibraryFolders(const std::vector<std::string>& folders) = 0;
     // How many built-in kinds the folders' models replaced at the last
-    // SetLibraryFolders.
+    // SetLibraryFolders or UseLibrary.
     virtual int GetReplacedKindCount() = 0;
+    // SetLibraryFolders with the folders read already (ReadLibraryFolders):
+    // the library is put in use and the open map bound to it. Returns the
+    // number of objects read from the folders.
+    virtual int UseLibrary(std::unique_ptr<ILibraryRead> read) = 0;
     // Where imported model files are kept as meshes, so that library
     // folders open again without importing each file anew (empty: nowhere).
     virtual void SetMeshCacheFolder(const std::string& folder) = 0;

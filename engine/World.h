@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <string>
+#include <vector>
 
 #include "engine/Export.h"
 #include "engine/RenderSurface.h"
@@ -15,6 +16,7 @@ namespace vel
 namespace edit
 {
 class IEdit;
+class ILibraryRead;
 }
 
 namespace game
@@ -147,5 +149,12 @@ VEL_API void ReleaseWorld(game::IWorld* world);
 // stops with a zep::Error.
 VEL_API std::unique_ptr<game::IMapFile> ReadMapFile(const std::string& path,
                                                     const std::function<bool(double)>& progress = {});
+// Reads the built-in library and the model files of these folders, in
+// order, on any thread, touching no world (`meshCacheFolder` as
+// IEdit::SetMeshCacheFolder). `progress` hears the share of model files
+// tried; when it returns false the read stops and null is returned.
+VEL_API std::unique_ptr<edit::ILibraryRead> ReadLibraryFolders(const std::vector<std::string>& folders,
+                                                               const std::string& meshCacheFolder,
+                                                               const std::function<bool(double)>& progress = {});
 
 } // namespace vel

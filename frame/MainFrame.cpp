@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QSettings>
+#include <QToolButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -201,6 +203,7 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
         m_wndStatusBar->addPermanentWidget(m_indicators[i]);
     }
     m_statusInfo = std::make_unique<StatusInfo>(m_wndStatusBar);
+    ShowLibraryReading();
     m_wndStatusBar->showMessage(tr("Ready"));
     CreateDockingPanes(createPanes);
     m_wndEditToolBar = CreateToolBar(tr("Edit map"), QStringLiteral("toolbar-edit"), EditButtons);
@@ -271,6 +274,36 @@ void CMainFrame::PlaceDroppedKind(const std::string& key, const CPoint& point)
     placed->SetPosition(ground);
     ApplyRandomPlacement(*placed, *m_pPlacement);
     doc->SetSelection(placed);
+}
+
+void CMainFrame::ShowLibraryReading()
+{
+    LibraryFolders* folders = theApp.GetLibraryFolders();
+    if (!folders)
+        return;
+    // Library folders read in the background: how far, and a way to stop.
+    auto* reading = new QProgressBar(m_wndStatusBar);
+    reading->setObjectName(QStringLiteral("library-reading"));
+    reading->setRange(0, 1000);
+    reading->setMaximumWidth(180);
+    reading->setFormat(tr("Reading the library %p%"));
+    auto* cancel = new QToolButton(m_wndStatusBar);
+    cancel->setObjectName(QStringLiteral("library-reading-cancel"));
+    cancel->setText(tr("Cancel"));
+    m_wndStatusBar->addPermanentWidget(reading);
+    m_wndStatusBar->addPermanentWidget(cancel);
+    reading->setVisible(folders->IsReading());
+    cancel->setVisible(folders->IsReading());
+    connect(folders, &LibraryFolders::ReadingProgress, reading, [reading, cancel](int perMille) {
+        reading->setValue(perMille);
+        reading->show();
+        cancel->show();
+    });
+    connect(folders, &LibraryFolders::ReadingEnded, reading, [reading, cancel] {
+        reading->hide();
+        cancel->hide();
+    });
+    connect(cancel, &QToolButton::clicked, folders, &LibraryFolders::CancelReading);
 }
 
 bool CMainFrame::IsCommandShortcut(const QKeySequence& key) const

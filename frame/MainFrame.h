@@ -57,6 +57,8 @@ public:
     MapPaneSlots* GetActivePaneSlots() override;
     void SetMapView(CMapEditorView* view) override;
     bool IsCommandShortcut(const QKeySequence& key) const override;
+    // The status bar's progress and Cancel of a background library read.
+    void ShowLibraryReading();
     void PlaceDroppedKind(const std::string& key, const CPoint& point) override;
     CMapEditorView* GetMapView() const { return m_pMapView; }
     const StatusInfo* Status() const { return m_statusInfo.get(); }

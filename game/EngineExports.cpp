@@ -22,4 +22,11 @@ std::unique_ptr<game::IMapFile> ReadMapFile(const std::string& path, const std::
     return read;
 }
 
+std::unique_ptr<edit::ILibraryRead> ReadLibraryFolders(const std::vector<std::string>& folders,
+                                                       const std::string& meshCacheFolder,
+                                                       const std::function<bool(double)>& progress)
+{
+    return game::ReadLibrary(folders, meshCacheFolder, progress);
+}
+
 } // namespace vel

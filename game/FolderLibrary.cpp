@@ -156,25 +156,33 @@ enum class Added
 Added AddModel(LibraryData& library, LibraryGroupData& group, int top, const fs::path& file,
                const std::string& keyPath, const Reading& how)
 {
-    struct Told
-    {
-        const ModelRead& read;
-        ~Told()
-        {
-            if (read)
-                read();
-        }
-    } told{how.read};
+    // Told as each file is taken up; the reader may stop the walk here.
+    if (how.read)
+        how.read();
     LibraryEntry entry;
     entry.name = FileNameText(file.stem().string());
     entry.key = keyPath + "/" + entry.name;
     entry.sourceFile = file.string();
+    std::error_code error;
+    const std::uintmax_t bytes = fs::file_size(file, error);
+    if (!error && bytes > MaxModelBytes)
+    {
+        LogSkipped(file, std::to_string(bytes >> 20) + " MB is more than the " + std::to_string(MaxModelBytes >> 20) +
+                             " MB a model file may have");
+        return Added::No;
+    }
     Mesh mesh;
     if (!how.cache.Find(file, mesh, entry.colour))
     {
         if (!Import(file, mesh, entry.colour))
             return Added::No;
         how.cache.Keep(file, mesh, entry.colour);
+    }
+    if (mesh.indices.size() / 3 > MaxModelTriangles)
+    {
+        LogSkipped(file, std::to_string(mesh.indices.size() / 3) + " triangles are more than the " +
+                             std::to_string(MaxModelTriangles) + " a model may have");
+        return Added::No;
     }
     entry.mesh = std::make_shared<const Mesh>(std::move(mesh));
     // The designer's model is what they added the folder for: it takes the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <memory>
@@ -71,8 +72,14 @@ std::shared_ptr<const LibraryData> BuiltinLibrary();
 // A model whose key a built-in kind has takes that kind's place (logged
 // once as a warning). Returns the number of objects added, and counts the
 // built-in kinds replaced into `replaced`.
-// Told once per model file tried, read or skipped.
+// Told once per model file tried, read or skipped, as it is taken up; it
+// may stop the walk by throwing.
 using ModelRead = std::function<void()>;
+// A model file bigger than this, or a model with more triangles, is
+// skipped with a log line: one such file would hold the editor for minutes
+// and take gigabytes (a library is for props, not scanned terrain).
+inline constexpr std::uintmax_t MaxModelBytes = std::uintmax_t{64} << 20;
+inline constexpr std::size_t MaxModelTriangles = 2'000'000;
 // With a mesh cache folder, files read before and unchanged since come
 // from there (see MeshCache).
 int AddFolderLibrary(LibraryData& library, const std::string& folder, const ModelRead& read = {},

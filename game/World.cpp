@@ -16,35 +16,49 @@ namespace vel::game
 namespace
 {
 
-std::shared_ptr<const LibraryData> BuildLibrary(const std::vector<std::string>& folders, int* fromFolders,
-                                                const std::function<void(double)>& progress = {},
-                                                const std::string& meshCache = {}, int* replaced = nullptr)
+// Stops a library read from inside its per-file callback.
+struct LibraryReadStopped
 {
+};
+
+} // namespace
+
+std::unique_ptr<LibraryRead> ReadLibrary(const std::vector<std::string>& folders, const std::string& meshCache,
+                                         const std::function<bool(double)>& progress)
+{
+    auto read = std::make_unique<LibraryRead>();
     // The built-in library alone is shared, so that maps read apart from
     // any world (ReadMapFile) are bound to it already.
     if (folders.empty())
     {
-        if (fromFolders)
-            *fromFolders = 0;
-        return BuiltinLibrary();
+        read->library = BuiltinLibrary();
+        return read;
     }
     auto library = std::make_shared<LibraryData>();
     AddBuiltinLibrary(*library);
-    int added = 0;
     int total = 0, tried = 0;
     if (progress)
         for (const std::string& folder : folders)
             total += CountModelFiles(folder);
-    const ModelRead read = [&] {
-        if (progress && total > 0)
-            progress(static_cast<double>(++tried) / total);
+    const ModelRead told = [&] {
+        if (progress && total > 0 && !progress(static_cast<double>(++tried) / total))
+            throw LibraryReadStopped{};
     };
-    for (const std::string& folder : folders)
-        added += AddFolderLibrary(*library, folder, read, meshCache, replaced);
-    if (fromFolders)
-        *fromFolders = added;
-    return library;
+    try
+    {
+        for (const std::string& folder : folders)
+            read->models += AddFolderLibrary(*library, folder, told, meshCache, &read->replaced);
+    }
+    catch (const LibraryReadStopped&)
+    {
+        return nullptr;
+    }
+    read->library = std::move(library);
+    return read;
 }
+
+namespace
+{
 
 // A framing's flight.
 constexpr double FlightSeconds = 0.25;
@@ -75,7 +89,7 @@ glm::vec2 ToVec(const POINT* p)
 } // namespace
 
 World::World(const IView::Desc& desc)
-    : m_desc(desc), m_library(BuildLibrary({}, nullptr)), m_map(std::make_shared<MapModel>(m_library)),
+    : m_desc(desc), m_library(BuiltinLibrary()), m_map(std::make_shared<MapModel>(m_library)),
       m_facade(std::make_unique<MapFacade>(*this)), m_libraryFacade(std::make_unique<LibraryFacade>(*this)),
       m_historyFacade(std::make_unique<HistoryFacade>(*this))
 {
@@ -472,11 +486,23 @@ std::unique_ptr<edit::IPreviewMaker> World::CreatePreviewMaker()
 
 int World::SetLibraryFolders(const std::vector<std::string>& folders)
 {
-    int added = 0;
-    m_replacedKinds = 0;
-    m_library = BuildLibrary(folders, &added, m_fileProgress, m_meshCacheFolder, &m_replacedKinds);
+    const std::function<void(double)> progress = m_fileProgress;
+    return UseLibrary(ReadLibrary(folders, m_meshCacheFolder, [progress](double share) {
+        if (progress)
+            progress(share);
+        return true;
+    }));
+}
+
+int World::UseLibrary(std::unique_ptr<edit::ILibraryRead> read)
+{
+    auto* given = dynamic_cast<LibraryRead*>(read.get());
+    if (!given || !given->library)
+        return 0;
+    m_replacedKinds = given->replaced;
+    m_library = given->library;
     m_map->SetLibrary(m_library);
-    return added;
+    return given->models;
 }
 
 } // namespace vel::game

@@ -22,6 +22,19 @@ struct ReadMap final : IMapFile
     std::unique_ptr<MapModel> map;
 };
 
+// What ReadLibraryFolders hands over.
+struct LibraryRead final : edit::ILibraryRead
+{
+    std::shared_ptr<const LibraryData> library;
+    int models = 0;   // read from the folders
+    int replaced = 0; // built-in kinds whose place a model took
+};
+
+// Reads the built-in library and the folders' model files, on any thread;
+// null when `progress` said stop.
+std::unique_ptr<LibraryRead> ReadLibrary(const std::vector<std::string>& folders, const std::string& meshCache,
+                                         const std::function<bool(double)>& progress);
+
 class MapFacade;
 class LibraryFacade;
 
@@ -76,6 +89,7 @@ public:
     std::unique_ptr<edit::IPreviewMaker> CreatePreviewMaker() override;
     void SetMeshCacheFolder(const std::string& folder) override { m_meshCacheFolder = folder; }
     int GetReplacedKindCount() override { return m_replacedKinds; }
+    int UseLibrary(std::unique_ptr<edit::ILibraryRead> read) override;
 
     // IManipulator
     void Attach(const ObjHandle<edit::IControl>& control) override { m_manipulator.Attach(control); }

@@ -286,6 +286,14 @@
         <source>&amp;Language</source>
         <translation>&amp;Язык</translation>
     </message>
+    <message>
+        <source>Reading the library %p%</source>
+        <translation>Чтение библиотеки %p%</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>COutputList</name>
@@ -1027,7 +1035,11 @@ Replace it anyway?</source>
     </message>
     <message numerus="yes">
         <source>%n objects</source>
-        <translation><numerusform>%n объект</numerusform><numerusform>%n объекта</numerusform><numerusform>%n объектов</numerusform></translation>
+        <translation>
+            <numerusform>%n объект</numerusform>
+            <numerusform>%n объекта</numerusform>
+            <numerusform>%n объектов</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 objects, %2 waypoints, %3 paths</source>

@@ -25,6 +25,7 @@
 #include "app/MapEditorView.h"
 #include "app/MessageService.h"
 #include "engine/Engine.h"
+#include "foundation/Log.h"
 #include "frame/CommandIds.h"
 #include "frame/MainFrame.h"
 #include "frame/ViewTree.h"
@@ -353,6 +354,46 @@ private slots:
         Doc()->OnNewDocument();
         QVERIFY(!Pane()->Placing());
         QCOMPARE(CountObjects(), 0);
+    }
+
+    // Kept folders are read on a worker while the editor goes on: the
+    // status bar shows how far, the tree fills once they are in; a model
+    // file too big to be a prop is skipped with a log line; Cancel leaves
+    // the library as it was.
+    void keptFoldersAreReadInTheBackground()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteModel(dir.filePath("models/Rocks/Menhir.obj")));
+        {
+            // Sparse: 65 MB on paper, nothing on disk.
+            QFile huge(dir.filePath("models/Rocks/Scan.obj"));
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(qint64(65) << 20));
+        }
+        QStringList lines;
+        zep::appLog.SetListener([&lines](const std::string& line) { lines << QString::fromStdString(line); });
+        LibraryFolders& folders = *theApp.GetLibraryFolders();
+        QSignalSpy ended(&folders, &LibraryFolders::ReadingEnded);
+        folders.ReadInBackground(theApp.m_pWorld, {dir.filePath("models")});
+        QCOMPARE(folders.Folders(), QStringList{QDir(dir.filePath("models")).absolutePath()});
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended[0][0].toBool(), true);
+        QVERIFY(Item("Rocks/Menhir"));
+        QVERIFY(!Item("Rocks/Scan"));
+        QCOMPARE(lines.filter("Scan.obj").size(), 1);
+        QVERIFY(lines.filter("Scan.obj").first().contains("64 MB"));
+        QVERIFY(!Frame()->findChild<QWidget*>("library-reading")->isVisible());
+
+        // Cancelled at once: the reading ends, and the tree has either the
+        // whole new library or the one before, nothing half read.
+        folders.ReadInBackground(theApp.m_pWorld);
+        Frame()->findChild<QToolButton*>("library-reading-cancel")->click();
+        QVERIFY(!folders.IsReading());
+        QCOMPARE(ended.size(), 2);
+        QVERIFY(Item("Rocks/Menhir"));
+        zep::appLog.SetListener({});
+        folders.ClearFolders();
+        QVERIFY(!Item("Rocks"));
     }
 
     void libraryFoldersExtendTheTreeOrAreRefused()
