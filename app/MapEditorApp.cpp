@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QMainWindow>
 #include <QMenu>
@@ -126,8 +127,40 @@ void CMapEditorApp::PlaceLog()
     }
 }
 
+namespace
+{
+
+// The settings file as QSettings names it by default, worked out without
+// asking QSettings (which reads the file as soon as it is made).
+QString DefaultSettingsFile()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QStringLiteral("%1/%2/%3.conf")
+        .arg(config, QCoreApplication::organizationName(), QCoreApplication::applicationName());
+}
+
+// A settings file that is not a regular file (a pipe would hold the start
+// forever, before any window) is passed over: the settings are kept beside
+// the editor's data instead, and the log says so.
+void PassOverUnreadableSettings()
+{
+    if (QSettings::defaultFormat() != QSettings::NativeFormat)
+        return; // a path of the caller's own (tests)
+    const QFileInfo file(DefaultSettingsFile());
+    if ((!file.exists() && !file.isSymLink()) || file.isFile())
+        return;
+    const QString instead =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, instead);
+    CMapEditorApp::LogLine(QStringLiteral("Warning: the settings file %1 is not a regular file; settings are kept in %2")
+                               .arg(file.filePath(), instead));
+}
+
+} // namespace
+
 BOOL CMapEditorApp::DoInitInstance()
 {
+    PassOverUnreadableSettings();
     translations::Install();
     QGuiApplication::setApplicationDisplayName(DocTemplateStrings::WindowTitle);
     PreLoadState();

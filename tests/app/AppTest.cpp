@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include "app/AboutDlg.h"
 #include "app/DocumentManager.h"
@@ -422,6 +423,29 @@ private slots:
     // The map named at start is read on another thread while the window
     // is built; a broken one is reported as any open is, and the editor
     // starts with an empty map.
+    // A pipe in place of the settings file would hold the start before any
+    // window: it is passed over, and the editor starts and ends as usual.
+    void aPipeForTheSettingsFileIsPassedOver()
+    {
+        QTemporaryDir config, data;
+        QVERIFY(QDir(config.path()).mkpath("Velmor Map Editor"));
+        const QByteArray fifo = QFile::encodeName(config.filePath("Velmor Map Editor/MapEditor.conf"));
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", config.path());
+        environment.insert("XDG_DATA_HOME", data.path());
+        probe.setProcessEnvironment(environment);
+        probe.start(QString::fromStdString(zep::GetModuleDirectoryUtf8()) + "probe/app_startup_probe", {});
+        const bool ended = probe.waitForFinished(60000);
+        if (!ended)
+            probe.kill();
+        QVERIFY(ended);
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+        QVERIFY2(out.contains("RESULT: 0"), qPrintable(out));
+        QVERIFY(LogLines(LogFolder(data.path())).filter("not a regular file").size() == 1);
+    }
+
     void aBrokenMapNamedAtStartIsReportedAndTheEditorStartsEmpty()
     {
         QTemporaryDir dir;
