@@ -182,6 +182,45 @@ private slots:
         QCOMPARE(theApp.m_pWorld, world);
     }
 
+    // A save writes a copy of the map on a worker while the window goes
+    // on: an edit made meanwhile is kept and still counts as a change.
+    void anEditMadeWhileSavingStillCounts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.velMap");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\n  \"format\": \"velMap\",\n  \"version\": 1,\n  \"objects\": [\n");
+            constexpr int Count = 200000;
+            for (int i = 1; i <= Count; ++i)
+                file.write(QStringLiteral("    {\"id\": %1, \"kind\": \"Props/Crate\", \"name\": \"Crate %1\", "
+                                          "\"position\": [%1, 0, 0], \"rotation\": [0, 0, 0, 1], \"scale\": [1, 1, 1]}%2\n")
+                               .arg(i)
+                               .arg(i < Count ? "," : "")
+                               .toUtf8());
+            file.write("  ],\n  \"waypoints\": [],\n  \"paths\": []\n}\n");
+        }
+        CMapEditorDoc* doc = theApp.GetDocument();
+        QVERIFY(theApp.GetDocManager()->OpenDocumentFile(path));
+        QVERIFY(!doc->IsModified());
+        bool editedDuringSave = false;
+        QTimer::singleShot(0, [&] {
+            const StepScope step(doc);
+            doc->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Props/Barrel"));
+            editedDuringSave = true;
+        });
+        QVERIFY(doc->OnSaveDocument(dir.filePath("saved.velMap")));
+        QVERIFY(editedDuringSave);
+        QVERIFY(doc->IsModified());
+        QFile saved(dir.filePath("saved.velMap"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(!saved.readAll().contains("Props/Barrel")); // the map as the save found it
+        doc->GetUndoStack()->undo();
+        QVERIFY(!doc->IsModified()); // undone back to what was saved
+        QVERIFY(theApp.GetDocManager()->OpenDocumentFile(startMap)); // as the next tests expect
+    }
+
     void savePromptCancelKeepsTheMapAndNoReplacesIt()
     {
         DocumentManager& docs = *theApp.GetDocManager();
