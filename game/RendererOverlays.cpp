@@ -1,0 +1,84 @@
+// What the renderer draws over the map: traces, flat lines and triangles
+// (boxes, the gizmo, the selection band) and the ground grid.
+#include "game/Renderer.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "game/MeshShapes.h"
+#include "game/RenderHelpers.h"
+
+namespace vel::game
+{
+
+using namespace render;
+
+void Renderer::UploadTraces(const MapModel& map, const FrameState& state)
+{
+    std::vector<Instance> spheres;
+    // See-through, and fainter while traces are not being edited, so they
+    // never hide the objects inside them.
+    const glm::vec4 normal = state.traceEditing ? glm::vec4(1, 0.85f, 0.2f, 0.55f) : glm::vec4(0.8f, 0.75f, 0.5f, 0.3f);
+    for (const WayPointRecord& w : map.WayPoints())
+    {
+        const glm::mat4 model =
+            glm::translate(glm::mat4(1), w.position) * glm::scale(glm::mat4(1), glm::vec3(WayPointRadius(w)));
+        spheres.push_back({model, w.number == state.editWayPoint ? glm::vec4(1, 0.3f, 0.1f, 0.7f) : normal});
+    }
+    if (m_traceBatches.empty())
+    {
+        m_traceBatches.resize(1);
+        glGenBuffers(1, &m_traceBatches[0].buffer);
+        m_traceBatches[0].mesh = m_sphere.get();
+    }
+    m_traceBatches[0].count = static_cast<int>(spheres.size());
+    glBindBuffer(GL_ARRAY_BUFFER, m_traceBatches[0].buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spheres.size() * sizeof(Instance)), spheres.data(),
+                 GL_DYNAMIC_DRAW);
+    m_traceRevision = map.Revision();
+    m_traceState = state;
+}
+
+void Renderer::DrawFlat(const std::vector<float>& vertices, unsigned primitive, const glm::mat4& viewProjection)
+{
+    if (vertices.empty())
+        return;
+    glUseProgram(m_lineProgram);
+    glUniformMatrix4fv(glGetUniformLocation(m_lineProgram, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
+    glBindVertexArray(m_flatArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_flatBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(primitive, 0, static_cast<GLsizei>(vertices.size() / 7));
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawGrid(const Camera& camera, const glm::mat4& viewProjection)
+{
+    // Perspective: fading with distance from the eye, out to a few times
+    // the camera's distance; flat cameras: around the target, a little
+    // beyond what the view shows.
+    const glm::vec3 from = camera.IsOrthographic() ? camera.Target() : camera.Eye();
+    const float radius = camera.IsOrthographic() ? camera.Distance() * 2 : std::max(camera.Distance() * 4, 40.0f);
+    const glm::vec2 c(from.x, from.z);
+    const glm::vec2 corners[4] = {c + glm::vec2(-radius, -radius), c + glm::vec2(radius, -radius),
+                                  c + glm::vec2(radius, radius), c + glm::vec2(-radius, radius)};
+    std::vector<float> quad;
+    for (int i : {0, 1, 2, 0, 2, 3})
+        quad.insert(quad.end(), {corners[i].x, 0, corners[i].y, 0, 0, 0, 0});
+    glUseProgram(m_gridProgram);
+    glUniformMatrix4fv(glGetUniformLocation(m_gridProgram, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
+    glUniform3f(glGetUniformLocation(m_gridProgram, "fadeFrom"), from.x, from.y, from.z);
+    glUniform1f(glGetUniformLocation(m_gridProgram, "fadeRadius"), radius);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(m_flatArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_flatBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quad.size() * sizeof(float)), quad.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+} // namespace vel::game
