@@ -1,0 +1,475 @@
+#pragma once
+
+// The map reader's event handler: it builds the map as RapidJSON reads the
+// text, knowing each value's place for exact error positions.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <rapidjson/reader.h>
+
+#include "game/MapFile.h"
+#include "game/MapNumbers.h"
+#include "game/StorableValues.h"
+#include "game/Utf8.h"
+
+namespace vel::game::reading
+{
+
+// A string stream that the reader uses in place, never through a local copy,
+// so that its position is current inside every callback.
+struct PlaceStream
+{
+    using Ch = char;
+    PlaceStream(const char* text, std::size_t size, std::size_t start = 0)
+        : head(text), at(text + start), end(text + size)
+    {
+    }
+    // Reads as zero at the end and never past it: the reader's UTF-8 check
+    // takes continuation bytes without looking for the end first.
+    Ch Peek() const { return at < end ? *at : '\0'; }
+    Ch Take() { return at < end ? *at++ : '\0'; }
+    std::size_t Tell() const { return static_cast<std::size_t>(at - head); }
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+    const Ch* head;
+    const Ch* at;
+    const Ch* end;
+};
+
+// One bit per member name of the format (0 for others).
+inline unsigned KeyBit(std::string_view key)
+{
+    using namespace std::string_view_literals;
+    static constexpr std::string_view names[] = {"format"sv,   "version"sv,  "objects"sv, "waypoints"sv, "paths"sv,
+                                                 "id"sv,       "kind"sv,     "name"sv,    "position"sv,  "rotation"sv,
+                                                 "scale"sv,    "number"sv,   "parameter"sv, "nodes"sv};
+    for (unsigned i = 0; i < std::size(names); ++i)
+        if (key == names[i])
+            return 1u << i;
+    return 0;
+}
+
+// Thrown inside the parse with a byte offset; turned into a MapFileError
+// with line and column at the end.
+struct ParseFailure
+{
+    std::size_t offset;
+    std::string reason;
+};
+
+// Reads the document as a stream of events, so every value's place in the
+// text is known and nothing but the map itself is built.
+class MapHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MapHandler>
+{
+public:
+    MapHandler(MapModel& map, const PlaceStream& stream, const ReadProgress* progress = nullptr, double from = 0)
+        : m_map(map), m_stream(stream), m_progress(progress), m_progressFrom(from)
+    {
+    }
+
+    bool Null() { Fail("unexpected null"); }
+    bool Bool(bool) { Fail("unexpected true or false"); }
+    // Numbers arrive as their text only (the reader is told to keep them so).
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        const bool inList = m_state == State::Numbers;
+        const bool whole = inList ? m_key == "nodes" : m_key != "parameter";
+        return Number(ConvertNumber(text, length, whole, !whole || m_key == "parameter"));
+    }
+
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        // Escapes of lone surrogates ("\\udc00") decode to bytes that are not
+        // UTF-8; a file holding them could not be saved and read back.
+        if (!IsValidUtf8(std::string_view(text, length)))
+            Fail("text that is not valid UTF-8 (a lone surrogate?)");
+        const std::string value(text, length);
+        switch (m_state)
+        {
+        case State::RootValue:
+            if (m_key == "format")
+            {
+                if (value != "velMap")
+                    Fail("format must be \"velMap\"");
+                m_sawFormat = true;
+                return Root();
+            }
+            break;
+        case State::ObjectValue:
+            if (m_key == "kind")
+            {
+                if (value.empty())
+                    Fail("kind must not be empty");
+                m_kind = value;
+                m_have |= HaveKind;
+                return Member();
+            }
+            if (m_key == "name")
+            {
+                m_name = value;
+                return Member();
+            }
+            break;
+        default:
+            break;
+        }
+        Fail("unexpected text");
+    }
+
+    bool StartObject()
+    {
+        switch (m_state)
+        {
+        case State::Document: m_state = State::RootKey; return true;
+        case State::Objects:
+            m_objectAt = Here() - 1;
+            m_memberKeys = 0;
+            m_have = 0;
+            m_name.clear();
+            m_transform = Transform{};
+            m_state = State::ObjectKey;
+            return true;
+        case State::WayPoints:
+            m_objectAt = Here() - 1;
+            m_memberKeys = 0;
+            m_have = 0;
+            m_wayPoint = WayPointRecord{};
+            m_state = State::WayPointKey;
+            return true;
+        case State::Paths:
+            m_objectAt = Here() - 1;
+            m_memberKeys = 0;
+            m_have = 0;
+            m_nodes.clear();
+            m_state = State::PathKey;
+            return true;
+        default: Fail("unexpected object");
+        }
+    }
+
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        m_key.assign(text, length);
+        m_keyAt = Here() - length - 2;
+        if (!IsValidUtf8(std::string_view(text, length)))
+            FailAt(m_keyAt, "a member name that is not valid UTF-8");
+        // The same member twice in one object: which one counts is unclear.
+        // Members the format does not know are refused anyway.
+        unsigned& seen = m_state == State::RootKey ? m_rootKeys : m_memberKeys;
+        const unsigned bit = KeyBit(m_key);
+        if (seen & bit)
+            FailAt(m_keyAt, m_key + " is given twice");
+        seen |= bit;
+        switch (m_state)
+        {
+        case State::RootKey: m_state = State::RootValue; return true;
+        case State::ObjectKey: m_state = State::ObjectValue; return true;
+        case State::WayPointKey: m_state = State::WayPointValue; return true;
+        case State::PathKey: m_state = State::PathValue; return true;
+        default: Fail("unexpected member");
+        }
+    }
+
+    bool EndObject(rapidjson::SizeType)
+    {
+        switch (m_state)
+        {
+        case State::RootKey:
+            if (!m_sawFormat)
+                FailAt(0, "format \"velMap\" is missing");
+            if (!m_sawVersion)
+                FailAt(0, "version is missing");
+            m_state = State::Done;
+            return true;
+        case State::ObjectKey: return EndMapObject();
+        case State::WayPointKey: return EndWayPoint();
+        case State::PathKey: return EndPath();
+        default: Fail("unexpected end of object");
+        }
+    }
+
+    bool StartArray()
+    {
+        m_arrayAt = Here() - 1;
+        m_numbers.clear();
+        switch (m_state)
+        {
+        case State::RootValue:
+            if (m_key == "objects")
+                m_state = State::Objects;
+            else if (m_key == "waypoints")
+                m_state = State::WayPoints;
+            else if (m_key == "paths")
+                m_state = State::Paths;
+            else
+                Fail("unexpected list");
+            return true;
+        case State::ObjectValue:
+        case State::WayPointValue:
+        case State::PathValue:
+            m_return = m_state;
+            m_state = State::Numbers;
+            return true;
+        default: Fail("unexpected list");
+        }
+    }
+
+    bool EndArray(rapidjson::SizeType)
+    {
+        switch (m_state)
+        {
+        case State::Objects:
+        case State::WayPoints:
+        case State::Paths: return Root();
+        case State::Numbers: m_state = m_return; return EndNumbers();
+        default: Fail("unexpected end of list");
+        }
+    }
+
+    // Checks that remain once everything is read.
+    void Finish()
+    {
+        if (m_state != State::Done)
+            FailAt(Here(), "the map is incomplete");
+        for (const auto& [path, at] : m_pathPlaces)
+        {
+            for (const PathNodeRecord& n : m_map.FindPath(path)->nodes)
+            {
+                if (!m_map.FindWayPoint(n.wayPoint))
+                    FailAt(at, "path node names waypoint " + std::to_string(n.wayPoint) + ", which does not exist");
+            }
+        }
+    }
+
+    std::size_t Here() const { return m_stream.Tell(); }
+    // Where a number the reader refused stands: "position[1]" or "version".
+    std::string NumberPlace() const
+    {
+        if (m_state == State::Numbers)
+            return m_key + "[" + std::to_string(m_numbers.size()) + "]";
+        return m_key;
+    }
+
+private:
+    enum class State
+    {
+        Document, RootKey, RootValue,
+        Objects, ObjectKey, ObjectValue,
+        WayPoints, WayPointKey, WayPointValue,
+        Paths, PathKey, PathValue,
+        Numbers, Done,
+    };
+    enum : unsigned { HaveId = 1, HaveKind = 2, HavePosition = 4, HaveNumber = 8, HaveNodes = 16 };
+
+    [[noreturn]] void Fail(const std::string& reason) const
+    {
+        const bool inMember = m_state == State::ObjectValue || m_state == State::WayPointValue ||
+                              m_state == State::PathValue || m_state == State::RootValue;
+        FailAt(inMember ? m_keyAt : Here(), inMember ? m_key + ": " + reason : reason);
+    }
+    [[noreturn]] static void FailAt(std::size_t offset, const std::string& reason)
+    {
+        throw ParseFailure{offset, reason};
+    }
+
+    bool Root()
+    {
+        m_state = State::RootKey;
+        return true;
+    }
+
+    bool Member()
+    {
+        m_state = m_state == State::ObjectValue ? State::ObjectKey
+                  : m_state == State::WayPointValue ? State::WayPointKey
+                                                    : State::PathKey;
+        return true;
+    }
+
+    bool Number(const NumberValue& n)
+    {
+        if (m_state == State::Numbers)
+        {
+            if (!n.realOk && !n.wholeOk)
+                FailAt(m_arrayAt, m_key + "[" + std::to_string(m_numbers.size()) + "]: number out of range");
+            m_numbers.push_back(n);
+            return true;
+        }
+        if (m_state == State::WayPointValue && m_key == "parameter")
+        {
+            if (!n.realOk)
+                Fail("number out of range");
+            m_wayPoint.parameter = n.real;
+            return Member();
+        }
+        if (!n.wholeOk || !std::isfinite(n.whole))
+            Fail("number out of range");
+        const double v = n.whole;
+        const bool whole = v == std::floor(v);
+        if (m_state == State::RootValue && m_key == "version")
+        {
+            if (!whole || v < 1)
+                Fail("must be a whole number from 1");
+            if (v > MapFormatVersion)
+                Fail("this map was written by a newer editor (version " + ShortestText(v) +
+                     "; this editor reads up to " + std::to_string(MapFormatVersion) + ")");
+            m_sawVersion = true;
+            return Root();
+        }
+        if (m_state == State::ObjectValue && m_key == "id")
+        {
+            if (!whole || v < 1 || v > 4294967295.0)
+                Fail("must be a whole number from 1");
+            m_id = static_cast<ObjectId>(v);
+            m_have |= HaveId;
+            return Member();
+        }
+        if (m_state == State::WayPointValue && m_key == "number")
+        {
+            if (!whole || v < 1 || v > 2147483647.0)
+                Fail("must be a whole number from 1");
+            m_wayPoint.number = static_cast<int>(v);
+            m_have |= HaveNumber;
+            return Member();
+        }
+        Fail("unexpected number");
+    }
+
+    [[noreturn]] void FailList(const std::string& reason) const { FailAt(m_arrayAt, m_key + " " + reason); }
+
+    // The list's i-th number as a float; out of range is refused by name.
+    float Real(std::size_t i) const
+    {
+        if (!m_numbers[i].realOk)
+            FailAt(m_arrayAt, m_key + "[" + std::to_string(i) + "]: number out of range");
+        return m_numbers[i].real;
+    }
+
+    glm::vec3 Vector3() const
+    {
+        if (m_numbers.size() != 3)
+            FailList("needs 3 numbers");
+        return {Real(0), Real(1), Real(2)};
+    }
+
+    glm::quat Rotation() const
+    {
+        if (m_numbers.size() != 4)
+            FailList("needs 4 numbers");
+        const std::optional<glm::quat> q = StorableRotation(glm::quat(Real(3), Real(0), Real(1), Real(2)));
+        if (!q)
+            FailList("must not be zero");
+        return *q;
+    }
+
+    bool EndNumbers()
+    {
+        if (m_state == State::ObjectValue && m_key == "position")
+        {
+            m_transform.position = Vector3();
+            m_have |= HavePosition;
+        }
+        else if (m_state == State::ObjectValue && m_key == "scale")
+            m_transform.scale = Vector3();
+        else if (m_state == State::ObjectValue && m_key == "rotation")
+            m_transform.rotation = Rotation();
+        else if (m_state == State::WayPointValue && m_key == "position")
+        {
+            m_wayPoint.position = Vector3();
+            m_have |= HavePosition;
+        }
+        else if (m_state == State::PathValue && m_key == "nodes")
+        {
+            for (const NumberValue& number : m_numbers)
+            {
+                const double n = number.whole;
+                if (!number.wholeOk || n != std::floor(n) || n < 1 || n > 2147483647.0)
+                    FailList("must list waypoint numbers");
+                m_nodes.push_back(static_cast<int>(n));
+            }
+            m_have |= HaveNodes;
+        }
+        else
+            Fail("unexpected list");
+        return Member();
+    }
+
+    void Require(unsigned flag, const char* what) const
+    {
+        if (!(m_have & flag))
+            FailAt(m_objectAt, std::string(what) + " is missing");
+    }
+
+    // Every few thousand items, how far the text is read; a "no" stops.
+    void Tick()
+    {
+        if (!m_progress || !*m_progress || ++m_items % 4096 != 0)
+            return;
+        const double through = static_cast<double>(m_stream.Tell()) / static_cast<double>(m_stream.end - m_stream.head);
+        if (!(*m_progress)(m_progressFrom + (1 - m_progressFrom) * through))
+            throw MapReadCancelled();
+    }
+
+    bool EndMapObject()
+    {
+        Tick();
+        Require(HaveId, "id");
+        Require(HaveKind, "kind");
+        Require(HavePosition, "position");
+        if (!m_map.InsertObject(m_id, m_kind, m_name, m_transform))
+            FailAt(m_objectAt, "id " + std::to_string(m_id) + " is used twice");
+        m_state = State::Objects;
+        return true;
+    }
+
+    bool EndWayPoint()
+    {
+        Tick();
+        Require(HaveNumber, "number");
+        Require(HavePosition, "position");
+        if (!m_map.InsertWayPoint(m_wayPoint))
+            FailAt(m_objectAt, "waypoint number " + std::to_string(m_wayPoint.number) + " is used twice");
+        m_state = State::WayPoints;
+        return true;
+    }
+
+    bool EndPath()
+    {
+        Require(HaveNodes, "nodes");
+        const std::uint32_t path = m_map.AddPath();
+        for (int n : m_nodes)
+            m_map.AppendNodeUnchecked(path, n);
+        m_pathPlaces.emplace_back(path, m_objectAt);
+        m_state = State::Paths;
+        return true;
+    }
+
+    MapModel& m_map;
+    const PlaceStream& m_stream;
+    const ReadProgress* m_progress;
+    double m_progressFrom; // where the parse starts on the 0..1 scale
+    std::size_t m_items = 0;
+    State m_state = State::Document;
+    State m_return = State::Document;
+    std::string m_key;
+    std::size_t m_keyAt = 0, m_objectAt = 0, m_arrayAt = 0;
+    bool m_sawFormat = false, m_sawVersion = false;
+    unsigned m_have = 0;
+    std::vector<NumberValue> m_numbers;
+    unsigned m_rootKeys = 0, m_memberKeys = 0; // members seen in the current object, as KeyBit
+    ObjectId m_id = 0;
+    std::string m_kind, m_name;
+    Transform m_transform;
+    WayPointRecord m_wayPoint;
+    std::vector<int> m_nodes;
+    std::vector<std::pair<std::uint32_t, std::size_t>> m_pathPlaces;
+};
+
+} // namespace vel::game::reading
