@@ -7,8 +7,7 @@ check() {
     layer=$1; shift
     allowed="$*"
     [ -d "$root/$layer" ] || return 0
-    # app/main.cpp is where the layers are put together; it may use them all.
-    bad=$(grep -rhoE --exclude=main.cpp '#include "[a-z]+/' "$root/$layer" 2>/dev/null | sed 's/#include "//; s|/||' | sort -u |
+    bad=$(grep -rhoE '#include "[a-z]+/' "$root/$layer" 2>/dev/null | sed 's/#include "//; s|/||' | sort -u |
         while read -r used; do
             case " $layer $allowed " in *" $used "*) ;; *) echo "$used" ;; esac
         done)
@@ -25,4 +24,6 @@ check tools game engine foundation platform
 check app engine foundation platform res
 check frame app engine foundation platform res
 check panes frame app engine foundation platform res
+# The composition root: main puts every layer together.
+check editor panes frame app engine foundation platform res
 exit $status

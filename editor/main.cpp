@@ -1,4 +1,4 @@
-// The editor's entry point. It is also where the layers meet: the main
+// The editor's entry point, on the top floor: the layers meet here, the main
 // frame and its panes are made here for the application to show.
 #include "app/MapEditorApp.h"
 #include "panes/EditorPanes.h"
