@@ -158,6 +158,9 @@ void CMapEditorDoc::AfterUndoRedo()
         SetSelectedIds(std::move(changed), subject ? subject->GetId() : 0);
     else
         SetSelection(subject);
+    // An undo in the middle of a placement: the preview goes on following
+    // the mouse.
+    FollowPlacement();
     UpdateModified();
 }
 
@@ -168,9 +171,17 @@ ObjHandle<IMapObject> CMapEditorDoc::StartPlacement(const ObjHandle<vel::edit::I
     ObjHandle<IMapObject> preview = Map()->StartPlacementPreview(kind, at);
     if (!preview)
         return preview;
-    Manipulator()->SetMode(vel::edit::IManipulator::ModePlacement);
-    Manipulator()->Attach(Map()->CreateControl(preview, {}));
+    m_placement = preview;
+    FollowPlacement();
     return preview;
+}
+
+void CMapEditorDoc::FollowPlacement()
+{
+    if (!m_placement)
+        return;
+    Manipulator()->SetMode(vel::edit::IManipulator::ModePlacement);
+    Manipulator()->Attach(Map()->CreateControl(m_placement, {}));
 }
 
 ObjHandle<IMapObject> CMapEditorDoc::PlaceObject()
@@ -185,6 +196,7 @@ void CMapEditorDoc::EndPlacement()
 {
     if (!theApp.m_pWorld)
         return;
+    m_placement = ObjHandle<IMapObject>();
     Map()->EndPlacementPreview();
     if (Manipulator()->GetMode() == vel::edit::IManipulator::ModePlacement)
         Manipulator()->SetMode(vel::edit::IManipulator::ModeNone);
@@ -192,6 +204,7 @@ void CMapEditorDoc::EndPlacement()
 
 CMapEditorDoc::~CMapEditorDoc()
 {
+    m_placement.Release();
     m_traceSelection.Release();
     m_selection.Release();
 }

@@ -123,6 +123,8 @@ private:
     // After an undo or redo: panes show the map as it now is, and what the
     // step was about is selected if it is still there.
     void AfterUndoRedo();
+    // The manipulator moves the placement's preview again, if there is one.
+    void FollowPlacement();
     void UpdateModified();
     void ClearSelection();
     void NotifyMapClosing();
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<HistoryMirror> m_history;
     int m_historyLimit = 1000; // steps; setting "History/limit"
     bool m_recovered = false;
+    ObjHandle<vel::edit::IMapObject> m_placement; // the preview while placing
 };
 
 // One edit step for the life of a scope (a command), closed however the

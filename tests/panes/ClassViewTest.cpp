@@ -245,6 +245,29 @@ private slots:
         QCOMPARE(names, (QStringList{"Crate 1", "Crate 2", "Crate 3"}));
     }
 
+    // An undo in the middle of a placement takes the last object away and
+    // the preview goes on following the mouse.
+    void anUndoWhilePlacingKeepsThePreviewFollowing()
+    {
+        Frame()->SetActivePane(Pane());
+        Pane()->Tree()->setCurrentItem(Item("Props/Crate"));
+        Pane()->Placing()->SetPosition({1, 0, 1});
+        Frame()->GetMapView()->HandleMouseButton(0, 0, CPoint(10, 10), false, false);
+        Frame()->GetMapView()->HandleMouseButton(0, 1, CPoint(10, 10), false, false);
+        QCOMPARE(CountObjects(), 1);
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(CountObjects(), 0);
+        QVERIFY(Pane()->Placing());
+        QWindow* view = Frame()->GetMapView()->RenderWindow();
+        const CPoint at(view->width() / 3, view->height() * 2 / 3);
+        plat::Vector3 ground{};
+        QVERIFY(EditorMap().GroundPoint(at, ground));
+        Frame()->GetMapView()->OnMouseMove(0, at);
+        QVERIFY(std::abs(Pane()->Placing()->GetPosition().x - ground.x) < 1e-3f);
+        QVERIFY(std::abs(Pane()->Placing()->GetPosition().z - ground.z) < 1e-3f);
+        Frame()->SetActivePane(nullptr);
+    }
+
     // The object following the mouse reaches no file, count, selection,
     // clipboard or list; only clicks add objects.
     void theObjectFollowingTheMouseIsNeverSavedCountedOrSelected()
