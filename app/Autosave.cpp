@@ -176,11 +176,14 @@ void Autosave::BackupNow(bool wait)
         {
             if (!QDir().mkpath(Folder()))
                 throw zep::Error("Cannot make the autosave folder " + ToStdString(Folder()));
-            snapshot->Save(path);
+            // The .info first: a backup killed between the two is then never
+            // without the name of its map.
             QFile file(info);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
                 file.write((original + QLatin1Char('\n') + QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('\n')).toUtf8()) < 0)
                 throw zep::Error("Cannot write " + ToStdString(info));
+            file.close();
+            snapshot->Save(path);
         }
         catch (const std::exception& e)
         {

@@ -345,6 +345,8 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
     if (!m_wndClassView || !m_wndFileView || !m_wndTraceView || !m_wndOutput || !m_wndProperties)
         return false;
     m_editPanes = {m_wndClassView, m_wndFileView, m_wndTraceView};
+    for (CViewPane* pane : m_editPanes)
+        pane->SetActivation(this);
     const std::pair<QDockWidget*, const char*> names[] = {{m_wndClassView, "pane-class-view"},
                                                           {m_wndFileView, "pane-file-view"},
                                                           {m_wndTraceView, "pane-trace-view"},

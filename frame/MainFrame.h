@@ -13,6 +13,7 @@
 #include "app/MapViewHost.h"
 #include "frame/CmdUI.h"
 #include "frame/PlacementFlags.h"
+#include "frame/ViewPane.h"
 
 class CMapEditorView;
 class CViewPane;
@@ -26,7 +27,7 @@ class QStatusBar;
 
 // The main window: menus, the standard and edit toolbars, the status bar,
 // the five docking panes around the 3D view, and the edit tools.
-class CMainFrame : public MapEditorWindow, public MapViewHost
+class CMainFrame : public MapEditorWindow, public MapViewHost, public PaneActivation
 {
     Q_DECLARE_TR_FUNCTIONS(CMainFrame)
 public:
@@ -50,7 +51,7 @@ public:
     ~CMainFrame() override;
 
     // The active editing pane.
-    void SetActivePane(CViewPane* pane);
+    void SetActivePane(CViewPane* pane) override;
     CViewPane* GetActivePane() const { return m_pActivePane; }
 
     // MapViewHost

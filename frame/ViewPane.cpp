@@ -4,8 +4,6 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
-#include "app/MapEditorApp.h"
-#include "frame/MainFrame.h"
 #include <QAbstractItemView>
 #include <QKeyEvent>
 
@@ -47,15 +45,20 @@ void CViewPane::EndEditActive()
         return;
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
-    if (auto* frame = dynamic_cast<CMainFrame*>(theApp.GetMainWnd()))
-        frame->SetActivePane(nullptr);
+    ClearActivePane();
+}
+
+void CViewPane::ClearActivePane()
+{
+    if (m_activation)
+        m_activation->SetActivePane(nullptr);
 }
 
 void CViewPane::OnSetFocus()
 {
-    // Nothing changes while the main window is still being made.
-    if (auto* frame = dynamic_cast<CMainFrame*>(theApp.GetMainWnd()))
-        frame->SetActivePane(this);
+    // Nothing changes before the frame has taken the pane in.
+    if (m_activation)
+        m_activation->SetActivePane(this);
 }
 
 void CViewPane::OnTreeKeyDown(QAbstractItemView*, UINT)

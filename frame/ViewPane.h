@@ -11,6 +11,19 @@ class QAbstractItemView;
 class QKeyEvent;
 class QWidget;
 
+class CViewPane;
+
+// What makes one editing pane the active one: the frame, handed to each
+// pane when the frame takes it in.
+class PaneActivation
+{
+public:
+    virtual void SetActivePane(CViewPane* pane) = 0;
+
+protected:
+    ~PaneActivation() = default;
+};
+
 // Base of the three editing panes (object library, map objects, traces):
 // the one of them that last had the keyboard focus is the active editing
 // pane and gets the 3D view's input that the engine did not take.
@@ -36,11 +49,19 @@ public:
     static void ForwardTreeKey(QAbstractItemView* tree, const QKeyEvent* event);
     // Binds the pane to a document (null: unbinds it).
     virtual void SetDocument(CMapEditorDoc* document);
+    // Who makes panes active (null: nobody, the pane stands alone).
+    void SetActivation(PaneActivation* activation) { m_activation = activation; }
 
     bool m_bEditActive = false;
 
 protected:
+    // No pane is the active one any more.
+    void ClearActivePane();
+
     // The panes' common layout: the toolbar across the top, the tree below
     // inside a one-pixel frame in the shadow colour; the tree takes the focus.
     void SetContent(QWidget* toolBar, QAbstractItemView* tree);
+
+private:
+    PaneActivation* m_activation = nullptr;
 };

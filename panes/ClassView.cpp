@@ -480,8 +480,7 @@ bool CClassView::OnMapKey(UINT virtualKey, bool up)
 
 void CClassView::EndPlacementByKey()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(theApp.GetMainWnd()))
-        frame->SetActivePane(nullptr);
+    ClearActivePane();
     EndPlacement();
 }
 
