@@ -1,27 +1,27 @@
 #pragma once
 
 // The document's way to the engine, shared by its files.
-#include "app/MapEditorApp.h"
+#include "app/MapEditorDoc.h"
 #include "engine/Edit.h"
 #include "engine/World.h"
 
-namespace docengine
+inline vel::edit::IEdit* CMapEditorDoc::Edit() const
 {
-
-inline vel::edit::IEdit* Edit()
-{
-    return theApp.m_pWorld->GetEdit();
+    return m_world->GetEdit();
 }
 
-inline vel::edit::IMap* Map()
+inline vel::edit::IMap* CMapEditorDoc::Map() const
 {
     return Edit()->GetMap();
 }
 
-inline vel::edit::IManipulator* Manipulator()
+inline vel::edit::IManipulator* CMapEditorDoc::Manipulator() const
 {
     return Edit()->GetManipulator();
 }
+
+namespace docengine
+{
 
 // Same object: the same pointer, or two handles the engine calls the same.
 template <class T>

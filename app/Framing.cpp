@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "engine/Engine.h"
 
@@ -34,16 +33,11 @@ struct Box
     }
 };
 
-vel::game::IWorld* World()
-{
-    return theApp.m_pWorld;
-}
-
-bool Show(const Box& box, float fill)
+bool Show(vel::game::IWorld* world, const Box& box, float fill)
 {
     if (box.IsEmpty())
         return false;
-    World()->GetCamera()->FrameBox(box.min, box.max, fill);
+    world->GetCamera()->FrameBox(box.min, box.max, fill);
     return true;
 }
 
@@ -55,9 +49,9 @@ void AddWayPoint(Box& box, const ObjHandle<IWayPoint>& wayPoint)
 
 } // namespace
 
-bool FrameTraceItem(const ObjHandle<ITraceItem>& item)
+bool FrameTraceItem(CMapEditorDoc& doc, const ObjHandle<ITraceItem>& item)
 {
-    if (!item || !World())
+    if (!item || !doc.GetWorld())
         return false;
     Box box;
     if (const auto wayPoint = HandleCast<IWayPoint>(item))
@@ -69,23 +63,23 @@ bool FrameTraceItem(const ObjHandle<ITraceItem>& item)
         for (ObjHandle<IPathNode> n = path->GetFirstNode(); n; path->GetNextNode(n))
             AddWayPoint(box, n->GetWayPoint());
     }
-    return Show(box, SelectionFill);
+    return Show(doc.GetWorld(), box, SelectionFill);
 }
 
 bool FrameSelection(CMapEditorDoc& doc)
 {
-    if (!World())
+    if (!doc.GetWorld())
         return false;
-    IMap* map = World()->GetEdit()->GetMap();
+    IMap* map = doc.GetWorld()->GetEdit()->GetMap();
     ITrace* trace = map->GetTrace();
     if (trace->GetTraceEditing())
     {
         if (doc.GetTraceSelection())
-            return FrameTraceItem(doc.GetTraceSelection());
+            return FrameTraceItem(doc, doc.GetTraceSelection());
         if (trace->GetEditNode())
-            return FrameTraceItem(trace->GetEditNode());
+            return FrameTraceItem(doc, trace->GetEditNode());
         if (trace->GetEditPath())
-            return FrameTraceItem(trace->GetEditPath());
+            return FrameTraceItem(doc, trace->GetEditPath());
     }
     std::vector<unsigned> ids = doc.GetSelectedIds();
     if (ids.empty() && doc.GetSelection())
@@ -93,16 +87,17 @@ bool FrameSelection(CMapEditorDoc& doc)
     Box box;
     if (!map->GetObjectsBounds(ids, box.min, box.max))
         return false;
-    return Show(box, SelectionFill);
+    return Show(doc.GetWorld(), box, SelectionFill);
 }
 
-void FrameAll()
+void FrameAll(CMapEditorDoc& doc)
 {
-    if (!World())
+    vel::game::IWorld* world = doc.GetWorld();
+    if (!world)
         return;
     Box box;
-    World()->GetEdit()->GetMap()->GetMapBounds(box.min, box.max);
-    World()->GetCamera()->FrameBox(box.min, box.max, AllFill);
+    world->GetEdit()->GetMap()->GetMapBounds(box.min, box.max);
+    world->GetCamera()->FrameBox(box.min, box.max, AllFill);
 }
 
 } // namespace framing

@@ -14,8 +14,8 @@ namespace framing
 // waypoint, else the path or node being edited.
 bool FrameSelection(CMapEditorDoc& doc);
 // A waypoint, a path (all its waypoints) or a path node (its waypoint).
-bool FrameTraceItem(const ObjHandle<vel::edit::ITraceItem>& item);
+bool FrameTraceItem(CMapEditorDoc& doc, const ObjHandle<vel::edit::ITraceItem>& item);
 // Every object and waypoint; an empty map shows the view a new map starts with.
-void FrameAll();
+void FrameAll(CMapEditorDoc& doc);
 
 } // namespace framing

@@ -50,12 +50,22 @@ void HistoryMirror::Sync()
     vel::edit::IHistory* history = m_history();
     if (!history || history->GetSerial() == m_serial)
         return;
+    const bool oneMore = m_serial != ~0ull && history->GetSerial() == m_serial + 1;
     m_serial = history->GetSerial();
+    const int done = history->GetUndoCount(), undone = history->GetRedoCount();
+    m_syncing = true;
+    if (oneMore && undone == 0 && done == m_stack.index() + 1)
+    {
+        // One new step on top (what was undone is gone, none went for the
+        // limit): pushed alone, so a gesture costs the same at any length
+        // of history.
+        m_stack.push(new EngineStepCommand(*this, ToCString(history->GetUndoName(0))));
+        m_syncing = false;
+        return;
+    }
     // Rebuilt from the engine's list: at most the history's limit of
     // commands, and only when steps came or went.
-    m_syncing = true;
     m_stack.clear();
-    const int done = history->GetUndoCount(), undone = history->GetRedoCount();
     for (int i = done - 1; i >= 0; --i)
         m_stack.push(new EngineStepCommand(*this, ToCString(history->GetUndoName(i))));
     for (int i = 0; i < undone; ++i)

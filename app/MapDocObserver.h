@@ -19,6 +19,14 @@ public:
     // The set of selected objects changed (CMapEditorDoc::GetSelectedIds);
     // OnSelectionChanged has told the one-object selection already.
     virtual void OnSelectionSetChanged() {}
+    // Values in the map changed (positions, names, parameters...): what
+    // shows them reads them again. Told once per change the document hears
+    // of (a gesture's end, a drag's move, an undo).
+    virtual void OnMapValuesChanged() {}
+    // The selected waypoint, or the path or node being edited, changed.
+    virtual void OnTraceSelectionChanged() {}
+    // Waypoints or paths came, went or were reordered.
+    virtual void OnTraceLayoutChanged() {}
     virtual void OnMapOpened() {}
     // The selections are already empty.
     virtual void OnMapClosing() {}

@@ -31,7 +31,7 @@ void CMapEditorDoc::MapContrEvent::OnObjectCreated(const ObjHandle<IMapObject>& 
         const unsigned picked = doc->m_selection ? doc->m_selection->GetId() : 0;
         const auto at = std::lower_bound(doc->m_setCopied.begin(), doc->m_setCopied.end(), picked);
         const std::size_t index = at != doc->m_setCopied.end() && *at == picked ? at - doc->m_setCopied.begin() : 0;
-        doc->m_selection = Map()->GetObjectById(doc->m_copiesMade[index]);
+        doc->m_selection = doc->Map()->GetObjectById(doc->m_copiesMade[index]);
         doc->m_selectedIds = doc->m_copiesMade;
         std::sort(doc->m_selectedIds.begin(), doc->m_selectedIds.end());
         doc->ForEachObserver([&](MapDocObserver* o) { o->OnSelectionChanged(doc->m_selection); });
@@ -70,7 +70,7 @@ void CMapEditorDoc::MapContrEvent::OnCloneDiscarding(const ObjHandle<IMapObject>
             const auto at = std::find(doc->m_copiesMade.begin(), doc->m_copiesMade.end(), picked);
             const std::size_t index = at != doc->m_copiesMade.end() ? at - doc->m_copiesMade.begin() : 0;
             doc->m_selectedIds = doc->m_setCopied;
-            doc->m_selection = Map()->GetObjectById(index < doc->m_setCopied.size() ? doc->m_setCopied[index] : 0);
+            doc->m_selection = doc->Map()->GetObjectById(index < doc->m_setCopied.size() ? doc->m_setCopied[index] : 0);
             doc->m_copiesMade.clear();
             doc->m_setCopied.clear();
             doc->ForEachObserver([&](MapDocObserver* o) { o->OnSelectionChanged(doc->m_selection); });
@@ -224,6 +224,7 @@ void CMapEditorDoc::SetTraceSelection(const ObjHandle<vel::edit::ITraceItem>& it
     if (m_traceSelection)
         copy = Map()->GetTrace()->CreateControl(m_traceSelection, controlEvent);
     Manipulator()->Attach(copy);
+    ForEachObserver([](MapDocObserver* o) { o->OnTraceSelectionChanged(); });
 }
 
 void CMapEditorDoc::ClearSelection()
@@ -233,6 +234,6 @@ void CMapEditorDoc::ClearSelection()
     m_copiesMade.clear();
     m_setCopied.clear();
     m_traceSelection = ObjHandle<vel::edit::ITraceItem>();
-    if (theApp.m_pWorld)
+    if (m_world)
         Manipulator()->Attach(ObjHandle<vel::edit::IControl>());
 }

@@ -348,13 +348,7 @@ int CMapEditorApp::ExitInstance()
     m_pAutosave.reset();
     delete m_pMainWnd;
     m_pMainWnd = nullptr;
-    if (m_pWorld)
-    {
-        m_pWorld->Shutdown();
-        vel::ReleaseWorld(m_pWorld);
-        m_pWorld = nullptr;
-        m_pWorldView = nullptr;
-    }
+    ReleaseWorld();
     m_pDocManager.reset();
     m_pDocument.reset();
     m_pLibraryFolders.reset();
@@ -405,6 +399,12 @@ void CMapEditorApp::ReportWarning(const QString& text)
         m_pMainWnd->statusBar()->showMessage(text, 15000);
 }
 
+void CMapEditorApp::ShowStatus(const QString& text)
+{
+    if (m_pMainWnd)
+        m_pMainWnd->statusBar()->showMessage(text, 5000);
+}
+
 void CMapEditorApp::OnAppAbout()
 {
     CAboutDlg aboutDlg(m_pMainWnd);
@@ -422,12 +422,27 @@ void CMapEditorApp::CreateWorldForView(QWidget* view)
         return;
     m_pWorld = vel::CreateWorld(desc, false);
     m_pWorld->Initialize();
+    if (m_pDocument)
+        m_pDocument->SetWorld(m_pWorld);
     // The folders' models are read on a worker while the window comes up;
     // the built-in library serves until they are in.
     if (m_pLibraryFolders)
         m_pLibraryFolders->ReadInBackground(m_pWorld, m_startFolders);
     if (m_pIdle)
         m_pIdle->Wake();
+}
+
+void CMapEditorApp::ReleaseWorld()
+{
+    if (m_pWorld)
+    {
+        if (m_pDocument)
+            m_pDocument->SetWorld(nullptr);
+        m_pWorld->Shutdown();
+        vel::ReleaseWorld(m_pWorld);
+        m_pWorld = nullptr;
+    }
+    m_pWorldView = nullptr;
 }
 
 void RunGuarded(const std::function<void()>& command)

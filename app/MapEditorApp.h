@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+#include "app/EditorContext.h"
+#include "app/RunGuarded.h"
 #include "platform/Types.h"
 
 class QApplication;
@@ -41,7 +43,7 @@ struct DocTemplateStrings
 };
 
 // The process: start-up, the idle render loop, the engine world, shut-down.
-class CMapEditorApp
+class CMapEditorApp final : public EditorContext
 {
 public:
     CMapEditorApp();
@@ -73,6 +75,8 @@ public:
     // Makes the world on `view` (headless when it is null or draws nothing)
     // unless a world exists.
     void CreateWorldForView(QWidget* view);
+    // Shuts the world down and lets it go; the document is told first.
+    void ReleaseWorld();
 
     // The guard's report: an error box, and a log line for what did not log
     // itself ("stdError: ..." or "undefError").
@@ -82,7 +86,17 @@ public:
     QMenu* GetContextMenu(const QString& name) const;
 
     // Idle work of the frame (command states), run by the framework's idle step.
-    void AddIdleHandler(std::function<void()> handler) { m_idleHandlers.push_back(std::move(handler)); }
+    void AddIdleHandler(std::function<void()> handler) override { m_idleHandlers.push_back(std::move(handler)); }
+
+    // EditorContext
+    CMapEditorDoc* Document() const override { return GetDocument(); }
+    DocumentManager* Documents() const override { return GetDocManager(); }
+    LibraryFolders* Library() const override { return GetLibraryFolders(); }
+    Autosave* Backups() const override { return GetAutosave(); }
+    QMenu* ContextMenu(const QString& name) const override { return GetContextMenu(name); }
+    void ShowAbout() override { OnAppAbout(); }
+    void ShowStatus(const QString& text) override;
+    void Log(const QString& line) override { LogLine(line); }
     // Makes the main window; a plain one when nothing is set.
     std::function<QMainWindow*()> m_createFrame;
 
@@ -126,8 +140,3 @@ private:
 };
 
 extern CMapEditorApp theApp;
-
-// Runs a command from a Qt signal and reports what it throws exactly as the
-// event-loop guard would. Qt's own frames are built without exception
-// cleanup, so an error must not unwind through them.
-void RunGuarded(const std::function<void()>& command);

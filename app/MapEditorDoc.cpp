@@ -53,16 +53,28 @@ bool EngineFileStep(const std::function<void()>& step)
 
 CMapEditorDoc::CMapEditorDoc()
     : m_history(std::make_unique<HistoryMirror>(
-          [] { return theApp.m_pWorld ? theApp.m_pWorld->GetEdit()->GetHistory() : nullptr; },
+          [this] { return m_world ? m_world->GetEdit()->GetHistory() : nullptr; },
           [this](bool) { AfterUndoRedo(); }))
 {
     m_historyLimit = settings::ReadInt(settings::HistoryLimit);
 }
 
+void CMapEditorDoc::SetWorld(vel::game::IWorld* world)
+{
+    if (world == m_world)
+        return;
+    if (m_world)
+        ClearSelection();
+    m_world = world;
+    if (m_world)
+        Edit()->GetHistory()->SetLimit(m_historyLimit);
+    m_history->Sync();
+}
+
 void CMapEditorDoc::SetHistoryLimit(int steps)
 {
     m_historyLimit = steps > 0 ? steps : 1000;
-    if (theApp.m_pWorld)
+    if (m_world)
         Edit()->GetHistory()->SetLimit(m_historyLimit);
     m_history->Sync();
 }
@@ -80,14 +92,14 @@ void CMapEditorDoc::SyncHistory()
 
 void CMapEditorDoc::MarkClean()
 {
-    if (theApp.m_pWorld)
+    if (m_world)
         MarkClean(Edit()->GetHistory()->GetState());
 }
 
 void CMapEditorDoc::MarkClean(unsigned long long state)
 {
     m_recovered = false;
-    if (theApp.m_pWorld)
+    if (m_world)
         Edit()->GetHistory()->MarkClean(state);
     UpdateModified();
 }
@@ -106,22 +118,69 @@ void CMapEditorDoc::MarkRecovered()
 
 void CMapEditorDoc::UpdateModified()
 {
-    const bool clean = theApp.m_pWorld && Edit()->GetHistory()->IsClean();
+    const bool clean = m_world && Edit()->GetHistory()->IsClean();
     SetModifiedFlag(m_recovered || !clean);
 }
 
 void CMapEditorDoc::BeginStep(const std::string& name)
 {
-    if (theApp.m_pWorld)
-        Edit()->GetHistory()->OpenStep(name);
+    if (!m_world)
+        return;
+    ++m_openSteps;
+    Edit()->GetHistory()->OpenStep(name);
 }
 
 void CMapEditorDoc::EndStep()
 {
-    if (!theApp.m_pWorld)
+    if (!m_world)
         return;
+    m_openSteps = std::max(m_openSteps - 1, 0);
     Edit()->GetHistory()->CloseStep();
+    // A step inside another is half of a gesture: the observers hear of it
+    // when the whole is done.
+    if (m_openSteps == 0)
+        AnnounceChanges();
+}
+
+void CMapEditorDoc::AnnounceChanges()
+{
+    if (!m_world)
+        return;
     SyncHistory();
+    const unsigned long long revision = Map()->GetRevision(), layout = Map()->GetTrace()->GetLayoutRevision();
+    const bool layoutChanged = layout != m_announcedLayout;
+    const bool valuesChanged = revision != m_announcedRevision;
+    m_announcedRevision = revision;
+    m_announcedLayout = layout;
+    const std::size_t focus = TraceFocus();
+    const bool focusChanged = focus != m_announcedTraceFocus;
+    m_announcedTraceFocus = focus;
+    if (layoutChanged)
+        ForEachObserver([](MapDocObserver* o) { o->OnTraceLayoutChanged(); });
+    if (focusChanged)
+        ForEachObserver([](MapDocObserver* o) { o->OnTraceSelectionChanged(); });
+    if (valuesChanged)
+        ForEachObserver([](MapDocObserver* o) { o->OnMapValuesChanged(); });
+}
+
+void CMapEditorDoc::AnnounceOutsideSteps()
+{
+    if (m_openSteps == 0)
+        AnnounceChanges();
+}
+
+std::size_t CMapEditorDoc::TraceFocus() const
+{
+    vel::edit::ITrace* trace = Map()->GetTrace();
+    const auto key = [](const auto& item) { return item ? item->GetIdentity()->GetHashKey() : std::size_t{0}; };
+    return key(trace->GetEditPath()) * 31 + key(trace->GetEditNode());
+}
+
+void CMapEditorDoc::RememberAnnounced()
+{
+    m_announcedTraceFocus = m_world ? TraceFocus() : 0;
+    m_announcedRevision = m_world ? Map()->GetRevision() : 0;
+    m_announcedLayout = m_world ? Map()->GetTrace()->GetLayoutRevision() : 0;
 }
 
 void CMapEditorDoc::AfterUndoRedo()
@@ -161,7 +220,7 @@ void CMapEditorDoc::AfterUndoRedo()
     // An undo in the middle of a placement: the preview goes on following
     // the mouse.
     FollowPlacement();
-    UpdateModified();
+    AnnounceChanges();
 }
 
 ObjHandle<IMapObject> CMapEditorDoc::StartPlacement(const ObjHandle<vel::edit::ILibraryObject>& kind,
@@ -189,12 +248,13 @@ ObjHandle<IMapObject> CMapEditorDoc::PlaceObject()
     const ObjHandle<IMapObject> placed = Map()->PlacePreview();
     if (placed)
         ForEachObserver([&](MapDocObserver* o) { o->OnMapObjAdded(placed); });
+    AnnounceOutsideSteps();
     return placed;
 }
 
 void CMapEditorDoc::EndPlacement()
 {
-    if (!theApp.m_pWorld)
+    if (!m_world)
         return;
     m_placement = ObjHandle<IMapObject>();
     Map()->EndPlacementPreview();
@@ -211,7 +271,7 @@ CMapEditorDoc::~CMapEditorDoc()
 
 BOOL CMapEditorDoc::OnNewDocument()
 {
-    if (theApp.m_pWorld)
+    if (m_world)
         RememberCamera(GetPathName());
     NotifyMapClosing();
     const BOOL result = CDocument::OnNewDocument();
@@ -249,7 +309,7 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
     RememberCamera(GetPathName()); // the map being left
     NotifyMapClosing();
     BOOL result = CDocument::OnOpenDocument(path);
-    if (!EngineFileStep([&] { theApp.m_pWorld->LoadMap(ToStdString(path), std::move(read)); }))
+    if (!EngineFileStep([&] { m_world->LoadMap(ToStdString(path), std::move(read)); }))
         result = FALSE;
     else
         RestoreCamera(path); // where it was left, else the whole map as loaded
@@ -327,7 +387,7 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
 
 void CMapEditorDoc::OnCloseDocument()
 {
-    if (theApp.m_pWorld)
+    if (m_world)
         RememberCamera(GetPathName());
     NotifyMapClosing();
     CDocument::OnCloseDocument();
@@ -354,6 +414,7 @@ ObjHandle<IMapObject> CMapEditorDoc::CreateMapObject(const ObjHandle<vel::edit::
 {
     ObjHandle<IMapObject> object = Map()->CreateObject(libraryObject);
     ForEachObserver([&](MapDocObserver* o) { o->OnMapObjAdded(object); });
+    AnnounceOutsideSteps();
     return object;
 }
 
@@ -361,12 +422,14 @@ void CMapEditorDoc::DeleteMapObject(const ObjHandle<IMapObject>& object)
 {
     ForEachObserver([&](MapDocObserver* o) { o->OnMapObjDeleting(object); });
     Map()->DeleteObject(object);
+    AnnounceOutsideSteps();
 }
 
 void CMapEditorDoc::RenameMapObject(const ObjHandle<IMapObject>& object, const std::string& name)
 {
     object->SetName(name);
     ForEachObserver([&](MapDocObserver* o) { o->OnMapObjRenamed(object); });
+    AnnounceOutsideSteps();
 }
 
 ObjHandle<IMapObject> CMapEditorDoc::PickMapObject(const CPoint& point)
@@ -402,5 +465,6 @@ void CMapEditorDoc::NotifyMapClosing()
 
 void CMapEditorDoc::NotifyMapOpened()
 {
+    RememberAnnounced();
     ForEachObserver([](MapDocObserver* o) { o->OnMapOpened(); });
 }

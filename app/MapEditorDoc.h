@@ -14,8 +14,21 @@
 
 namespace vel::edit
 {
+class IEdit;
 class IManipulator;
 }
+namespace vel::game
+{
+class IWorld;
+}
+
+// A value typed for the selection: of every selected object, or of the
+// selected waypoint (or the edited node's).
+enum class SelectionValue
+{
+    PositionX, PositionY, PositionZ, Yaw, Pitch, Roll, ScaleX, ScaleY, ScaleZ,
+    WayPointX, WayPointY, WayPointZ, Parameter,
+};
 
 // The map document: the engine holds the map; the document holds the
 // selections and the panes that observe it.
@@ -39,6 +52,11 @@ public:
 
     CMapEditorDoc();
     ~CMapEditorDoc() override;
+
+    // The engine world the map lives in; null until the editor has made
+    // one (every map operation does nothing until then).
+    void SetWorld(vel::game::IWorld* world);
+    vel::game::IWorld* GetWorld() const { return m_world; }
 
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(const QString& path) override;
@@ -70,6 +88,10 @@ public:
     QUndoStack* GetUndoStack();
     // Brings the undo stack in step with the engine's history.
     void SyncHistory();
+    // The engine may have changed the map outside the document's own calls
+    // (the 3D view handed it the user's input): brings the history in step
+    // and tells the observers what changed. Cheap when nothing did.
+    void AnnounceChanges();
     // The map counts as changed exactly when the history stands away from
     // where it was last opened, made new or saved (also after undoing back
     // there), or when it was recovered from a backup and not saved since.
@@ -108,6 +130,27 @@ public:
     // given). False with `why` set when the text is no map.
     std::string CopySelected();
     bool Paste(const std::string& text, const plat::Vector3* groundAt, std::string& why);
+    // Typed values, each one named step of the edit history. Angles are in
+    // degrees. False when there is nothing to take the value, or with `why`
+    // set when the value is refused (a scale or parameter not above 0).
+    void RenameSelected(const std::string& name, const std::string& stepName);
+    bool SetSelectedValue(SelectionValue field, float value, const std::string& stepName, std::string& why);
+    // The waypoint whose values the panes show: the selected one, else the
+    // waypoint of the node being edited.
+    ObjHandle<vel::edit::IWayPoint> GetValueWayPoint() const;
+
+    // The traces: editing on or off, the path and node being edited, and
+    // the layout's changes (each a step of its own unless inside another).
+    // DeleteWayPoint throws when a path uses the waypoint.
+    void SetTraceEditing(bool editing);
+    void SetEditPath(const ObjHandle<vel::edit::IPath>& path);
+    void SetEditNode(const ObjHandle<vel::edit::IPathNode>& node);
+    ObjHandle<vel::edit::IWayPoint> AddWayPoint();
+    ObjHandle<vel::edit::IPath> AddPath();
+    void DeleteWayPoint(const ObjHandle<vel::edit::IWayPoint>& wayPoint);
+    void DeletePath(const ObjHandle<vel::edit::IPath>& path);
+    void RemovePathNode(const ObjHandle<vel::edit::IPathNode>& node);
+
     void SetTraceSelection(const ObjHandle<vel::edit::ITraceItem>& item,
                            const ObjHandle<vel::edit::ITrace::ControlEvent>& controlEvent);
     ObjHandle<vel::edit::ITraceItem> GetTraceSelection() const { return m_traceSelection; }
@@ -120,6 +163,11 @@ public:
     std::size_t ObserverCount() const { return m_observers.Size(); }
 
 private:
+    std::vector<ObjHandle<vel::edit::IMapObject>> SelectedObjects() const;
+    // The world's edit side; only called while there is a world.
+    vel::edit::IEdit* Edit() const;
+    vel::edit::IMap* Map() const;
+    vel::edit::IManipulator* Manipulator() const;
     // After an undo or redo: panes show the map as it now is, and what the
     // step was about is selected if it is still there.
     void AfterUndoRedo();
@@ -152,6 +200,15 @@ private:
     int m_historyLimit = 1000; // steps; setting "History/limit"
     bool m_recovered = false;
     ObjHandle<vel::edit::IMapObject> m_placement; // the preview while placing
+    vel::game::IWorld* m_world = nullptr;
+    // What the observers were last told of (AnnounceChanges).
+    unsigned long long m_announcedRevision = 0, m_announcedLayout = 0;
+    std::size_t m_announcedTraceFocus = 0; // the edited path and node
+    int m_openSteps = 0;
+    // A change made outside any step is a step of its own: told at once.
+    void AnnounceOutsideSteps();
+    std::size_t TraceFocus() const;
+    void RememberAnnounced();
 };
 
 // One edit step for the life of a scope (a command), closed however the

@@ -143,22 +143,12 @@ bool CMapEditorView::TakesKey(const QKeySequence& key) const
     return !host || !host->IsCommandShortcut(key);
 }
 
-MapViewHost* CMapEditorView::Host() const
-{
-    return dynamic_cast<MapViewHost*>(theApp.GetMainWnd());
-}
-
 void CMapEditorView::OnCreate()
 {
     if (theApp.m_pWorldView == this)
         return;
     // A world made on another view moves to this one.
-    if (theApp.m_pWorld)
-    {
-        theApp.m_pWorld->Shutdown();
-        vel::ReleaseWorld(theApp.m_pWorld);
-        theApp.m_pWorld = nullptr;
-    }
+    theApp.ReleaseWorld();
     theApp.m_pWorldView = this;
     theApp.CreateWorldForView(this);
 }
@@ -168,15 +158,7 @@ void CMapEditorView::OnDestroy()
     if (MapViewHost* host = Host())
         host->SetMapView(nullptr);
     if (theApp.m_pWorldView == this)
-    {
-        if (theApp.m_pWorld)
-        {
-            theApp.m_pWorld->Shutdown();
-            vel::ReleaseWorld(theApp.m_pWorld);
-            theApp.m_pWorld = nullptr;
-        }
-        theApp.m_pWorldView = nullptr;
-    }
+        theApp.ReleaseWorld();
 }
 
 void CMapEditorView::OnSize(int cx, int cy)
@@ -216,6 +198,8 @@ void CMapEditorView::HandleMouseButton(int button, int up, const CPoint& point, 
         m_stepOpen = false;
         m_pDocument->EndStep();
     }
+    else
+        m_pDocument->AnnounceChanges();
 }
 
 void CMapEditorView::DispatchMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl)
@@ -290,6 +274,9 @@ void CMapEditorView::OnMouseMove(UINT flags, const CPoint& point)
     MapViewHost* host = Host();
     if (MapPaneSlots* pane = host ? host->GetActivePaneSlots() : nullptr)
         pane->OnMapMouseMove(point);
+    // A drag moved what it holds: the panes show it as it goes.
+    if (m_pDocument)
+        m_pDocument->AnnounceChanges();
 }
 
 void CMapEditorView::HandleKey(UINT virtualKey, int up)

@@ -42,6 +42,10 @@ public:
     void OnSize(int cx, int cy);
     // The main window was activated or deactivated (the frame calls this).
     void OnActivateFrame();
+    // The window around the view that takes what the view does not (the
+    // active pane, dropped kinds, command keys); set by that window, null
+    // when it goes.
+    void SetHost(MapViewHost* host) { m_host = host; }
 
     QWindow* RenderWindow() const { return m_window; }
     // Where the mouse last was over the view; false once it left.
@@ -84,7 +88,8 @@ private:
     bool m_bandShift = false, m_bandCtrl = false;
     void OnCreate();
     void OnDestroy();
-    MapViewHost* Host() const;
+    MapViewHost* Host() const { return m_host; }
+    MapViewHost* m_host = nullptr;
 
     CMapEditorDoc* m_pDocument;
     QWindow* m_window;

@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    theApp.m_createFrame = [] { return CreateEditorFrame(); };
+    theApp.m_createFrame = [] { return CreateEditorFrame(theApp); };
     int result = 1;
     if (theApp.InitInstance(argc, argv))
         result = theApp.Run();

@@ -24,7 +24,7 @@
 #include "app/DocumentManager.h"
 #include "app/Framing.h"
 #include "app/Translations.h"
-#include "app/MapEditorApp.h"
+#include "app/EditorContext.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
 #include "app/MessageService.h"

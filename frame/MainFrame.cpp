@@ -21,7 +21,7 @@
 #include "app/DocumentManager.h"
 #include "app/Framing.h"
 #include "app/Translations.h"
-#include "app/MapEditorApp.h"
+#include "app/EditorContext.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
 #include "app/MessageService.h"
@@ -49,14 +49,10 @@ const std::vector<UINT> EditButtons = {cmd::ToolNone,        cmd::ToolMove,     
                                        cmd::ToolPerspective, cmd::ToolIsometric,  cmd::ToolTop};
 const char* const GridSetting = "View/grid";
 
-vel::edit::IEdit* Edit()
-{
-    return theApp.m_pWorld->GetEdit();
-}
-
 } // namespace
 
-CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& createView)
+CMainFrame::CMainFrame(EditorContext& context, const PaneFactory& createPanes, const ViewFactory& createView)
+    : m_context(context)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
@@ -64,20 +60,15 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
     OnCreate(createPanes);
     setCentralWidget(createView ? createView(this) : new QWidget(this));
     RestoreLayout();
-    if (theApp.m_pWorld)
-        theApp.m_pWorld->GetView()->SetGridVisible(QSettings().value(GridSetting, true).toBool());
+    if (World())
+        World()->GetView()->SetGridVisible(QSettings().value(GridSetting, true).toBool());
     QPointer<CMainFrame> self(this);
-    theApp.AddIdleHandler([self] {
+    m_context.AddIdleHandler([self] {
         if (!self)
             return;
         self->UpdateCommandStates();
         self->UpdateSelectionCommands();
-        self->m_statusInfo->Update(theApp.GetDocument(), self->m_pMapView);
-        // Steps made by any means reach the Edit menu and the History pane.
-        if (theApp.GetDocument() && theApp.m_pWorld)
-            theApp.GetDocument()->SyncHistory();
-        if (auto* properties = dynamic_cast<CPropertiesWnd*>(self->m_wndProperties))
-            properties->OnIdle();
+        self->m_statusInfo->Update(self->Doc(), self->m_pMapView);
     });
     // A pane, or a control inside it, that takes the focus becomes active.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -92,7 +83,32 @@ CMainFrame::CMainFrame(const PaneFactory& createPanes, const ViewFactory& create
     });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The view outlives this part of the frame (Qt deletes children later).
+    if (m_pMapView)
+        m_pMapView->SetHost(nullptr);
+}
+
+CMapEditorDoc* CMainFrame::Doc() const
+{
+    return m_context.Document();
+}
+
+CMapEditorDoc* CMainFrame::EditableDoc() const
+{
+    return World() ? Doc() : nullptr;
+}
+
+vel::game::IWorld* CMainFrame::World() const
+{
+    return Doc() ? Doc()->GetWorld() : nullptr;
+}
+
+vel::edit::IEdit* CMainFrame::Edit() const
+{
+    return World()->GetEdit();
+}
 
 QAction* CMainFrame::AddCommand(UINT id, const QString& text, const QString& icon, const QList<QKeySequence>& shortcuts)
 {
@@ -123,7 +139,7 @@ QAction* CMainFrame::AddCommand(UINT id, const QString& text, const QString& ico
 
 void CMainFrame::OnCreate(const PaneFactory& createPanes)
 {
-    DocumentManager* docs = theApp.GetDocManager();
+    DocumentManager* docs = m_context.Documents();
     const std::pair<UINT, QAction*> fileCommands[] = {{cmd::FileNew, docs->NewAction()},
                                                       {cmd::FileOpen, docs->OpenAction()},
                                                       {cmd::FileSave, docs->SaveAction()},
@@ -142,23 +158,23 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
     AddSelectionCommands();
     AddHistoryCommands();
     connect(AddCommand(cmd::AppAbout, tr("&About MapEditor..."), "help-about"), &QAction::triggered, this,
-            [] { theApp.OnAppAbout(); });
+            [this] { m_context.ShowAbout(); });
     connect(AddCommand(cmd::AppExit, tr("E&xit"), QString(), StandardKeys(QKeySequence::Quit)), &QAction::triggered, this,
             &QWidget::close);
     connect(AddCommand(cmd::ViewCustomize, tr("Customize...")), &QAction::triggered, this,
             [this] { OnViewCustomize(); });
-    connect(AddCommand(cmd::LibraryAddFolder, tr("Add &Library Folder...")), &QAction::triggered, this, [] {
+    connect(AddCommand(cmd::LibraryAddFolder, tr("Add &Library Folder...")), &QAction::triggered, this, [this] {
         const QString folder =
-            Messages().FolderName(tr("Add Library Folder"), DialogStartFolder(theApp.GetDocument()->GetPathName()));
+            Messages().FolderName(tr("Add Library Folder"), DialogStartFolder(Doc()->GetPathName()));
         RememberDialogChoice(folder);
         if (!folder.isEmpty())
-            theApp.GetLibraryFolders()->AddFolder(folder);
+            m_context.Library()->AddFolder(folder);
     });
     connect(AddCommand(cmd::LibraryResetFolders, tr("&Reset Library Folders")), &QAction::triggered, this,
-            [] { theApp.GetLibraryFolders()->ClearFolders(); });
+            [this] { m_context.Library()->ClearFolders(); });
     connect(AddCommand(cmd::EditPreferences, tr("Pr&eferences..."), QString(), StandardKeys(QKeySequence::Preferences)),
             &QAction::triggered, this, [this] {
-                auto* dialog = new OptionsDialog(this);
+                auto* dialog = new OptionsDialog(m_context, this);
                 dialog->setAttribute(Qt::WA_DeleteOnClose);
                 dialog->show();
             });
@@ -202,11 +218,11 @@ void CMainFrame::AddFramingCommands()
 {
     connect(AddCommand(cmd::ViewFrameSelection, tr("&Frame Selection"), QString(), {QKeySequence(Qt::Key_F)}),
             &QAction::triggered, this, [this] {
-                if (CMapEditorDoc* doc = theApp.GetDocument(); doc && !framing::FrameSelection(*doc))
+                if (CMapEditorDoc* doc = Doc(); doc && !framing::FrameSelection(*doc))
                     m_wndStatusBar->showMessage(tr("Nothing is selected to frame"), 5000);
             });
     connect(AddCommand(cmd::ViewFrameAll, tr("Frame &All"), QString(), {QKeySequence(Qt::Key_Home)}),
-            &QAction::triggered, this, [] { framing::FrameAll(); });
+            &QAction::triggered, this, [this] { framing::FrameAll(*Doc()); });
 }
 
 void CMainFrame::AddLanguageMenu(QMenu* menu)
@@ -236,8 +252,8 @@ void CMainFrame::AddLanguageMenu(QMenu* menu)
 
 void CMainFrame::SetGrid(bool on)
 {
-    if (theApp.m_pWorld)
-        theApp.m_pWorld->GetView()->SetGridVisible(on);
+    if (World())
+        World()->GetView()->SetGridVisible(on);
     QSettings().setValue(GridSetting, on);
     UpdateCommandStates();
 }
@@ -266,7 +282,7 @@ void CMainFrame::PlaceDroppedKind(const std::string& key, const CPoint& point)
 
 void CMainFrame::ShowLibraryReading()
 {
-    LibraryFolders* folders = theApp.GetLibraryFolders();
+    LibraryFolders* folders = m_context.Library();
     if (!folders)
         return;
     // Library folders read in the background: how far, and a way to stop.
@@ -308,7 +324,7 @@ void CMainFrame::AddHistoryCommands()
 {
     // The undo stack's own actions: their text names the step ("&Undo Move")
     // and they are greyed when there is nothing to undo or redo.
-    QUndoStack* stack = theApp.GetDocument()->GetUndoStack();
+    QUndoStack* stack = Doc()->GetUndoStack();
     const std::pair<UINT, QAction*> commands[] = {{cmd::EditUndo, stack->createUndoAction(this, tr("&Undo"))},
                                                   {cmd::EditRedo, stack->createRedoAction(this, tr("&Redo"))}};
     for (const auto& [id, action] : commands)
@@ -366,7 +382,7 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
     // The edit history, tabbed with the properties.
     m_wndHistory = new QDockWidget(tr("History"), this);
     m_wndHistory->setObjectName(QStringLiteral("pane-history"));
-    auto* steps = new QUndoView(theApp.GetDocument()->GetUndoStack(), m_wndHistory);
+    auto* steps = new QUndoView(Doc()->GetUndoStack(), m_wndHistory);
     steps->setObjectName(QStringLiteral("history-steps"));
     steps->setEmptyLabel(tr("<opened map>"));
     m_wndHistory->setWidget(steps);
@@ -414,7 +430,7 @@ void CMainFrame::SetPaneTabIcons()
 
 void CMainFrame::CreateMenus()
 {
-    DocumentManager* docs = theApp.GetDocManager();
+    DocumentManager* docs = m_context.Documents();
     QMenu* file = m_wndMenuBar->addMenu(tr("&File"));
     for (UINT id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, cmd::FileSaveAs})
         file->addAction(Command(id));
@@ -518,6 +534,8 @@ void CMainFrame::SetMapView(CMapEditorView* view)
     if (view == m_pMapView)
         return;
     m_pMapView = view;
+    if (view)
+        view->SetHost(this);
     CMapEditorDoc* doc = view ? view->GetDocument() : nullptr;
     for (CViewPane* pane : {m_wndClassView, m_wndFileView, m_wndTraceView})
         pane->SetDocument(doc);

@@ -15,8 +15,18 @@
 #include "frame/PlacementFlags.h"
 #include "frame/ViewPane.h"
 
+class CMapEditorDoc;
 class CMapEditorView;
 class CViewPane;
+class EditorContext;
+namespace vel::edit
+{
+class IEdit;
+}
+namespace vel::game
+{
+class IWorld;
+}
 class CustomToolBar;
 class QDockWidget;
 class QLabel;
@@ -47,7 +57,7 @@ public:
 
     // Builds every bar and pane and the central widget, then restores the
     // saved layout over them.
-    explicit CMainFrame(const PaneFactory& createPanes, const ViewFactory& createView = {});
+    CMainFrame(EditorContext& context, const PaneFactory& createPanes, const ViewFactory& createView = {});
     ~CMainFrame() override;
 
     // The active editing pane.
@@ -62,6 +72,8 @@ public:
     void ShowLibraryReading();
     void PlaceDroppedKind(const std::string& key, const CPoint& point) override;
     CMapEditorView* GetMapView() const { return m_pMapView; }
+    // What the frame was made with; panes made for it take theirs from it.
+    EditorContext& Context() const { return m_context; }
     const StatusInfo* Status() const { return m_statusInfo.get(); }
 
     void OnToolCommand(UINT id);
@@ -92,6 +104,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    CMapEditorDoc* Doc() const;
+    // The document while it has a world to edit, else null.
+    CMapEditorDoc* EditableDoc() const;
+    // The engine world (null until the 3D view made it) and its edit side
+    // (only while there is a world).
+    vel::game::IWorld* World() const;
+    vel::edit::IEdit* Edit() const;
     QAction* AddCommand(UINT id, const QString& text, const QString& icon = QString(),
                         const QList<QKeySequence>& shortcuts = {});
     void OnCreate(const PaneFactory& createPanes);
@@ -113,6 +132,7 @@ private:
     void SetDockingPaneIcons();
     void SetPaneTabIcons();
 
+    EditorContext& m_context;
     // In the order the frame builds and destroys them.
     CMapEditorView* m_pMapView = nullptr;
     std::vector<CViewPane*> m_editPanes;

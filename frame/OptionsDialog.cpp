@@ -6,11 +6,12 @@
 #include <QSpinBox>
 
 #include "app/Autosave.h"
-#include "app/MapEditorApp.h"
+#include "app/EditorContext.h"
 #include "app/MapEditorDoc.h"
 #include "app/SettingValues.h"
 
-OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent), m_autosave(new QSpinBox), m_undoSteps(new QSpinBox)
+OptionsDialog::OptionsDialog(EditorContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context), m_autosave(new QSpinBox), m_undoSteps(new QSpinBox)
 {
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(tr("Options"));
@@ -37,8 +38,8 @@ void OptionsDialog::Apply()
     QSettings stored;
     stored.setValue(QString::fromLatin1(settings::AutosaveMinutes.key), m_autosave->value());
     stored.setValue(QString::fromLatin1(settings::HistoryLimit.key), m_undoSteps->value());
-    if (Autosave* autosave = theApp.GetAutosave())
+    if (Autosave* autosave = m_context.Backups())
         autosave->ApplySettings();
-    if (CMapEditorDoc* doc = theApp.GetDocument())
+    if (CMapEditorDoc* doc = m_context.Document())
         doc->SetHistoryLimit(m_undoSteps->value());
 }

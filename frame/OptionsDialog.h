@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class EditorContext;
 class QSpinBox;
 
 // Edit > Preferences: the editor's settings that have no place of their
@@ -12,7 +13,7 @@ class OptionsDialog : public QDialog
 {
     Q_DECLARE_TR_FUNCTIONS(OptionsDialog)
 public:
-    explicit OptionsDialog(QWidget* parent = nullptr);
+    OptionsDialog(EditorContext& context, QWidget* parent = nullptr);
 
     QSpinBox* AutosaveMinutes() const { return m_autosave; }
     QSpinBox* UndoSteps() const { return m_undoSteps; }
@@ -20,6 +21,7 @@ public:
     void Apply();
 
 private:
+    EditorContext& m_context;
     QSpinBox* m_autosave;
     QSpinBox* m_undoSteps;
 };

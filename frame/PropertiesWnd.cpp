@@ -7,15 +7,40 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/MapEditorApp.h"
+#include "app/EditorContext.h"
+#include "app/MapDocObserver.h"
+#include "app/MapEditorDoc.h"
 #include "engine/Engine.h"
 #include "frame/PropertyGrid.h"
 #include "frame/SelectionGrid.h"
 
 using Kind = GridProperty::Kind;
 
-CPropertiesWnd::CPropertiesWnd(QWidget* parent)
-    : QDockWidget(tr("Properties"), parent), m_wndObjectCombo(new QComboBox), m_wndToolBar(new QToolBar),
+class CPropertiesWnd::DocEvents : public MapDocObserver
+{
+public:
+    explicit DocEvents(CPropertiesWnd& pane) : m_pane(pane) {}
+    void OnSelectionChanged(const ObjHandle<vel::edit::IMapObject>&) override { m_pane.ScheduleFollow(); }
+    void OnSelectionSetChanged() override { m_pane.ScheduleFollow(); }
+    void OnTraceSelectionChanged() override { m_pane.ScheduleFollow(); }
+    void OnMapObjRenamed(const ObjHandle<vel::edit::IMapObject>&) override { Values(); }
+    void OnMapValuesChanged() override { Values(); }
+    void OnTraceLayoutChanged() override { Values(); }
+    void OnMapOpened() override { Values(); }
+    void OnMapClosing() override { Values(); }
+
+private:
+    void Values()
+    {
+        m_pane.m_valuesChanged = true;
+        m_pane.ScheduleFollow();
+    }
+    CPropertiesWnd& m_pane;
+};
+
+CPropertiesWnd::CPropertiesWnd(EditorContext& context, QWidget* parent)
+    : QDockWidget(tr("Properties"), parent), m_context(context), m_docEvents(std::make_unique<DocEvents>(*this)),
+      m_wndObjectCombo(new QComboBox), m_wndToolBar(new QToolBar),
       m_wndPropertyList(new CPropertyGrid)
 {
     auto* content = new QWidget(this);
@@ -58,7 +83,10 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     }
 
     m_wndPropertyList->setParent(content);
-    m_selection = std::make_unique<SelectionGrid>(*m_wndPropertyList);
+    m_selection = std::make_unique<SelectionGrid>(*m_wndPropertyList, [this](const QString& why) {
+        m_context.Log(QStringLiteral("Refused: %1").arg(why));
+        m_context.ShowStatus(why);
+    });
     FillPropertyList();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,11 +99,20 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     setFocusProxy(m_wndPropertyList);
 }
 
-CPropertiesWnd::~CPropertiesWnd() = default;
+CPropertiesWnd::~CPropertiesWnd()
+{
+    SetDocument(nullptr);
+}
 
 void CPropertiesWnd::SetDocument(CMapEditorDoc* doc)
 {
+    if (m_pDoc == doc)
+        return;
+    if (m_pDoc)
+        m_pDoc->RemoveObserver(m_docEvents.get());
     m_pDoc = doc;
+    if (m_pDoc)
+        m_pDoc->AddObserver(m_docEvents.get());
     // What is selected now is not a change: the view stays as it is.
     m_shownTarget = SelectionGrid::TargetKey(doc);
     if (IsShowingSelection())
@@ -105,16 +142,24 @@ void CPropertiesWnd::ShowView(const QString& name)
         [this](GridProperty* row, const QVariant& value) { return m_selection->Apply(m_pDoc, row, value); });
     m_selection->Fill(m_pDoc);
     m_shownTarget = SelectionGrid::TargetKey(m_pDoc);
-    m_shownRevision = theApp.m_pWorld ? theApp.m_pWorld->GetEdit()->GetMap()->GetRevision() : 0;
+    m_valuesChanged = false;
     m_wndPropertyList->ExpandAll();
 }
 
-void CPropertiesWnd::OnIdle()
+void CPropertiesWnd::ScheduleFollow()
 {
-    if (!m_pDoc || !theApp.m_pWorld)
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QMetaObject::invokeMethod(this, [this] { FollowDocument(); }, Qt::QueuedConnection);
+}
+
+void CPropertiesWnd::FollowDocument()
+{
+    m_followPending = false;
+    if (!m_pDoc || !m_pDoc->GetWorld())
         return;
     const std::string target = SelectionGrid::TargetKey(m_pDoc);
-    const unsigned long long revision = theApp.m_pWorld->GetEdit()->GetMap()->GetRevision();
     if (target != m_shownTarget)
     {
         m_shownTarget = target;
@@ -123,10 +168,9 @@ void CPropertiesWnd::OnIdle()
         ShowView(tr("Selection"));
         return;
     }
-    if (IsShowingSelection() && revision != m_shownRevision)
+    if (IsShowingSelection() && m_valuesChanged)
     {
-        // At most once per idle pass, so once per drawn frame in a drag.
-        m_shownRevision = revision;
+        m_valuesChanged = false;
         if (target == "map")
             m_selection->Fill(m_pDoc);
         else

@@ -12,6 +12,7 @@
 
 class CMapEditorDoc;
 class CPropertyGrid;
+class EditorContext;
 class SelectionGrid;
 class QComboBox;
 class QToolBar;
@@ -22,15 +23,14 @@ class CPropertiesWnd : public QDockWidget
 {
     Q_DECLARE_TR_FUNCTIONS(CPropertiesWnd)
 public:
-    explicit CPropertiesWnd(QWidget* parent = nullptr);
+    explicit CPropertiesWnd(EditorContext& context, QWidget* parent = nullptr);
     ~CPropertiesWnd() override;
 
     // The document whose selection the "Selection" view shows (null: none).
+    // The pane follows what it announces: it switches to "Selection" when
+    // the selection changes (unless the user chose another view) and shows
+    // the current values.
     void SetDocument(CMapEditorDoc* doc);
-    // Follows the selection and its values: switches to "Selection" when
-    // the selection changes (unless the user chose another view), shows the
-    // current values. Cheap when nothing changed; run at idle.
-    void OnIdle();
     // The combo box says which view the grid shows.
     bool IsShowingSelection() const;
 
@@ -49,14 +49,21 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    class DocEvents;
     void ShowView(const QString& name);
+    // What the document announced is shown once the events in hand are
+    // handled: a drag's many changes cost one refresh.
+    void FollowDocument();
+    void ScheduleFollow();
 
     QFont m_fntPropertyList;
+    EditorContext& m_context;
     CMapEditorDoc* m_pDoc = nullptr;
+    std::unique_ptr<DocEvents> m_docEvents;
+    bool m_followPending = false, m_valuesChanged = false;
     std::unique_ptr<SelectionGrid> m_selection;
     bool m_userChoseOther = false; // the user picked a view other than "Selection"
     std::string m_shownTarget;
-    unsigned long long m_shownRevision = 0;
     QComboBox* m_wndObjectCombo;
     QToolBar* m_wndToolBar;
     CPropertyGrid* m_wndPropertyList;

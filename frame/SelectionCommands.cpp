@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 
-#include "app/MapEditorApp.h"
+#include "app/EditorContext.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
 #include "app/QtStrings.h"
@@ -21,11 +21,6 @@ namespace
 const QString MapMimeType = QStringLiteral("application/x-velmap");
 // Clipboard text beyond this is refused before it is read as a map.
 constexpr qsizetype LargestPaste = qsizetype{256} << 20;
-
-CMapEditorDoc* Doc()
-{
-    return theApp.m_pWorld ? theApp.GetDocument() : nullptr;
-}
 
 QByteArray ClipboardMap()
 {
@@ -51,16 +46,16 @@ void CopyToClipboard(const std::string& text)
 void CMainFrame::AddSelectionCommands()
 {
     connect(AddCommand(cmd::EditCut, tr("Cu&t"), "edit-cut", StandardKeys(QKeySequence::Cut)), &QAction::triggered,
-            this, [] {
-                if (CMapEditorDoc* doc = Doc(); doc && !doc->GetSelectedIds().empty())
+            this, [this] {
+                if (CMapEditorDoc* doc = EditableDoc(); doc && !doc->GetSelectedIds().empty())
                 {
                     CopyToClipboard(doc->CopySelected());
                     doc->DeleteSelected();
                 }
             });
     connect(AddCommand(cmd::EditCopy, tr("&Copy"), "edit-copy", StandardKeys(QKeySequence::Copy)),
-            &QAction::triggered, this, [] {
-                if (CMapEditorDoc* doc = Doc(); doc && !doc->GetSelectedIds().empty())
+            &QAction::triggered, this, [this] {
+                if (CMapEditorDoc* doc = EditableDoc(); doc && !doc->GetSelectedIds().empty())
                     CopyToClipboard(doc->CopySelected());
             });
     connect(AddCommand(cmd::EditPaste, tr("&Paste"), "edit-paste", StandardKeys(QKeySequence::Paste)),
@@ -69,7 +64,7 @@ void CMainFrame::AddSelectionCommands()
             &QAction::triggered, this, [this] { PasteClipboard(true); });
     connect(AddCommand(cmd::EditDuplicate, tr("&Duplicate"), QString(), {QKeySequence(tr("Ctrl+D"))}),
             &QAction::triggered, this, [this] {
-                CMapEditorDoc* doc = Doc();
+                CMapEditorDoc* doc = EditableDoc();
                 if (!doc || doc->GetSelectedIds().empty())
                     return;
                 std::string why;
@@ -77,15 +72,15 @@ void CMainFrame::AddSelectionCommands()
                     statusBar()->showMessage(ToCString(why), 5000);
             });
     connect(AddCommand(cmd::EditSelectAll, tr("Select &All"), QString(), StandardKeys(QKeySequence::SelectAll)),
-            &QAction::triggered, this, [] {
-                if (CMapEditorDoc* doc = Doc())
+            &QAction::triggered, this, [this] {
+                if (CMapEditorDoc* doc = EditableDoc())
                     doc->SelectAll();
             });
 }
 
 void CMainFrame::UpdateSelectionCommands()
 {
-    CMapEditorDoc* doc = Doc();
+    CMapEditorDoc* doc = EditableDoc();
     const bool selected = doc && !doc->GetSelectedIds().empty();
     for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate})
         Command(id)->setEnabled(selected);
@@ -97,7 +92,7 @@ void CMainFrame::UpdateSelectionCommands()
 
 void CMainFrame::PasteClipboard(bool here)
 {
-    CMapEditorDoc* doc = Doc();
+    CMapEditorDoc* doc = EditableDoc();
     if (!doc)
         return;
     const QByteArray text = ClipboardMap();
@@ -116,12 +111,12 @@ void CMainFrame::PasteClipboard(bool here)
         QPoint at = m_pMapView->mapFromGlobal(QCursor::pos());
         if (!m_pMapView->rect().contains(at))
             at = m_pMapView->rect().center();
-        atGround = theApp.m_pWorld->GetEdit()->GetMap()->GroundPoint(POINT{at.x(), at.y()}, ground);
+        atGround = World()->GetEdit()->GetMap()->GroundPoint(POINT{at.x(), at.y()}, ground);
     }
     std::string why;
     if (!doc->Paste(text.toStdString(), atGround ? &ground : nullptr, why))
     {
-        CMapEditorApp::LogLine(QStringLiteral("Refused paste: %1").arg(ToCString(why)));
+        m_context.Log(QStringLiteral("Refused paste: %1").arg(ToCString(why)));
         statusBar()->showMessage(tr("Nothing pasted: %1").arg(ToCString(why)), 5000);
     }
 }

@@ -1,11 +1,8 @@
 #include "frame/SelectionGrid.h"
 
-#include <QMainWindow>
-#include <QStatusBar>
 #include <charconv>
 #include <cmath>
 
-#include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/QtStrings.h"
 #include "engine/Engine.h"
@@ -29,21 +26,14 @@ const char* const TransformNames[] = {
 
 constexpr float Degrees = 180.0f / 3.14159265358979f;
 
-vel::edit::IMap* Map()
+vel::edit::IMap* MapOf(CMapEditorDoc* doc)
 {
-    return theApp.m_pWorld->GetEdit()->GetMap();
+    return doc->GetWorld()->GetEdit()->GetMap();
 }
 
 ObjHandle<IWayPoint> SelectedWayPoint(CMapEditorDoc* doc)
 {
     return HandleCast<IWayPoint>(doc->GetTraceSelection());
-}
-
-void Say(const QString& text)
-{
-    CMapEditorApp::LogLine(QStringLiteral("Refused: %1").arg(text));
-    if (auto* window = theApp.GetMainWnd())
-        window->statusBar()->showMessage(text, 5000);
 }
 
 QString WayPointList(const ObjHandle<IPath>& path)
@@ -84,7 +74,7 @@ bool SelectionGrid::ParseFloat(const QString& text, float& value, QString& why)
 
 std::string SelectionGrid::TargetKey(CMapEditorDoc* doc)
 {
-    if (!doc || !theApp.m_pWorld)
+    if (!doc || !doc->GetWorld())
         return {};
     if (const std::vector<unsigned>& ids = doc->GetSelectedIds(); ids.size() > 1)
         return "objects " + std::to_string(ids.size()) + " " + std::to_string(ids.front()) + " " +
@@ -93,7 +83,7 @@ std::string SelectionGrid::TargetKey(CMapEditorDoc* doc)
         return "object " + std::to_string(o->GetId());
     if (const ObjHandle<IWayPoint> w = SelectedWayPoint(doc))
         return "waypoint " + std::to_string(w->GetNumber());
-    vel::edit::ITrace* trace = Map()->GetTrace();
+    vel::edit::ITrace* trace = MapOf(doc)->GetTrace();
     if (trace->GetEditNode())
         return "node " + std::to_string(trace->GetEditNode()->GetIdentity()->GetHashKey());
     if (trace->GetEditPath())
@@ -113,7 +103,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
     m_grid.Clear();
     m_fields.clear();
     m_rows.clear();
-    if (!doc || !theApp.m_pWorld)
+    if (!doc || !doc->GetWorld())
         return;
     auto add = [&](Field field, GridProperty* row) {
         m_fields[row] = field;
@@ -141,7 +131,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         const auto library = o->GetLibraryObject();
         Row(QObject::tr("Kind"), library ? ToCString(o->GetKindKey()) : QObject::tr("(unknown) %1").arg(ToCString(o->GetKindKey())),
             false, QObject::tr("The library object it is made of."));
-        Row(QObject::tr("Group"), o->GetMapGroup() < 0 ? QObject::tr("(none)") : ToCString(Map()->GetGroupName(o->GetMapGroup())), false);
+        Row(QObject::tr("Group"), o->GetMapGroup() < 0 ? QObject::tr("(none)") : ToCString(MapOf(doc)->GetGroupName(o->GetMapGroup())), false);
         Row(QObject::tr("Id"), QString::number(o->GetId()), false);
         for (int i = 0; i < 9; ++i)
             add(static_cast<Field>(static_cast<int>(Field::PositionX) + i),
@@ -159,7 +149,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         add(Field::Parameter, Row(QObject::tr("Parameter"), QString(), true, QObject::tr("The radius it is drawn and picked with.")));
         QStringList users;
         int place = 1;
-        for (ObjHandle<IPath> p = Map()->GetTrace()->GetFirstPath(); p; Map()->GetTrace()->GetNextPath(p), ++place)
+        for (ObjHandle<IPath> p = MapOf(doc)->GetTrace()->GetFirstPath(); p; MapOf(doc)->GetTrace()->GetNextPath(p), ++place)
             for (ObjHandle<IPathNode> n = p->GetFirstNode(); n; p->GetNextNode(n))
                 if (n->GetWayPoint() && n->GetWayPoint()->GetNumber() == w->GetNumber())
                 {
@@ -168,7 +158,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
                 }
         Row(QObject::tr("Used by"), users.isEmpty() ? QObject::tr("(no path)") : users.join(QStringLiteral(", ")), false);
     }
-    else if (const ObjHandle<IPathNode> n = Map()->GetTrace()->GetEditNode())
+    else if (const ObjHandle<IPathNode> n = MapOf(doc)->GetTrace()->GetEditNode())
     {
         category = GridProperty::Group(QObject::tr("Node"));
         m_category = category.get();
@@ -177,7 +167,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         add(Field::WayPointY, Row(QObject::tr("Position Y"), QString(), true));
         add(Field::WayPointZ, Row(QObject::tr("Position Z"), QString(), true));
     }
-    else if (const ObjHandle<IPath> p = Map()->GetTrace()->GetEditPath())
+    else if (const ObjHandle<IPath> p = MapOf(doc)->GetTrace()->GetEditPath())
     {
         category = GridProperty::Group(QObject::tr("Path"));
         m_category = category.get();
@@ -193,17 +183,17 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         // Counts the map keeps: no walk over a million objects per change.
         unsigned total = 0;
         std::vector<std::pair<QString, unsigned>> groups;
-        for (int g = -1; g < Map()->GetGroupCount(); ++g)
+        for (int g = -1; g < MapOf(doc)->GetGroupCount(); ++g)
         {
-            const unsigned count = Map()->GetObjectCount(g);
+            const unsigned count = MapOf(doc)->GetObjectCount(g);
             total += count;
-            groups.emplace_back(g < 0 ? QObject::tr("(unknown kinds)") : ToCString(Map()->GetGroupName(g)), count);
+            groups.emplace_back(g < 0 ? QObject::tr("(unknown kinds)") : ToCString(MapOf(doc)->GetGroupName(g)), count);
         }
         Row(QObject::tr("Objects"), QString::number(total), false);
         for (const auto& [name, count] : groups)
             if (count)
                 Row(name, QString::number(count), false);
-        const unsigned wayPoints = Map()->GetTrace()->GetWayPointCount(), paths = Map()->GetTrace()->GetPathCount();
+        const unsigned wayPoints = MapOf(doc)->GetTrace()->GetWayPointCount(), paths = MapOf(doc)->GetTrace()->GetPathCount();
         Row(QObject::tr("Waypoints"), QString::number(wayPoints), false);
         Row(QObject::tr("Paths"), QString::number(paths), false);
     }
@@ -223,7 +213,7 @@ void SelectionGrid::Show(Field field, const QVariant& value)
 
 void SelectionGrid::Refresh(CMapEditorDoc* doc)
 {
-    if (!doc || !theApp.m_pWorld || m_rows.empty())
+    if (!doc || !doc->GetWorld() || m_rows.empty())
         return;
     if (const std::vector<unsigned>& ids = doc->GetSelectedIds(); ids.size() > 1)
     {
@@ -237,7 +227,7 @@ void SelectionGrid::Refresh(CMapEditorDoc* doc)
         std::fill(std::begin(same), std::end(same), ids.size() <= MostCompared);
         for (std::size_t k = 0; k < ids.size() && ids.size() <= MostCompared; ++k)
         {
-            const ObjHandle<IMapObject> o = Map()->GetObjectById(ids[k]);
+            const ObjHandle<IMapObject> o = MapOf(doc)->GetObjectById(ids[k]);
             if (!o)
                 continue;
             const plat::Vector3 p = o->GetPosition(), sc = o->GetScale();
@@ -269,11 +259,7 @@ void SelectionGrid::Refresh(CMapEditorDoc* doc)
             Show(static_cast<Field>(static_cast<int>(Field::PositionX) + i), FloatText(values[i]));
         return;
     }
-    ObjHandle<IWayPoint> w = SelectedWayPoint(doc);
-    if (!w)
-        if (const ObjHandle<IPathNode> n = Map()->GetTrace()->GetEditNode())
-            w = n->GetWayPoint();
-    if (w)
+    if (const ObjHandle<IWayPoint> w = doc->GetValueWayPoint())
     {
         const plat::Vector3 p = w->GetPosition();
         Show(Field::WayPointX, FloatText(p.x));
@@ -286,81 +272,24 @@ void SelectionGrid::Refresh(CMapEditorDoc* doc)
 bool SelectionGrid::Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant& value)
 {
     const auto it = m_fields.find(row);
-    if (it == m_fields.end() || !doc || !theApp.m_pWorld)
+    if (it == m_fields.end() || !doc || !doc->GetWorld())
         return false;
     const Field field = it->second;
     // One undo step, named after the row.
-    StepScope step(doc, ToStdString(QObject::tr("Set %1").arg(row->Name())));
-    // Every selected object takes the value, in one step.
-    std::vector<ObjHandle<IMapObject>> objects;
-    for (unsigned id : doc->GetSelectedIds())
-        if (ObjHandle<IMapObject> each = Map()->GetObjectById(id))
-            objects.push_back(each);
+    const std::string stepName = ToStdString(QObject::tr("Set %1").arg(row->Name()));
     if (field == Field::Name)
+        doc->RenameSelected(ToStdString(value.toString()), stepName);
+    else
     {
-        for (const ObjHandle<IMapObject>& each : objects)
-            doc->RenameMapObject(each, ToStdString(value.toString()));
-        Refresh(doc);
-        return false; // the row shows the engine's value
-    }
-    float number = 0;
-    QString why;
-    if (!ParseFloat(value.toString(), number, why))
-    {
-        Say(why);
-        return false;
-    }
-    if (field == Field::ScaleX || field == Field::ScaleY || field == Field::ScaleZ)
-    {
-        if (number <= 0 && !objects.empty())
-        {
-            Say(QObject::tr("A scale must be above 0"));
-            return false;
-        }
-    }
-    for (const ObjHandle<IMapObject>& o : objects)
-    {
-        plat::Vector3 p = o->GetPosition(), s = o->GetScale();
-        plat::YawPitchRoll a = plat::YawPitchRollOf(o->GetRotation());
-        switch (field)
-        {
-        case Field::PositionX: p.x = number; o->SetPosition(p); break;
-        case Field::PositionY: p.y = number; o->SetPosition(p); break;
-        case Field::PositionZ: p.z = number; o->SetPosition(p); break;
-        case Field::Yaw: a.yaw = number / Degrees; break;
-        case Field::Pitch: a.pitch = number / Degrees; break;
-        case Field::Roll: a.roll = number / Degrees; break;
-        default:
-            (field == Field::ScaleX ? s.x : field == Field::ScaleY ? s.y : s.z) = number;
-            o->SetScale(s);
-            break;
-        }
-        if (field == Field::Yaw || field == Field::Pitch || field == Field::Roll)
-            o->SetRotation(plat::QuaternionRotationYawPitchRoll(a.yaw, a.pitch, a.roll));
-    }
-    if (objects.empty())
-    {
-        ObjHandle<IWayPoint> w = SelectedWayPoint(doc);
-        if (!w)
-            if (const ObjHandle<IPathNode> n = Map()->GetTrace()->GetEditNode())
-                w = n->GetWayPoint();
-        if (!w)
-            return false;
-        plat::Vector3 p = w->GetPosition();
-        if (field == Field::Parameter)
-        {
-            if (number <= 0)
-            {
-                Say(QObject::tr("A parameter must be above 0"));
-                return false;
-            }
-            w->SetParameter(number);
-        }
-        else
-        {
-            (field == Field::WayPointX ? p.x : field == Field::WayPointY ? p.y : p.z) = number;
-            w->SetPosition(p);
-        }
+        float number = 0;
+        QString why;
+        std::string refused;
+        if (!ParseFloat(value.toString(), number, why))
+            m_refuse(why);
+        else if (!doc->SetSelectedValue(static_cast<SelectionValue>(static_cast<int>(field) - 1), number, stepName,
+                                        refused) &&
+                 !refused.empty())
+            m_refuse(ToCString(refused));
     }
     Refresh(doc);
     return false; // the row shows the engine's value

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -17,7 +18,11 @@ class GridProperty;
 class SelectionGrid
 {
 public:
-    explicit SelectionGrid(CPropertyGrid& grid) : m_grid(grid) {}
+    // `refuse` tells the user why a typed value was not taken.
+    SelectionGrid(CPropertyGrid& grid, std::function<void(const QString&)> refuse)
+        : m_grid(grid), m_refuse(std::move(refuse))
+    {
+    }
 
     // What is selected now, as a key: when it changes, Fill builds anew.
     static std::string TargetKey(CMapEditorDoc* doc);
@@ -35,6 +40,7 @@ public:
     static bool ParseFloat(const QString& text, float& value, QString& why);
 
 private:
+    // After Name, in the order of SelectionValue.
     enum class Field
     {
         Name, PositionX, PositionY, PositionZ, Yaw, Pitch, Roll, ScaleX, ScaleY, ScaleZ,
@@ -44,6 +50,7 @@ private:
     void Show(Field field, const QVariant& value);
 
     CPropertyGrid& m_grid;
+    std::function<void(const QString&)> m_refuse;
     GridProperty* m_category = nullptr;
     std::map<GridProperty*, Field> m_fields;
     std::map<Field, GridProperty*> m_rows;

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
 #include "app/QtStrings.h"
@@ -43,13 +42,14 @@ void StatusInfo::Set(QLabel* label, const QString& text)
 
 void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
 {
-    if (!doc || !theApp.m_pWorld)
+    vel::game::IWorld* world = doc ? doc->GetWorld() : nullptr;
+    if (!world)
         return;
     QString position;
     CPoint mouse;
     plat::Vector3 ground{};
     if (view && view->MouseInView(mouse) &&
-        theApp.m_pWorld->GetEdit()->GetMap()->GroundPoint(POINT{mouse.x, mouse.y}, ground))
+        world->GetEdit()->GetMap()->GroundPoint(POINT{mouse.x, mouse.y}, ground))
         position = QObject::tr("X %1  Y %2  Z %3")
                        .arg(ground.x, 0, 'f', 2)
                        .arg(ground.y, 0, 'f', 2)
@@ -64,7 +64,7 @@ void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
         selection = ToCString(o->GetName());
     Set(m_selection, selection);
 
-    vel::edit::IMap* map = theApp.m_pWorld->GetEdit()->GetMap();
+    vel::edit::IMap* map = world->GetEdit()->GetMap();
     Set(m_counts, QObject::tr("%1 objects, %2 waypoints, %3 paths")
                       .arg(map->GetTotalObjectCount())
                       .arg(map->GetTrace()->GetWayPointCount())
@@ -76,7 +76,7 @@ void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
     const int mode = doc->GetEditMode();
     Set(m_tool, mode >= 0 && mode < 5 ? QObject::tr(tools[mode]) : QString());
 
-    vel::game::ICamera* camera = theApp.m_pWorld->GetCamera();
+    vel::game::ICamera* camera = world->GetCamera();
     Set(m_fly, camera->IsFlying() ? QObject::tr("Fly speed %1 units/s").arg(camera->GetFlySpeed(), 0, 'g', 3) : QString());
 }
 

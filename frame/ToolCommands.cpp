@@ -23,7 +23,7 @@
 #include "app/DocumentManager.h"
 #include "app/Framing.h"
 #include "app/Translations.h"
-#include "app/MapEditorApp.h"
+#include "app/EditorContext.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
 #include "app/MessageService.h"
@@ -37,16 +37,6 @@
 #include "frame/OptionsDialog.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/ViewPane.h"
-
-namespace
-{
-
-vel::edit::IEdit* Edit()
-{
-    return theApp.m_pWorld->GetEdit();
-}
-
-} // namespace
 
 void CMainFrame::OnToolCommand(UINT id)
 {
@@ -69,10 +59,10 @@ void CMainFrame::OnToolCommand(UINT id)
         break;
     case cmd::ToolRandomAngle: m_pPlacement->m_bRandomAngle = !m_pPlacement->m_bRandomAngle; break;
     case cmd::ToolRandomSize: m_pPlacement->m_bRandomSize = !m_pPlacement->m_bRandomSize; break;
-    case cmd::ToolPerspective: theApp.m_pWorld->GetCamera()->SetCameraMode(0); break;
-    case cmd::ToolIsometric: theApp.m_pWorld->GetCamera()->SetCameraMode(4); break;
-    case cmd::ToolTop: theApp.m_pWorld->GetCamera()->SetCameraMode(3); break;
-    case cmd::ToolGrid: SetGrid(!theApp.m_pWorld->GetView()->IsGridVisible()); break;
+    case cmd::ToolPerspective: World()->GetCamera()->SetCameraMode(0); break;
+    case cmd::ToolIsometric: World()->GetCamera()->SetCameraMode(4); break;
+    case cmd::ToolTop: World()->GetCamera()->SetCameraMode(3); break;
+    case cmd::ToolGrid: SetGrid(!World()->GetView()->IsGridVisible()); break;
     default: break;
     }
     // The action's own toggle must not outlive the model's answer.
@@ -84,7 +74,7 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* cmdUI)
     if (!m_pMapView || !m_pMapView->GetDocument())
         return;
     CMapEditorDoc* doc = m_pMapView->GetDocument();
-    vel::game::ICamera* camera = theApp.m_pWorld->GetCamera();
+    vel::game::ICamera* camera = World()->GetCamera();
     switch (cmdUI->m_nID)
     {
     case cmd::ToolNone: cmdUI->SetCheck(doc->GetEditMode() == 0); break;
@@ -98,7 +88,7 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* cmdUI)
     case cmd::ToolPerspective: cmdUI->SetCheck(camera->GetCameraMode() == 0); break;
     case cmd::ToolIsometric: cmdUI->SetCheck(camera->GetCameraMode() == 4); break;
     case cmd::ToolTop: cmdUI->SetCheck(camera->GetCameraMode() == 3); break;
-    case cmd::ToolGrid: cmdUI->SetCheck(theApp.m_pWorld->GetView()->IsGridVisible()); break;
+    case cmd::ToolGrid: cmdUI->SetCheck(World()->GetView()->IsGridVisible()); break;
     default: cmdUI->SetCheck(0); break;
     }
 }

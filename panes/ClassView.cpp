@@ -14,7 +14,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/MapEditorApp.h"
+#include "app/EditorContext.h"
+#include "app/RunGuarded.h"
 #include "app/LibraryFolders.h"
 #include "app/LibraryKinds.h"
 #include "app/MessageService.h"
@@ -33,11 +34,6 @@ using vel::edit::IMapObject;
 
 namespace
 {
-
-vel::edit::ILibrary* Library()
-{
-    return theApp.m_pWorld->GetEdit()->GetLibrary();
-}
 
 // The sort commands in the order of the "Sorting" menu, with their pictures.
 struct SortChoice
@@ -80,9 +76,15 @@ void CClassView::MapDocEvent::OnMapClosing()
     m_pView->EndPlacement();
 }
 
-CClassView::CClassView(QWidget* parent) : CViewPane(tr("Class View"), parent), m_pDocEvent(new MapDocEvent(this))
+CClassView::CClassView(EditorContext& context, QWidget* parent)
+    : CViewPane(tr("Class View"), parent), m_context(context), m_pDocEvent(new MapDocEvent(this))
 {
     OnCreate();
+}
+
+vel::edit::ILibrary* CClassView::Library() const
+{
+    return m_pDoc->GetWorld()->GetEdit()->GetLibrary();
 }
 
 CClassView::~CClassView()
@@ -172,7 +174,7 @@ void CClassView::OnCreate()
     connect(m_filter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
     LoadPaneImages();
     // Library folders added or removed: the tree shows the new library.
-    if (LibraryFolders* folders = theApp.GetLibraryFolders())
+    if (LibraryFolders* folders = m_context.Library())
     {
         connect(folders, &LibraryFolders::LibraryChanged, this, [this] {
             if (!m_pDoc)
@@ -236,7 +238,7 @@ bool CClassView::eventFilter(QObject* watched, QEvent* event)
 
 void CClassView::OfferLibraryFolder(const QString& folder)
 {
-    LibraryFolders* folders = theApp.GetLibraryFolders();
+    LibraryFolders* folders = m_context.Library();
     if (!folders)
         return;
     // Asked after the drop has finished, so no box runs inside the drag.
@@ -281,7 +283,7 @@ void CClassView::ShowPreviews()
 {
     // Pictures in the cache show at once; the others are drawn in the
     // background and come in through Ready.
-    m_previews->Restart(theApp.m_pWorld);
+    m_previews->Restart(m_pDoc ? m_pDoc->GetWorld() : nullptr);
     for (QTreeWidgetItemIterator it(m_wndLibrary); *it; ++it)
     {
         if (!IsKindItem(*it))

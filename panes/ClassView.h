@@ -16,6 +16,7 @@
 #include "platform/VectorMath.h"
 
 class CMapEditorDoc;
+class EditorContext;
 class CViewTree;
 class PreviewCache;
 class QLineEdit;
@@ -47,7 +48,7 @@ public:
         FolderImage = 2,
     };
 
-    explicit CClassView(QWidget* parent = nullptr);
+    explicit CClassView(EditorContext& context, QWidget* parent = nullptr);
     ~CClassView() override;
 
     void SetDocument(CMapEditorDoc* doc) override;
@@ -103,6 +104,9 @@ private:
                                 const ObjHandlePair& data);
 
     CMapEditorDoc* m_pDoc = nullptr;
+    // The library in use; only while the pane has a document with a world.
+    vel::edit::ILibrary* Library() const;
+    EditorContext& m_context;
     MapDocEvent* m_pDocEvent;
     ObjHandle<vel::edit::IMapObject> m_placing;
     QLineEdit* m_filter = nullptr;

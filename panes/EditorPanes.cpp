@@ -1,6 +1,6 @@
 #include "panes/EditorPanes.h"
 
-#include "app/MapEditorApp.h"
+#include "app/EditorContext.h"
 #include "app/MapEditorView.h"
 
 #include "frame/OutputWnd.h"
@@ -11,22 +11,23 @@
 
 CMainFrame::PaneSet MakeEditorPanes(CMainFrame* frame)
 {
-    auto* classView = new CClassView(frame);
+    EditorContext& context = frame->Context();
+    auto* classView = new CClassView(context, frame);
     CMainFrame::PaneSet panes;
     panes.classView = classView;
     panes.placement = classView;
-    panes.fileView = new CFileView(frame);
+    panes.fileView = new CFileView(context, frame);
     panes.traceView = new CTraceView(frame);
     panes.output = new COutputWnd(frame);
-    panes.properties = new CPropertiesWnd(frame);
+    panes.properties = new CPropertiesWnd(context, frame);
     return panes;
 }
 
-CMainFrame* CreateEditorFrame(const CMainFrame::PaneFactory& createPanes)
+CMainFrame* CreateEditorFrame(EditorContext& context, const CMainFrame::PaneFactory& createPanes)
 {
     CMapEditorView* view = nullptr;
-    auto* frame = new CMainFrame(createPanes, [&view](CMainFrame* parent) {
-        view = new CMapEditorView(theApp.GetDocument(), parent);
+    auto* frame = new CMainFrame(context, createPanes, [&view, &context](CMainFrame* parent) {
+        view = new CMapEditorView(context.Document(), parent);
         return view;
     });
     frame->SetMapView(view);

@@ -8,7 +8,8 @@
 #include <QStandardItemModel>
 #include <QToolBar>
 
-#include "app/MapEditorApp.h"
+#include "app/EditorContext.h"
+#include "app/RunGuarded.h"
 #include "app/Framing.h"
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
@@ -70,7 +71,8 @@ void CFileView::MapDocEvent::OnMapClosing()
         m_pView->m_model->SetMap(nullptr);
 }
 
-CFileView::CFileView(QWidget* parent) : CViewPane(tr("File View"), parent), m_pDocEvent(new MapDocEvent(this))
+CFileView::CFileView(EditorContext& context, QWidget* parent)
+    : CViewPane(tr("File View"), parent), m_context(context), m_pDocEvent(new MapDocEvent(this))
 {
     OnCreate();
 }
@@ -122,7 +124,7 @@ void CFileView::OnCreate()
 
     SetContent(header, m_wndObjects);
 
-    if (QMenu* explorer = theApp.GetContextMenu(QStringLiteral("Explorer")))
+    if (QMenu* explorer = m_context.ContextMenu(QStringLiteral("Explorer")))
         connect(explorer, &QMenu::triggered, this, [this](QAction* a) { OnCommand(a->data().toUInt()); });
     FillSampleTree();
 }
@@ -191,7 +193,7 @@ void CFileView::SetDocument(CMapEditorDoc* doc)
 
 void CFileView::FillObjectTree()
 {
-    m_model->SetMap(theApp.m_pWorld->GetEdit()->GetMap());
+    m_model->SetMap(m_pDoc->GetWorld() ? m_pDoc->GetWorld()->GetEdit()->GetMap() : nullptr);
     ShowSelection(m_pDoc->GetSelection());
 }
 
@@ -322,7 +324,7 @@ bool CFileView::eventFilter(QObject* watched, QEvent* event)
     {
         auto* menu = static_cast<QContextMenuEvent*>(event);
         m_wndObjects->SelectForContextMenu(menu);
-        if (QMenu* explorer = theApp.GetContextMenu(QStringLiteral("Explorer")))
+        if (QMenu* explorer = m_context.ContextMenu(QStringLiteral("Explorer")))
             explorer->popup(menu->globalPos());
         return true;
     }

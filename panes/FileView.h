@@ -6,6 +6,7 @@
 #include "frame/ViewPane.h"
 
 class CMapEditorDoc;
+class EditorContext;
 class CMapObjectListModel;
 class CModelTree;
 class QLineEdit;
@@ -36,7 +37,7 @@ public:
         CFileView* m_pView;
     };
 
-    explicit CFileView(QWidget* parent = nullptr);
+    explicit CFileView(EditorContext& context, QWidget* parent = nullptr);
     ~CFileView() override;
 
     void SetDocument(CMapEditorDoc* doc) override;
@@ -70,6 +71,7 @@ private:
     void FrameFirstMatch();
 
     CMapEditorDoc* m_pDoc = nullptr;
+    EditorContext& m_context;
     MapDocEvent* m_pDocEvent;
     CModelTree* m_wndObjects = nullptr;
     CMapObjectListModel* m_model = nullptr;

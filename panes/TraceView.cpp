@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/Framing.h"
-#include "app/MapEditorApp.h"
+#include "app/RunGuarded.h"
 #include "app/MapEditorDoc.h"
 #include "engine/Engine.h"
 #include "foundation/Error.h"
@@ -21,11 +21,6 @@ using vel::edit::IWayPoint;
 
 namespace
 {
-
-vel::edit::ITrace* Trace()
-{
-    return theApp.m_pWorld->GetEdit()->GetMap()->GetTrace();
-}
 
 const ObjHandlePair* PairOf(const QTreeWidgetItem* item)
 {
@@ -49,7 +44,7 @@ void CTraceView::PathControlEvent::OnPathsChanged()
     m_pView->FillPaths();
     // A waypoint the same click made was listed by OnWayPointAdded: both
     // trees show the traces now, and the idle pass need not fill them again.
-    m_pView->m_layoutRevision = Trace()->GetLayoutRevision();
+    m_pView->m_layoutRevision = m_pView->Trace()->GetLayoutRevision();
 }
 
 void CTraceView::MapDocEvent::OnMapOpened()
@@ -60,6 +55,16 @@ void CTraceView::MapDocEvent::OnMapOpened()
 void CTraceView::MapDocEvent::OnMapClosing()
 {
     m_pView->ClearTrees();
+}
+
+void CTraceView::MapDocEvent::OnTraceLayoutChanged()
+{
+    m_pView->FollowTraceLayout();
+}
+
+vel::edit::ITrace* CTraceView::Trace() const
+{
+    return m_pDoc->GetWorld()->GetEdit()->GetMap()->GetTrace();
 }
 
 CTraceView::CTraceView(QWidget* parent) : CViewPane(tr("Trace View"), parent), m_pDocEvent(new MapDocEvent(this))
@@ -113,10 +118,13 @@ void CTraceView::OnCreate()
     connect(m_wndPaths, &QTreeWidget::currentItemChanged, this, [this] { OnPathSelChanged(); });
     // A double-click shows the item in the 3D view.
     connect(m_wndWayPoints, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { framing::FrameTraceItem(WayPointOf(item)); });
+            [this](QTreeWidgetItem* item) {
+                if (m_pDoc)
+                    framing::FrameTraceItem(*m_pDoc, WayPointOf(item));
+            });
     connect(m_wndPaths, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (const ObjHandlePair* data = PairOf(item))
-            framing::FrameTraceItem(data->second ? HandleCast<vel::edit::ITraceItem>(data->second)
+        if (const ObjHandlePair* data = PairOf(item); data && m_pDoc)
+            framing::FrameTraceItem(*m_pDoc, data->second ? HandleCast<vel::edit::ITraceItem>(data->second)
                                                  : HandleCast<vel::edit::ITraceItem>(data->first));
     });
 
@@ -133,16 +141,11 @@ void CTraceView::OnCreate()
         if (view && view->m_pChild)
             setFocusProxy(view->m_pChild);
     });
-    QPointer<CTraceView> self(this);
-    theApp.AddIdleHandler([self] {
-        if (self)
-            self->FollowTraceLayout();
-    });
 }
 
 void CTraceView::FollowTraceLayout()
 {
-    if (m_pDoc && m_wndWayPoints && theApp.m_pWorld && Trace()->GetLayoutRevision() != m_layoutRevision)
+    if (m_pDoc && m_wndWayPoints && m_pDoc->GetWorld() && Trace()->GetLayoutRevision() != m_layoutRevision)
         FillTrees();
 }
 
@@ -357,14 +360,14 @@ void CTraceView::SelectEditPath(QTreeWidgetItem* item)
 {
     m_wndPaths->setCurrentItem(item);
     const ObjHandlePair* data = PairOf(item);
-    Trace()->SetEditPath(data ? HandleCast<IPath>(data->first) : ObjHandle<IPath>());
+    m_pDoc->SetEditPath(data ? HandleCast<IPath>(data->first) : ObjHandle<IPath>());
 }
 
 void CTraceView::SelectEditNode(QTreeWidgetItem* item)
 {
     m_wndPaths->setCurrentItem(item);
     const ObjHandlePair* data = PairOf(item);
-    Trace()->SetEditNode(data ? HandleCast<IPathNode>(data->second) : ObjHandle<IPathNode>());
+    m_pDoc->SetEditNode(data ? HandleCast<IPathNode>(data->second) : ObjHandle<IPathNode>());
 }
 
 bool CTraceView::IsActiveTree(const CViewTree* tree) const
@@ -393,15 +396,13 @@ void CTraceView::OnDeleteTraceItem()
 
 void CTraceView::NewWayPoint()
 {
-    const ObjHandle<IWayPoint> wayPoint = Trace()->AddWayPoint();
-    wayPoint->SetParameter(7.0f);
-    AddWayPointItem(wayPoint);
+    AddWayPointItem(m_pDoc->AddWayPoint());
     m_layoutRevision = Trace()->GetLayoutRevision(); // listed already
 }
 
 void CTraceView::NewPath()
 {
-    AddPathItem(Trace()->AddPath());
+    AddPathItem(m_pDoc->AddPath());
     m_layoutRevision = Trace()->GetLayoutRevision();
 }
 
@@ -415,7 +416,7 @@ void CTraceView::DeleteSelectedWayPoint()
         throw zep::Error("It's used by path");
     RemoveWayPointItem(item);
     if (wayPoint)
-        Trace()->DeleteWayPoint(wayPoint);
+        m_pDoc->DeleteWayPoint(wayPoint);
 }
 
 void CTraceView::DeleteSelectedPathItem()
@@ -428,9 +429,9 @@ void CTraceView::DeleteSelectedPathItem()
     const ObjHandle<IPathNode> node = data ? HandleCast<IPathNode>(data->second) : ObjHandle<IPathNode>();
     RemovePathItem(item);
     if (path)
-        Trace()->DeletePath(path);
+        m_pDoc->DeletePath(path);
     if (node)
-        node->GetPath()->RemoveNode(node);
+        m_pDoc->RemovePathNode(node);
 }
 
 void CTraceView::SetEditActive(bool active)
@@ -438,7 +439,7 @@ void CTraceView::SetEditActive(bool active)
     CViewPane::SetEditActive(active);
     if (!m_pDoc || !m_wndWayPoints)
         return;
-    Trace()->SetTraceEditing(active);
+    m_pDoc->SetTraceEditing(active);
     SelectWayPoint(active ? m_wndWayPoints->currentItem() : nullptr);
 }
 

@@ -42,6 +42,7 @@ public:
         explicit MapDocEvent(CTraceView* view) : m_pView(view) {}
         void OnMapOpened() override;
         void OnMapClosing() override;
+        void OnTraceLayoutChanged() override;
 
         CTraceView* m_pView;
     };
@@ -97,6 +98,8 @@ private:
     // Fills the trees again when waypoints, paths or nodes came or went by
     // any way (the 3D view, other panes), keeping what was selected.
     void FollowTraceLayout();
+    // The open map's traces; only while the pane has a document with a world.
+    vel::edit::ITrace* Trace() const;
     QTreeWidgetItem* FindPathItem(const ObjHandle<vel::edit::ITraceItem>& pathOrNode) const;
     void NewWayPoint();
     void NewPath();

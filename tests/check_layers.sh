@@ -26,4 +26,14 @@ check frame app engine foundation platform res
 check panes frame app engine foundation platform res
 # The composition root: main puts every layer together.
 check editor panes frame app engine foundation platform res
+# The frame and the panes get what they need handed in (EditorContext, the
+# document): never the application object or its main window.
+for layer in frame panes; do
+    [ -d "$root/$layer" ] || continue
+    global=$(grep -rlE 'theApp|GetMainWnd\(|app/MapEditorApp\.h' "$root/$layer" 2>/dev/null)
+    if [ -n "$global" ]; then
+        echo "$layer/ reaches for the application object: $global"
+        status=1
+    fi
+done
 exit $status

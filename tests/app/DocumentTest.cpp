@@ -65,8 +65,9 @@ protected:
     DocumentTest()
     {
         SetMessageService(&messages);
-        theApp.m_pWorld = vel::CreateWorld({nullptr, 800, 600, false}, false);
-        theApp.m_pWorld->Initialize();
+        world = vel::CreateWorld({nullptr, 800, 600, false}, false);
+        world->Initialize();
+        doc.SetWorld(world);
         doc.OnNewDocument();
         doc.AddObserver(&recorder);
         log.clear();
@@ -74,16 +75,16 @@ protected:
     ~DocumentTest() override
     {
         doc.RemoveObserver(&recorder);
-        theApp.m_pWorld->Shutdown();
-        vel::ReleaseWorld(theApp.m_pWorld);
-        theApp.m_pWorld = nullptr;
+        doc.SetWorld(nullptr);
+        world->Shutdown();
+        vel::ReleaseWorld(world);
         SetMessageService(nullptr);
     }
 
-    IMap& Map() { return *theApp.m_pWorld->GetEdit()->GetMap(); }
+    IMap& Map() { return *world->GetEdit()->GetMap(); }
     ObjHandle<IMapObject> Create(const std::string& key)
     {
-        return doc.CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), key));
+        return doc.CreateMapObject(FindLibraryObject(*world->GetEdit()->GetLibrary(), key));
     }
     int CountObjects()
     {
@@ -95,6 +96,7 @@ protected:
     }
 
     RecordingMessages messages;
+    vel::game::IWorld* world = nullptr;
     CMapEditorDoc doc;
     std::vector<std::string> log;
     Recorder recorder{log};

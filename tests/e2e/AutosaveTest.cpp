@@ -218,7 +218,7 @@ int main(int argc, char** argv)
     messages.answer = IDNO;
     char* phaseArgv[] = {argv[0], nullptr};
     Phase phase;
-    return RunEditorTests(phase, 1, phaseArgv, [] { return CreateEditorFrame(); }, messages,
+    return RunEditorTests(phase, 1, phaseArgv, [] { return CreateEditorFrame(theApp); }, messages,
                           {qEnvironmentVariable("VEL_MAP")});
 }
 

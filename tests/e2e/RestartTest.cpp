@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     }
     char* startArgv[] = {argv[0], nullptr};
     OneStart start;
-    return RunEditorTests(start, 1, startArgv, [] { return CreateEditorFrame(); }, messages);
+    return RunEditorTests(start, 1, startArgv, [] { return CreateEditorFrame(theApp); }, messages);
 }
 
 #include "RestartTest.moc"

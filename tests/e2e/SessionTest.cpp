@@ -371,10 +371,10 @@ int main(int argc, char** argv)
     if (phase == "edit")
     {
         EditSession session;
-        return RunEditorTests(session, 1, testArgv, [] { return CreateEditorFrame(); }, messages, {mapPath});
+        return RunEditorTests(session, 1, testArgv, [] { return CreateEditorFrame(theApp); }, messages, {mapPath});
     }
     ReopenSession session;
-    return RunEditorTests(session, 1, testArgv, [] { return CreateEditorFrame(); }, messages, {mapPath});
+    return RunEditorTests(session, 1, testArgv, [] { return CreateEditorFrame(theApp); }, messages, {mapPath});
 }
 
 #include "SessionTest.moc"

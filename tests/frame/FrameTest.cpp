@@ -67,7 +67,7 @@ CMainFrame::PaneSet RecordingPanes(CMainFrame* frame)
     panes.fileView = new RecordingPane("File View", "file", frame);
     panes.traceView = new RecordingPane("Trace View", "trace", frame);
     panes.output = new COutputWnd(frame);
-    panes.properties = new CPropertiesWnd(frame);
+    panes.properties = new CPropertiesWnd(frame->Context(), frame);
     return panes;
 }
 
@@ -374,7 +374,7 @@ private slots:
             doc->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Props/Crate"));
         for (int i = 1; i <= 4; ++i)
             crate->SetPosition({static_cast<float>(i), 0, 0});
-        Idle();
+        doc->AnnounceChanges(); // as the 3D view does after handing the engine input
         QCOMPARE(doc->GetUndoStack()->count(), 2);
         QSettings().remove("Autosave");
         QSettings().remove("History");
@@ -438,7 +438,7 @@ private slots:
         frame->Command(cmd::ToolCube)->setShortcut(QKeySequence("Ctrl+B"));
         frame->SaveLayout();
 
-        CMainFrame again(RecordingPanes);
+        CMainFrame again(theApp, RecordingPanes);
         QCoreApplication::processEvents();
         const auto bars = again.ToolBars();
         QCOMPARE(bars.size(), std::size_t{3});
@@ -471,13 +471,13 @@ private slots:
         // Settings of an earlier start that stored the empty key keep the usual one.
         QSettings().setValue("MainFrame/shortcuts/" + QString::number(cmd::FileSaveAs), QString());
         QSettings().remove("MainFrame/shortcutsFormat");
-        CMainFrame again(RecordingPanes, PlainView);
+        CMainFrame again(theApp, RecordingPanes, PlainView);
         QCOMPARE(again.Command(cmd::FileSaveAs)->shortcut(), QKeySequence("Ctrl+Shift+S"));
         // A key the user cleared stays cleared.
         again.Command(cmd::ToolMagnet)->setShortcut(QKeySequence("Ctrl+M"));
         again.Command(cmd::FileSave)->setShortcuts({});
         again.SaveLayout();
-        CMainFrame third(RecordingPanes, PlainView);
+        CMainFrame third(theApp, RecordingPanes, PlainView);
         QVERIFY(third.Command(cmd::FileSave)->shortcuts().isEmpty());
         QCOMPARE(third.Command(cmd::ToolMagnet)->shortcut(), QKeySequence("Ctrl+M"));
         QCOMPARE(third.Command(cmd::FileSaveAs)->shortcut(), QKeySequence("Ctrl+Shift+S"));
@@ -485,7 +485,7 @@ private slots:
         QSettings().setValue("MainFrame/toolbarCommands/toolbar-standard",
                              QStringList{QString::number(cmd::FileNew), QString::number(cmd::EditPaste)});
         QSettings().remove("MainFrame/toolbarsFormat");
-        CMainFrame older(RecordingPanes, PlainView);
+        CMainFrame older(theApp, RecordingPanes, PlainView);
         QCOMPARE(older.ToolBars().front()->Commands(),
                  (std::vector<UINT>{cmd::FileNew, cmd::EditPaste, 0, cmd::EditUndo, cmd::EditRedo}));
         QSettings().remove("MainFrame");
@@ -499,7 +499,7 @@ private slots:
         QSettings().remove("MainFrame");
         QRect normal;
         {
-            CMainFrame fresh(RecordingPanes, PlainView);
+            CMainFrame fresh(theApp, RecordingPanes, PlainView);
             fresh.show();
             QVERIFY(QTest::qWaitForWindowExposed(&fresh));
             QTRY_VERIFY(fresh.IsCentralWidgetUsable());
@@ -508,7 +508,7 @@ private slots:
         for (const bool garbage : {true, false})
         {
             {
-                CMainFrame squeezed(RecordingPanes, PlainView);
+                CMainFrame squeezed(theApp, RecordingPanes, PlainView);
                 squeezed.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&squeezed));
                 QDockWidget* properties = squeezed.findChild<QDockWidget*>("pane-properties");
@@ -518,7 +518,7 @@ private slots:
             }
             if (garbage)
                 QSettings().setValue("MainFrame/state", QByteArray("not a layout"));
-            CMainFrame again(RecordingPanes, PlainView);
+            CMainFrame again(theApp, RecordingPanes, PlainView);
             again.show();
             QVERIFY(QTest::qWaitForWindowExposed(&again));
             QTRY_VERIFY2(again.IsCentralWidgetUsable(), garbage ? "garbage" : "squeezed");
@@ -543,7 +543,7 @@ private slots:
 int main(int argc, char** argv)
 {
     FrameTest test;
-    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(RecordingPanes); }, messages);
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(theApp, RecordingPanes); }, messages);
 }
 
 #include "FrameTest.moc"

@@ -398,7 +398,7 @@ private slots:
 int main(int argc, char** argv)
 {
     PanesTest test;
-    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(theApp); }, messages);
 }
 
 #include "PanesTest.moc"

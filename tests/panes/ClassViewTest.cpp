@@ -605,7 +605,7 @@ private slots:
 int main(int argc, char** argv)
 {
     ClassViewTest test;
-    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(theApp); }, messages);
 }
 
 #include "ClassViewTest.moc"

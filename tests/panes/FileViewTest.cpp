@@ -83,7 +83,7 @@ private slots:
 
     void anUnboundPaneShowsTheSampleTree()
     {
-        CFileView sample;
+        CFileView sample(theApp);
         CModelTree* tree = sample.Tree();
         QAbstractItemModel* rows = tree->model();
         QCOMPARE(rows->rowCount(), 1);
@@ -352,7 +352,7 @@ private slots:
     void destroyingABoundPaneLeavesNoSelection()
     {
         ObjHandle<IMapObject> crate = Create("Props/Crate");
-        auto* pane = new CFileView;
+        auto* pane = new CFileView(theApp);
         pane->SetDocument(Doc());
         Doc()->SetSelection(crate);
         QVERIFY(pane->Tree()->currentIndex().isValid());
@@ -364,7 +364,7 @@ private slots:
 int main(int argc, char** argv)
 {
     FileViewTest test;
-    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(theApp); }, messages);
 }
 
 #include "FileViewTest.moc"

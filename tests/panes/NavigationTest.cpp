@@ -295,7 +295,7 @@ private slots:
 int main(int argc, char** argv)
 {
     NavigationTest test;
-    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(theApp); }, messages);
 }
 
 #include "NavigationTest.moc"

@@ -251,7 +251,7 @@ private slots:
 int main(int argc, char** argv)
 {
     SelectionTest test;
-    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(theApp); }, messages);
 }
 
 #include "SelectionTest.moc"

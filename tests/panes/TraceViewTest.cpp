@@ -309,8 +309,7 @@ private slots:
         // A path deleted behind the pane's back: the labels follow.
         ObjHandle<IPath> first = Trace().GetFirstPath();
         paths->setCurrentItem(paths->topLevelItem(1));
-        Trace().DeletePath(first);
-        theApp.OnIdle(0);
+        Doc()->DeletePath(first);
         QCOMPARE(Labels(paths), (QStringList{"path 1", "  node 5", "  node 1"}));
         QCOMPARE(paths->currentItem(), paths->topLevelItem(0));
         Frame()->SetActivePane(nullptr);
@@ -354,7 +353,7 @@ private slots:
 int main(int argc, char** argv)
 {
     TraceViewTest test;
-    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(theApp); }, messages);
 }
 
 #include "TraceViewTest.moc"

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     qputenv("LC_ALL", "ru_RU.UTF-8");
     qputenv("LC_MESSAGES", "ru_RU.UTF-8");
     RussianTest test;
-    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(); }, messages);
+    return RunEditorTests(test, argc, argv, [] { return CreateEditorFrame(theApp); }, messages);
 }
 
 #include "RussianTest.moc"
