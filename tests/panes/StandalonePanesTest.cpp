@@ -1,0 +1,161 @@
+// The panes built on a document alone: no main window, no application
+// object. Each follows what the document announces and edits through it.
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+#include "app/MapEditorApp.h"
+#include "frame/PropertiesWnd.h"
+#include "frame/PropertyGrid.h"
+#include "frame/ModelTree.h"
+#include "frame/ViewTree.h"
+#include "panes/ClassView.h"
+#include "panes/FileView.h"
+#include "panes/MapObjectListModel.h"
+#include "panes/TraceView.h"
+#include "tests/support/KeepGlDriverLoaded.h"
+#include "tests/support/LibraryLookup.h"
+#include "tests/support/StandalonePane.h"
+
+using namespace vel::edit;
+
+namespace
+{
+
+ObjHandle<IMapObject> Create(StandaloneEditor& editor, const std::string& key)
+{
+    CMapEditorDoc* doc = editor.Document();
+    return doc->CreateMapObject(FindLibraryObject(*doc->GetWorld()->GetEdit()->GetLibrary(), key));
+}
+
+QString Shown(CPropertiesWnd& pane, const char* row)
+{
+    GridProperty* property = pane.PropertyList()->FindProperty(QString::fromLatin1(row));
+    return property ? property->Value().toString() : QStringLiteral("(no row)");
+}
+
+QStringList TopLabels(const QTreeWidget* tree)
+{
+    QStringList labels;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        labels << tree->topLevelItem(i)->text(0);
+    return labels;
+}
+
+// The application object is never started or asked: what the panes use
+// was handed to them.
+void VerifyNoApplication()
+{
+    QVERIFY(!theApp.GetMainWnd());
+    QVERIFY(!theApp.GetDocument());
+    QVERIFY(!theApp.m_pWorld);
+}
+
+} // namespace
+
+class StandalonePanesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void propertiesFollowWhatTheDocumentAnnounces()
+    {
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        CPropertiesWnd pane(editor);
+        pane.SetDocument(doc);
+        const ObjHandle<IMapObject> crate = Create(editor, "Props/Crate");
+        doc->SetSelection(crate);
+        QTRY_VERIFY(pane.IsShowingSelection());
+        QCOMPARE(Shown(pane, "Name"), QStringLiteral("Crate 1"));
+
+        // A drag: the engine moves the object, the view tells the document.
+        crate->SetPosition({4, 0, 0});
+        doc->AnnounceChanges();
+        QTRY_COMPARE(Shown(pane, "Position X"), QStringLiteral("4"));
+        // Nothing announced, nothing read: the pane does not poll.
+        crate->SetPosition({5, 0, 0});
+        QTest::qWait(50);
+        QCOMPARE(Shown(pane, "Position X"), QStringLiteral("4"));
+        doc->AnnounceChanges();
+        QTRY_COMPARE(Shown(pane, "Position X"), QStringLiteral("5"));
+
+        // A typed value is one named step of the document's history.
+        const int steps = doc->GetUndoStack()->count();
+        pane.PropertyList()->SetPropertyValue(pane.PropertyList()->FindProperty("Position Y"), QStringLiteral("2"));
+        QCOMPARE(crate->GetPosition().y, 2.0f);
+        QCOMPARE(doc->GetUndoStack()->count(), steps + 1);
+        QCOMPARE(doc->GetUndoStack()->text(steps), QStringLiteral("Set Position Y"));
+        // A refused one leaves map and history, and says why where the pane
+        // was told to.
+        pane.PropertyList()->SetPropertyValue(pane.PropertyList()->FindProperty("Scale X"), QStringLiteral("0"));
+        QCOMPARE(crate->GetScale().x, 1.0f);
+        QCOMPARE(doc->GetUndoStack()->count(), steps + 1);
+        QCOMPARE(editor.statuses, QStringList{QStringLiteral("A scale must be above 0")});
+        QCOMPARE(editor.log.last(), QStringLiteral("Refused: A scale must be above 0"));
+        // The undo is announced too.
+        doc->GetUndoStack()->undo();
+        QTRY_COMPARE(Shown(pane, "Position Y"), QStringLiteral("0"));
+        pane.SetDocument(nullptr);
+        QCOMPARE(doc->ObserverCount(), std::size_t{0});
+        VerifyNoApplication();
+    }
+
+    void theTraceViewFollowsTheLayoutItIsTold()
+    {
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        CTraceView pane;
+        pane.SetDocument(doc);
+        doc->AddWayPoint();
+        doc->AddWayPoint();
+        QCOMPARE(TopLabels(pane.WayPointTree()), (QStringList{"wp 1", "wp 2"}));
+        doc->GetUndoStack()->undo();
+        QCOMPARE(TopLabels(pane.WayPointTree()), QStringList{"wp 1"});
+        // A change made inside a larger step is told when the step ends.
+        doc->BeginStep();
+        doc->AddPath();
+        QCOMPARE(pane.PathTree()->topLevelItemCount(), 0);
+        doc->EndStep();
+        QCOMPARE(TopLabels(pane.PathTree()), QStringList{"path 1"});
+        VerifyNoApplication();
+    }
+
+    void theFileViewAndTheClassViewShowTheDocumentsWorld()
+    {
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        CFileView files(editor);
+        files.SetDocument(doc);
+        Create(editor, "Props/Crate");
+        Create(editor, "Props/Crate");
+        files.Model()->Sync();
+        QAbstractItemModel* list = files.Tree()->model();
+        QModelIndex props;
+        for (int i = 0; i < list->rowCount(); ++i)
+            if (list->index(i, 0).data().toString() == QStringLiteral("Props"))
+                props = list->index(i, 0);
+        QVERIFY(props.isValid());
+        QCOMPARE(list->rowCount(props), 2);
+
+        CClassView kinds(editor);
+        kinds.SetDocument(doc);
+        QVERIFY(kinds.Tree()->topLevelItemCount() > 0);
+        kinds.SetDocument(nullptr);
+        files.SetDocument(nullptr);
+        VerifyNoApplication();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    KeepGlDriverLoaded();
+    QApplication app(argc, argv);
+    StandalonePanesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StandalonePanesTest.moc"
