@@ -145,20 +145,6 @@ private slots:
         QVERIFY(!object->first && object->second);
     }
 
-    void bindingFillsRebindingTheSameDoesNothingUnbindingEmpties()
-    {
-        CViewTree* tree = Pane()->Tree();
-        QTreeWidgetItem* first = tree->topLevelItem(0);
-        Pane()->SetDocument(Doc());
-        QCOMPARE(tree->topLevelItem(0), first);
-        Pane()->SetDocument(nullptr);
-        QCOMPARE(tree->topLevelItemCount(), 0);
-        Pane()->hide();
-        Pane()->SetDocument(Doc());
-        QCOMPARE(tree->topLevelItemCount(), 4);
-        Pane()->show();
-    }
-
     void aRightClickSelectsTheItemAndShowsNoMenu()
     {
         CViewTree* tree = Pane()->Tree();

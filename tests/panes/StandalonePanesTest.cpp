@@ -124,7 +124,7 @@ private slots:
         VerifyNoApplication();
     }
 
-    void theFileViewAndTheClassViewShowTheDocumentsWorld()
+    void theFileViewListsWhatTheDocumentAdds()
     {
         StandaloneEditor editor;
         CMapEditorDoc* doc = editor.Document();
@@ -141,11 +141,26 @@ private slots:
         QVERIFY(props.isValid());
         QCOMPARE(list->rowCount(props), 2);
 
-        CClassView kinds(editor);
-        kinds.SetDocument(doc);
-        QVERIFY(kinds.Tree()->topLevelItemCount() > 0);
-        kinds.SetDocument(nullptr);
         files.SetDocument(nullptr);
+        VerifyNoApplication();
+    }
+
+    void theClassViewBindsFillsRebindsAndEmpties()
+    {
+        StandaloneEditor editor;
+        CClassView pane(editor);
+        CViewTree* tree = pane.Tree();
+        pane.SetDocument(editor.Document());
+        QCOMPARE(tree->topLevelItemCount(), 4);
+        QTreeWidgetItem* first = tree->topLevelItem(0);
+        pane.SetDocument(editor.Document());
+        QCOMPARE(tree->topLevelItem(0), first);
+        pane.SetDocument(nullptr);
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        pane.hide();
+        pane.SetDocument(editor.Document());
+        QCOMPARE(tree->topLevelItemCount(), 4);
+        pane.SetDocument(nullptr);
         VerifyNoApplication();
     }
 };
