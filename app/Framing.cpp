@@ -74,12 +74,8 @@ bool FrameSelection(CMapEditorDoc& doc)
     ITrace* trace = map->GetTrace();
     if (trace->GetTraceEditing())
     {
-        if (doc.GetTraceSelection())
-            return FrameTraceItem(doc, doc.GetTraceSelection());
-        if (trace->GetEditNode())
-            return FrameTraceItem(doc, trace->GetEditNode());
-        if (trace->GetEditPath())
-            return FrameTraceItem(doc, trace->GetEditPath());
+        if (const ObjHandle<ITraceItem> shown = doc.GetShownTraceItem())
+            return FrameTraceItem(doc, shown);
     }
     std::vector<unsigned> ids = doc.GetSelectedIds();
     if (ids.empty() && doc.GetSelection())

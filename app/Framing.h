@@ -10,8 +10,8 @@ class CMapEditorDoc;
 namespace framing
 {
 
-// The selected objects; while the trace is being edited, the selected
-// waypoint, else the path or node being edited.
+// The selected objects; while the trace is being edited, the trace item
+// the panes show (the waypoint, path or node chosen last).
 bool FrameSelection(CMapEditorDoc& doc);
 // A waypoint, a path (all its waypoints) or a path node (its waypoint).
 bool FrameTraceItem(CMapEditorDoc& doc, const ObjHandle<vel::edit::ITraceItem>& item);

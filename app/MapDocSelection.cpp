@@ -220,6 +220,8 @@ void CMapEditorDoc::SetTraceSelection(const ObjHandle<vel::edit::ITraceItem>& it
     if (wasMany)
         ForEachObserver([](MapDocObserver* o) { o->OnSelectionSetChanged(); });
     m_traceSelection = item;
+    if (item)
+        m_pathChosenLast = false;
     ObjHandle<vel::edit::IControl> copy;
     if (m_traceSelection)
         copy = Map()->GetTrace()->CreateControl(m_traceSelection, controlEvent);

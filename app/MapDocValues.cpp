@@ -68,13 +68,30 @@ std::vector<ObjHandle<IMapObject>> CMapEditorDoc::SelectedObjects() const
     return objects;
 }
 
+ObjHandle<vel::edit::ITraceItem> CMapEditorDoc::GetShownTraceItem() const
+{
+    using vel::edit::ITraceItem;
+    const ObjHandle<ITraceItem> wayPoint = HandleCast<ITraceItem>(HandleCast<IWayPoint>(m_traceSelection));
+    ObjHandle<ITraceItem> edited;
+    if (m_world)
+    {
+        vel::edit::ITrace* trace = Map()->GetTrace();
+        if (const ObjHandle<IPathNode> node = trace->GetEditNode())
+            edited = HandleCast<ITraceItem>(node);
+        else if (const ObjHandle<IPath> path = trace->GetEditPath())
+            edited = HandleCast<ITraceItem>(path);
+    }
+    if (m_pathChosenLast)
+        return edited ? edited : wayPoint;
+    return wayPoint ? wayPoint : edited;
+}
+
 ObjHandle<IWayPoint> CMapEditorDoc::GetValueWayPoint() const
 {
-    if (const ObjHandle<IWayPoint> w = HandleCast<IWayPoint>(m_traceSelection))
+    const ObjHandle<vel::edit::ITraceItem> shown = GetShownTraceItem();
+    if (const ObjHandle<IWayPoint> w = HandleCast<IWayPoint>(shown))
         return w;
-    if (!m_world)
-        return {};
-    const ObjHandle<IPathNode> node = Map()->GetTrace()->GetEditNode();
+    const ObjHandle<IPathNode> node = HandleCast<IPathNode>(shown);
     return node ? node->GetWayPoint() : ObjHandle<IWayPoint>();
 }
 
@@ -137,6 +154,8 @@ void CMapEditorDoc::SetEditPath(const ObjHandle<IPath>& path)
     if (!m_world)
         return;
     Map()->GetTrace()->SetEditPath(path);
+    if (path)
+        m_pathChosenLast = true;
     AnnounceChanges();
 }
 
@@ -145,6 +164,8 @@ void CMapEditorDoc::SetEditNode(const ObjHandle<IPathNode>& node)
     if (!m_world)
         return;
     Map()->GetTrace()->SetEditNode(node);
+    if (node)
+        m_pathChosenLast = true;
     AnnounceChanges();
 }
 

@@ -154,6 +154,8 @@ void CMapEditorDoc::AnnounceChanges()
     m_announcedLayout = layout;
     const std::size_t focus = TraceFocus();
     const bool focusChanged = focus != m_announcedTraceFocus;
+    if (focusChanged && focus != 0)
+        m_pathChosenLast = true; // a click in the 3D view picked a path's node
     m_announcedTraceFocus = focus;
     if (layoutChanged)
         ForEachObserver([](MapDocObserver* o) { o->OnTraceLayoutChanged(); });

@@ -135,8 +135,11 @@ public:
     // set when the value is refused (a scale or parameter not above 0).
     void RenameSelected(const std::string& name, const std::string& stepName);
     bool SetSelectedValue(SelectionValue field, float value, const std::string& stepName, std::string& why);
-    // The waypoint whose values the panes show: the selected one, else the
-    // waypoint of the node being edited.
+    // The trace item the panes show: of the selected waypoint and the path
+    // or node being edited, the one chosen last (a node before its path).
+    ObjHandle<vel::edit::ITraceItem> GetShownTraceItem() const;
+    // The waypoint whose values the panes show: the one shown, or the
+    // waypoint of the node shown.
     ObjHandle<vel::edit::IWayPoint> GetValueWayPoint() const;
 
     // The traces: editing on or off, the path and node being edited, and
@@ -204,6 +207,7 @@ private:
     // What the observers were last told of (AnnounceChanges).
     unsigned long long m_announcedRevision = 0, m_announcedLayout = 0;
     std::size_t m_announcedTraceFocus = 0; // the edited path and node
+    bool m_pathChosenLast = false; // the edited path or node, not the selected waypoint
     int m_openSteps = 0;
     // A change made outside any step is a step of its own: told at once.
     void AnnounceOutsideSteps();

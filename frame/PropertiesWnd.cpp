@@ -25,7 +25,12 @@ public:
     void OnTraceSelectionChanged() override { m_pane.ScheduleFollow(); }
     void OnMapObjRenamed(const ObjHandle<vel::edit::IMapObject>&) override { Values(); }
     void OnMapValuesChanged() override { Values(); }
-    void OnTraceLayoutChanged() override { Values(); }
+    void OnTraceLayoutChanged() override
+    {
+        // Which paths use a waypoint, a path's nodes: rows built by Fill.
+        m_pane.m_layoutChanged = true;
+        Values();
+    }
     void OnMapOpened() override { Values(); }
     void OnMapClosing() override { Values(); }
 
@@ -142,7 +147,7 @@ void CPropertiesWnd::ShowView(const QString& name)
         [this](GridProperty* row, const QVariant& value) { return m_selection->Apply(m_pDoc, row, value); });
     m_selection->Fill(m_pDoc);
     m_shownTarget = SelectionGrid::TargetKey(m_pDoc);
-    m_valuesChanged = false;
+    m_valuesChanged = m_layoutChanged = false;
     m_wndPropertyList->ExpandAll();
 }
 
@@ -171,7 +176,7 @@ void CPropertiesWnd::FollowDocument()
     if (IsShowingSelection() && m_valuesChanged)
     {
         m_valuesChanged = false;
-        if (target == "map")
+        if (target == "map" || std::exchange(m_layoutChanged, false))
             m_selection->Fill(m_pDoc);
         else
             m_selection->Refresh(m_pDoc);

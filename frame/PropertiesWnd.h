@@ -60,7 +60,7 @@ private:
     EditorContext& m_context;
     CMapEditorDoc* m_pDoc = nullptr;
     std::unique_ptr<DocEvents> m_docEvents;
-    bool m_followPending = false, m_valuesChanged = false;
+    bool m_followPending = false, m_valuesChanged = false, m_layoutChanged = false;
     std::unique_ptr<SelectionGrid> m_selection;
     bool m_userChoseOther = false; // the user picked a view other than "Selection"
     std::string m_shownTarget;

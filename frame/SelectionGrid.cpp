@@ -31,10 +31,6 @@ vel::edit::IMap* MapOf(CMapEditorDoc* doc)
     return doc->GetWorld()->GetEdit()->GetMap();
 }
 
-ObjHandle<IWayPoint> SelectedWayPoint(CMapEditorDoc* doc)
-{
-    return HandleCast<IWayPoint>(doc->GetTraceSelection());
-}
 
 QString WayPointList(const ObjHandle<IPath>& path)
 {
@@ -81,13 +77,13 @@ std::string SelectionGrid::TargetKey(CMapEditorDoc* doc)
                std::to_string(ids.back()) + " " + std::to_string(doc->GetSelection() ? doc->GetSelection()->GetId() : 0);
     if (const ObjHandle<IMapObject> o = doc->GetSelection())
         return "object " + std::to_string(o->GetId());
-    if (const ObjHandle<IWayPoint> w = SelectedWayPoint(doc))
+    const ObjHandle<vel::edit::ITraceItem> shown = doc->GetShownTraceItem();
+    if (const ObjHandle<IWayPoint> w = HandleCast<IWayPoint>(shown))
         return "waypoint " + std::to_string(w->GetNumber());
-    vel::edit::ITrace* trace = MapOf(doc)->GetTrace();
-    if (trace->GetEditNode())
-        return "node " + std::to_string(trace->GetEditNode()->GetIdentity()->GetHashKey());
-    if (trace->GetEditPath())
-        return "path " + std::to_string(trace->GetEditPath()->GetIdentity()->GetHashKey());
+    if (HandleCast<IPathNode>(shown))
+        return "node " + std::to_string(shown->GetIdentity()->GetHashKey());
+    if (HandleCast<IPath>(shown))
+        return "path " + std::to_string(shown->GetIdentity()->GetHashKey());
     return "map";
 }
 
@@ -138,7 +134,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
                 Row(QObject::tr(TransformNames[i]), QString(), true,
                     i >= 3 && i < 6 ? QObject::tr("Degrees: yaw about Y, pitch about X, roll about Z.") : QString()));
     }
-    else if (const ObjHandle<IWayPoint> w = SelectedWayPoint(doc))
+    else if (const ObjHandle<IWayPoint> w = HandleCast<IWayPoint>(doc->GetShownTraceItem()))
     {
         category = GridProperty::Group(QObject::tr("Waypoint"));
         m_category = category.get();
@@ -158,7 +154,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
                 }
         Row(QObject::tr("Used by"), users.isEmpty() ? QObject::tr("(no path)") : users.join(QStringLiteral(", ")), false);
     }
-    else if (const ObjHandle<IPathNode> n = MapOf(doc)->GetTrace()->GetEditNode())
+    else if (const ObjHandle<IPathNode> n = HandleCast<IPathNode>(doc->GetShownTraceItem()))
     {
         category = GridProperty::Group(QObject::tr("Node"));
         m_category = category.get();
@@ -167,7 +163,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         add(Field::WayPointY, Row(QObject::tr("Position Y"), QString(), true));
         add(Field::WayPointZ, Row(QObject::tr("Position Z"), QString(), true));
     }
-    else if (const ObjHandle<IPath> p = MapOf(doc)->GetTrace()->GetEditPath())
+    else if (const ObjHandle<IPath> p = HandleCast<IPath>(doc->GetShownTraceItem()))
     {
         category = GridProperty::Group(QObject::tr("Path"));
         m_category = category.get();

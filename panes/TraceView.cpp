@@ -261,6 +261,12 @@ void CTraceView::AddPathItem(const ObjHandle<IPath>& path)
         AddNodeItem(node, item);
 }
 
+void CTraceView::RelabelPaths()
+{
+    for (int i = 0; i < m_wndPaths->topLevelItemCount(); ++i)
+        m_wndPaths->topLevelItem(i)->setText(0, tr("path %1").arg(i + 1));
+}
+
 void CTraceView::AddNodeItem(const ObjHandle<IPathNode>& node, QTreeWidgetItem* pathItem)
 {
     auto* item = new QTreeWidgetItem(pathItem);
@@ -417,6 +423,7 @@ void CTraceView::DeleteSelectedWayPoint()
     RemoveWayPointItem(item);
     if (wayPoint)
         m_pDoc->DeleteWayPoint(wayPoint);
+    m_layoutRevision = Trace()->GetLayoutRevision();
 }
 
 void CTraceView::DeleteSelectedPathItem()
@@ -432,6 +439,10 @@ void CTraceView::DeleteSelectedPathItem()
         m_pDoc->DeletePath(path);
     if (node)
         m_pDoc->RemovePathNode(node);
+    // The tree shows the change already: the paths take their new places'
+    // numbers, and nothing is listed again (what is open and selected stays).
+    RelabelPaths();
+    m_layoutRevision = Trace()->GetLayoutRevision();
 }
 
 void CTraceView::SetEditActive(bool active)

@@ -98,6 +98,8 @@ private:
     // Fills the trees again when waypoints, paths or nodes came or went by
     // any way (the 3D view, other panes), keeping what was selected.
     void FollowTraceLayout();
+    // "path 1", "path 2" ... by the paths' places in the tree.
+    void RelabelPaths();
     // The open map's traces; only while the pane has a document with a world.
     vel::edit::ITrace* Trace() const;
     QTreeWidgetItem* FindPathItem(const ObjHandle<vel::edit::ITraceItem>& pathOrNode) const;

@@ -1,6 +1,8 @@
 // The panes built on a document alone: no main window, no application
 // object. Each follows what the document announces and edits through it.
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -13,6 +15,7 @@
 #include "panes/ClassView.h"
 #include "panes/FileView.h"
 #include "panes/MapObjectListModel.h"
+#include "panes/TraceSplitView.h"
 #include "panes/TraceView.h"
 #include "tests/support/KeepGlDriverLoaded.h"
 #include "tests/support/LibraryLookup.h"
@@ -41,6 +44,27 @@ QStringList TopLabels(const QTreeWidget* tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         labels << tree->topLevelItem(i)->text(0);
     return labels;
+}
+
+// Opens a map of three waypoints and one path through the first two.
+bool OpenTraces(CMapEditorDoc& doc)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("traces.velMap"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("{\"format\": \"velMap\", \"version\": 1, \"objects\": [], \"waypoints\": [\n"
+               "{\"number\": 1, \"position\": [0, 0, 0]}, {\"number\": 2, \"position\": [30, 0, 0]},\n"
+               "{\"number\": 3, \"position\": [60, 0, 0]}],\n"
+               "\"paths\": [{\"nodes\": [1, 2]}]}\n");
+    file.close();
+    return doc.OnOpenDocument(file.fileName());
+}
+
+QString Category(CPropertiesWnd& pane)
+{
+    const QTreeWidget* tree = pane.PropertyList()->Tree();
+    return tree->topLevelItemCount() ? tree->topLevelItem(0)->text(0) : QString();
 }
 
 // The application object is never started or asked: what the panes use
@@ -102,6 +126,76 @@ private slots:
         pane.SetDocument(nullptr);
         QCOMPARE(doc->ObserverCount(), std::size_t{0});
         VerifyNoApplication();
+    }
+
+    // Whichever trace item was chosen last is shown: a waypoint, a path, a
+    // node, and a waypoint again; which paths use a waypoint follows the
+    // layout.
+    void propertiesShowTheTraceItemChosenLast()
+    {
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        QVERIFY(OpenTraces(*doc));
+        CPropertiesWnd properties(editor);
+        properties.SetDocument(doc);
+        CTraceView traces;
+        traces.SetDocument(doc);
+        CViewTree* wayPoints = traces.WayPointTree();
+        CViewTree* paths = traces.PathTree();
+
+        wayPoints->setCurrentItem(wayPoints->topLevelItem(0));
+        QTRY_COMPARE(Category(properties), QStringLiteral("Waypoint"));
+        QCOMPARE(Shown(properties, "Used by"), QStringLiteral("path 1"));
+        paths->setCurrentItem(paths->topLevelItem(0));
+        QTRY_COMPARE(Category(properties), QStringLiteral("Path"));
+        QCOMPARE(Shown(properties, "Waypoints"), QStringLiteral("1, 2"));
+        paths->setCurrentItem(paths->topLevelItem(0)->child(1));
+        QTRY_COMPARE(Category(properties), QStringLiteral("Node"));
+        QCOMPARE(Shown(properties, "Waypoint"), QStringLiteral("2"));
+        wayPoints->setCurrentItem(wayPoints->topLevelItem(2));
+        QTRY_COMPARE(Category(properties), QStringLiteral("Waypoint"));
+        QCOMPARE(Shown(properties, "Number"), QStringLiteral("3"));
+        QCOMPARE(Shown(properties, "Used by"), QStringLiteral("(no path)"));
+        // Waypoint 1 in a second path: its row follows once it is shown.
+        wayPoints->setCurrentItem(wayPoints->topLevelItem(0));
+        QTRY_COMPARE(Shown(properties, "Number"), QStringLiteral("1"));
+        doc->DeletePath(doc->GetWorld()->GetEdit()->GetMap()->GetTrace()->GetFirstPath());
+        QTRY_COMPARE(Shown(properties, "Used by"), QStringLiteral("(no path)"));
+        doc->GetUndoStack()->undo();
+        QTRY_COMPARE(Shown(properties, "Used by"), QStringLiteral("path 1"));
+        traces.SetDocument(nullptr);
+        properties.SetDocument(nullptr);
+        VerifyNoApplication();
+    }
+
+    // Deleting in the path tree: the other paths take their new numbers at
+    // once, and a node's row goes alone, the open paths and the selection
+    // staying as they were.
+    void deletingInThePathTreeRelabelsAndKeepsTheRest()
+    {
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        QVERIFY(OpenTraces(*doc));
+        doc->AddPath();
+        CTraceView pane;
+        pane.SetDocument(doc);
+        CViewTree* paths = pane.PathTree();
+        pane.Frame()->SetActiveView(static_cast<CTraceSplitView*>(paths->parentWidget()));
+        QCOMPARE(TopLabels(paths), (QStringList{"path 1", "path 2"}));
+        QTreeWidgetItem* second = paths->topLevelItem(1);
+        paths->topLevelItem(0)->setExpanded(true);
+        paths->setCurrentItem(paths->topLevelItem(0)->child(0));
+        pane.OnDeleteTraceItem();
+        QCOMPARE(paths->topLevelItem(1), second); // not listed again
+        QVERIFY(paths->topLevelItem(0)->isExpanded());
+        QCOMPARE(paths->topLevelItem(0)->childCount(), 1);
+        QCOMPARE(paths->topLevelItem(0)->child(0)->text(0), QStringLiteral("node 2"));
+        paths->setCurrentItem(paths->topLevelItem(0));
+        pane.OnDeleteTraceItem();
+        QCOMPARE(TopLabels(paths), QStringList{"path 1"});
+        QCOMPARE(paths->topLevelItem(0), second);
+        QCOMPARE(doc->GetWorld()->GetEdit()->GetMap()->GetTrace()->GetPathCount(), 1u);
+        pane.SetDocument(nullptr);
     }
 
     void theTraceViewFollowsTheLayoutItIsTold()
