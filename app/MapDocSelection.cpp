@@ -183,12 +183,13 @@ std::string CMapEditorDoc::CopySelected()
     return m_selectedIds.empty() ? std::string() : Map()->CopyObjects(m_selectedIds);
 }
 
-bool CMapEditorDoc::Paste(const std::string& text, const plat::Vector3* groundAt, std::string& why)
+bool CMapEditorDoc::Paste(const std::string& text, const plat::Vector3* groundAt, std::string& why,
+                          const std::string& stepName)
 {
     std::vector<unsigned> ids;
     try
     {
-        const StepScope step(this, "Paste");
+        const StepScope step(this, stepName);
         ids = Map()->PasteObjects(text, groundAt);
         for (unsigned id : ids)
         {

@@ -142,6 +142,12 @@ void CMapEditorDoc::EndStep()
         AnnounceChanges();
 }
 
+void CMapEditorDoc::NameStep(const std::string& name)
+{
+    if (m_world)
+        Edit()->GetHistory()->NameOpenStep(name);
+}
+
 void CMapEditorDoc::AnnounceChanges()
 {
     if (!m_world)
@@ -277,6 +283,7 @@ BOOL CMapEditorDoc::OnNewDocument()
         RememberCamera(GetPathName());
     NotifyMapClosing();
     const BOOL result = CDocument::OnNewDocument();
+    m_openedPath.clear();
     Map()->NewMap();
     Map()->GetTrace()->Reset();
     NotifyMapOpened();
@@ -314,7 +321,10 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
     if (!EngineFileStep([&] { m_world->LoadMap(ToStdString(path), std::move(read)); }))
         result = FALSE;
     else
+    {
         RestoreCamera(path); // where it was left, else the whole map as loaded
+        m_openedPath = path;
+    }
     NotifyMapOpened();
     SetHistoryLimit(m_historyLimit);
     if (result)

@@ -77,6 +77,10 @@ public:
     ObjHandle<vel::edit::IMapObject> PlaceObject();
     void EndPlacement();
 
+    // The file the map was opened from (empty for a new map), as it was
+    // when the observers heard OnMapOpened.
+    const QString& GetOpenedPath() const { return m_openedPath; }
+
     // Told after a new map or another map replaced the open one, after a
     // save, and when the map is closed.
     std::function<void()> onMapReplaced, onSaved, onClosed;
@@ -85,6 +89,8 @@ public:
     // after what it changed). Steps nest.
     void BeginStep(const std::string& name = std::string());
     void EndStep();
+    // Names the step being made (known once the gesture is under way).
+    void NameStep(const std::string& name);
     QUndoStack* GetUndoStack();
     // Brings the undo stack in step with the engine's history.
     void SyncHistory();
@@ -129,7 +135,9 @@ public:
     // adds and selects copies (at `groundAt` with their layout kept, when
     // given). False with `why` set when the text is no map.
     std::string CopySelected();
-    bool Paste(const std::string& text, const plat::Vector3* groundAt, std::string& why);
+    // The step is named `stepName` ("Paste", "Duplicate").
+    bool Paste(const std::string& text, const plat::Vector3* groundAt, std::string& why,
+               const std::string& stepName = "Paste");
     // Typed values, each one named step of the edit history. Angles are in
     // degrees. False when there is nothing to take the value, or with `why`
     // set when the value is refused (a scale or parameter not above 0).
@@ -207,6 +215,7 @@ private:
     // What the observers were last told of (AnnounceChanges).
     unsigned long long m_announcedRevision = 0, m_announcedLayout = 0;
     std::size_t m_announcedTraceFocus = 0; // the edited path and node
+    QString m_openedPath;
     bool m_pathChosenLast = false; // the edited path or node, not the selected waypoint
     int m_openSteps = 0;
     // A change made outside any step is a step of its own: told at once.

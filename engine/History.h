@@ -21,6 +21,9 @@ public:
     // "Delete Crate 12", "Add Waypoint 4").
     virtual void OpenStep(const std::string& name) = 0;
     virtual void CloseStep() = 0;
+    // Names the step being made, for a gesture whose name is known only
+    // once under way ("Place Barrel 2"); nothing when no step is open.
+    virtual void NameOpenStep(const std::string& name) = 0;
     virtual bool Undo() = 0;
     virtual bool Redo() = 0;
     virtual int GetUndoCount() = 0;

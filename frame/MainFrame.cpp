@@ -23,6 +23,7 @@
 #include "app/Translations.h"
 #include "app/EditorContext.h"
 #include "app/MapEditorDoc.h"
+#include "app/QtStrings.h"
 #include "app/MapEditorView.h"
 #include "app/MessageService.h"
 #include "app/StandardKeys.h"
@@ -32,6 +33,7 @@
 #include "frame/StatusInfo.h"
 #include "frame/CustomToolBar.h"
 #include "frame/CustomizeDialog.h"
+#include "frame/HistoryPane.h"
 #include "frame/OptionsDialog.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/ViewPane.h"
@@ -275,6 +277,7 @@ void CMainFrame::PlaceDroppedKind(const std::string& key, const CPoint& point)
     SetActivePane(nullptr);
     const StepScope step(doc);
     const ObjHandle<vel::edit::IMapObject> placed = doc->CreateMapObject(kind);
+    doc->NameStep(ToStdString(tr("Place %1").arg(ToCString(placed->GetName()))));
     placed->SetPosition(ground);
     ApplyRandomPlacement(*placed, *m_pPlacement);
     doc->SetSelection(placed);
@@ -380,12 +383,7 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
     addDockWidget(Qt::BottomDockWidgetArea, m_wndOutput);
     addDockWidget(Qt::RightDockWidgetArea, m_wndProperties);
     // The edit history, tabbed with the properties.
-    m_wndHistory = new QDockWidget(tr("History"), this);
-    m_wndHistory->setObjectName(QStringLiteral("pane-history"));
-    auto* steps = new QUndoView(Doc()->GetUndoStack(), m_wndHistory);
-    steps->setObjectName(QStringLiteral("history-steps"));
-    steps->setEmptyLabel(tr("<opened map>"));
-    m_wndHistory->setWidget(steps);
+    m_wndHistory = new HistoryPane(*Doc(), this);
     tabifyDockWidget(m_wndProperties, m_wndHistory);
     m_wndProperties->raise();
     resizeDocks({m_wndFileView, m_wndProperties}, {300, 260}, Qt::Horizontal);

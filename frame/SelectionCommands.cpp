@@ -68,7 +68,7 @@ void CMainFrame::AddSelectionCommands()
                 if (!doc || doc->GetSelectedIds().empty())
                     return;
                 std::string why;
-                if (!doc->Paste(doc->CopySelected(), nullptr, why))
+                if (!doc->Paste(doc->CopySelected(), nullptr, why, ToStdString(tr("Duplicate"))))
                     statusBar()->showMessage(ToCString(why), 5000);
             });
     connect(AddCommand(cmd::EditSelectAll, tr("Select &All"), QString(), StandardKeys(QKeySequence::SelectAll)),

@@ -57,6 +57,12 @@ void EditHistory::Open(const std::string& name)
         m_open = Step{name, {}};
 }
 
+void EditHistory::NameOpen(const std::string& name)
+{
+    if (m_depth > 0)
+        m_open.name = name;
+}
+
 void EditHistory::Close()
 {
     if (m_depth == 0 || --m_depth > 0)

@@ -33,6 +33,8 @@ public:
     // "Delete Crate 12", "Add Waypoint 4").
     void Open(const std::string& name);
     void Close();
+    // Renames the open step (the outermost one); nothing when none is open.
+    void NameOpen(const std::string& name);
     bool IsOpen() const { return m_depth > 0; }
 
     bool Undo();

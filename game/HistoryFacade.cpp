@@ -17,6 +17,11 @@ void HistoryFacade::CloseStep()
     m_world.History().Close();
 }
 
+void HistoryFacade::NameOpenStep(const std::string& name)
+{
+    m_world.History().NameOpen(name);
+}
+
 bool HistoryFacade::Undo()
 {
     return m_world.History().Undo();

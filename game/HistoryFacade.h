@@ -16,6 +16,7 @@ public:
 
     void OpenStep(const std::string& name) override;
     void CloseStep() override;
+    void NameOpenStep(const std::string& name) override;
     bool Undo() override;
     bool Redo() override;
     int GetUndoCount() override;

@@ -199,14 +199,6 @@
         <translation>&amp;Повторить</translation>
     </message>
     <message>
-        <source>History</source>
-        <translation>История</translation>
-    </message>
-    <message>
-        <source>&lt;opened map&gt;</source>
-        <translation>&lt;открытая карта&gt;</translation>
-    </message>
-    <message>
         <source>&amp;File</source>
         <translation>&amp;Файл</translation>
     </message>
@@ -293,6 +285,14 @@
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Place %1</source>
+        <translation>Поставить: %1</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Дублирование</translation>
     </message>
 </context>
 <context>
@@ -714,6 +714,17 @@
     <message>
         <source>Other...</source>
         <translation>Другой...</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryPane</name>
+    <message>
+        <source>History</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>New map</source>
+        <translation>Новая карта</translation>
     </message>
 </context>
 <context>

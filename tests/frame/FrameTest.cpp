@@ -347,10 +347,16 @@ private slots:
         Idle();
         QTRY_COMPARE(doc->GetUndoStack()->index(), index);
         QVERIFY(house->GetPosition() != before);
-        // New starts an empty history.
+        // New starts an empty history, under the map as opened.
         doc->OnNewDocument();
         QCOMPARE(doc->GetUndoStack()->count(), 0);
         QVERIFY(!frame->Command(cmd::EditUndo)->isEnabled());
+        QCOMPARE(steps->model()->index(0, 0).data().toString(), QStringLiteral("New map"));
+        QTemporaryDir dir;
+        const QString saved = dir.filePath("yard.velMap");
+        QVERIFY(doc->OnSaveDocument(saved));
+        QVERIFY(doc->OnOpenDocument(saved));
+        QCOMPARE(steps->model()->index(0, 0).data().toString(), QStringLiteral("yard.velMap"));
     }
 
     // Edit > Preferences keeps the autosave interval and the undo steps.

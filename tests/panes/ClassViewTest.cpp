@@ -490,6 +490,7 @@ private slots:
         QCOMPARE(placed->GetKindKey(), std::string("Props/Crate"));
         QVERIFY(std::abs(placed->GetPosition().x - ground.x) < 1e-3f);
         QVERIFY(std::abs(placed->GetPosition().z - ground.z) < 1e-3f);
+        QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Place ") + QString::fromStdString(placed->GetName()));
         Doc()->GetUndoStack()->undo();
         QCOMPARE(CountObjects(), 0);
     }

@@ -236,6 +236,7 @@ private slots:
         theApp.OnIdle(0);
         Frame()->Command(cmd::EditDuplicate)->trigger();
         QCOMPARE(ObjectCount(), 4);
+        QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Duplicate"));
 
         // Text that is no map: nothing changes, the status bar says why.
         QApplication::clipboard()->setText(QStringLiteral("two crates, please"));
