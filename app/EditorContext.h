@@ -30,6 +30,8 @@ public:
     // bar); never for state the document announces.
     virtual void AddIdleHandler(std::function<void()> handler) = 0;
     virtual void ShowAbout() = 0;
+    // Shows and raises the docked pane with this object name.
+    virtual void ShowPane(const QString& objectName) = 0;
     // A short word for the user in the status bar (a few seconds).
     virtual void ShowStatus(const QString& text) = 0;
     // A line of the editor's log (its file and the Output pane).

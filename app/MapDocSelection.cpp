@@ -164,6 +164,16 @@ void CMapEditorDoc::SelectAll()
     SetSelectedIds(Map()->GetAllObjectIds(), m_selection ? m_selection->GetId() : 0);
 }
 
+void CMapEditorDoc::InvertSelection()
+{
+    const std::vector<unsigned> all = Map()->GetAllObjectIds();
+    std::vector<unsigned> inverted;
+    inverted.reserve(all.size() - std::min(all.size(), m_selectedIds.size()));
+    std::set_difference(all.begin(), all.end(), m_selectedIds.begin(), m_selectedIds.end(), std::back_inserter(inverted));
+    const unsigned primary = inverted.empty() ? 0 : inverted.front();
+    SetSelectedIds(std::move(inverted), primary);
+}
+
 void CMapEditorDoc::DeleteSelected()
 {
     const std::vector<unsigned> ids = m_selectedIds;

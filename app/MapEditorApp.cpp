@@ -399,6 +399,15 @@ void CMapEditorApp::ReportWarning(const QString& text)
         m_pMainWnd->statusBar()->showMessage(text, 15000);
 }
 
+void CMapEditorApp::ShowPane(const QString& objectName)
+{
+    if (QDockWidget* pane = m_pMainWnd ? m_pMainWnd->findChild<QDockWidget*>(objectName) : nullptr)
+    {
+        pane->show();
+        pane->raise();
+    }
+}
+
 void CMapEditorApp::ShowStatus(const QString& text)
 {
     if (m_pMainWnd)

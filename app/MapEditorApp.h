@@ -95,6 +95,7 @@ public:
     Autosave* Backups() const override { return GetAutosave(); }
     QMenu* ContextMenu(const QString& name) const override { return GetContextMenu(name); }
     void ShowAbout() override { OnAppAbout(); }
+    void ShowPane(const QString& objectName) override;
     void ShowStatus(const QString& text) override;
     void Log(const QString& line) override { LogLine(line); }
     // Makes the main window; a plain one when nothing is set.

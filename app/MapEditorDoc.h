@@ -128,6 +128,8 @@ public:
     void ToggleSelected(const ObjHandle<vel::edit::IMapObject>& object);
     void AddSelected(const ObjHandle<vel::edit::IMapObject>& object);
     void SelectAll();
+    // Every object that is not selected, and none of those that are.
+    void InvertSelection();
     // Deletes every selected object.
     void DeleteSelected();
 

@@ -28,6 +28,9 @@ inline constexpr UINT EditDuplicate = 32813;
 inline constexpr UINT EditPasteHere = 32814;
 inline constexpr UINT ViewFrameSelection = 32815;
 inline constexpr UINT ViewFrameAll = 32816;
+inline constexpr UINT EditDelete = 57632;
+inline constexpr UINT EditSelectNone = 32817;
+inline constexpr UINT EditInvertSelection = 32818;
 
 // The edit toolbar's tools, and the range the frame handles.
 inline constexpr UINT ToolNone = 32771;

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "frame/CustomToolBar.h"
@@ -154,21 +155,23 @@ QWidget* CustomizeDialog::MakeCommandsPage()
 QWidget* CustomizeDialog::MakeKeyboardPage()
 {
     auto* page = new QWidget;
-    m_keyCommands = new QListWidget(page);
+    m_keyCommands = new QTreeWidget(page);
     m_keyCommands->setObjectName(QStringLiteral("keyCommands"));
-    FillCommands(m_keyCommands, m_frame);
+    m_keyCommands->setRootIsDecorated(false);
+    m_keyCommands->setHeaderLabels({tr("Command"), tr("Keys")});
+    FillKeyCommands();
     m_keys = new QKeySequenceEdit(page);
     m_keyNote = new QLabel(page);
     auto* assign = new QPushButton(tr("A&ssign"), page);
     auto* clear = new QPushButton(tr("Re&move"), page);
-    connect(m_keyCommands, &QListWidget::currentRowChanged, this, [this] {
-        if (QAction* a = m_frame->Command(SelectedCommand(m_keyCommands)))
+    connect(m_keyCommands, &QTreeWidget::currentItemChanged, this, [this] {
+        if (QAction* a = m_frame->Command(SelectedKeyCommand()))
             m_keys->setKeySequence(a->shortcut());
         m_keyNote->clear();
     });
     connect(assign, &QPushButton::clicked, this,
-            [this] { AssignShortcut(SelectedCommand(m_keyCommands), m_keys->keySequence()); });
-    connect(clear, &QPushButton::clicked, this, [this] { AssignShortcut(SelectedCommand(m_keyCommands), {}); });
+            [this] { AssignShortcut(SelectedKeyCommand(), m_keys->keySequence()); });
+    connect(clear, &QPushButton::clicked, this, [this] { AssignShortcut(SelectedKeyCommand(), {}); });
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_keyCommands);
     auto* row = new QHBoxLayout;
@@ -278,4 +281,30 @@ void CustomizeDialog::AssignShortcut(UINT id, const QKeySequence& keys)
         }
     }
     action->setShortcut(keys);
+    FillKeyCommands();
+}
+
+void CustomizeDialog::FillKeyCommands()
+{
+    const UINT selected = SelectedKeyCommand();
+    m_keyCommands->clear();
+    for (UINT id : m_frame->CommandIds())
+    {
+        QAction* action = m_frame->Command(id);
+        QStringList keys;
+        for (const QKeySequence& k : action->shortcuts())
+            keys << k.toString(QKeySequence::NativeText);
+        auto* item = new QTreeWidgetItem(m_keyCommands, {PlainText(action), keys.join(QStringLiteral(", "))});
+        item->setIcon(0, action->icon());
+        item->setData(0, Qt::UserRole, id);
+        if (id == selected)
+            m_keyCommands->setCurrentItem(item);
+    }
+    m_keyCommands->resizeColumnToContents(0);
+}
+
+UINT CustomizeDialog::SelectedKeyCommand() const
+{
+    const QTreeWidgetItem* item = m_keyCommands ? m_keyCommands->currentItem() : nullptr;
+    return item ? item->data(0, Qt::UserRole).toUInt() : 0;
 }

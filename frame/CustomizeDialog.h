@@ -13,6 +13,7 @@ class QKeySequenceEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QTreeWidget;
 
 // The toolbars and keyboard of the main frame, changed by the user:
 // toolbars shown, hidden, made, renamed and deleted; commands dragged (or
@@ -30,6 +31,8 @@ public:
     void AddToToolBar(CustomToolBar* bar, UINT id);
     // Gives `id` the shortcut, taking it from any other command first.
     void AssignShortcut(UINT id, const QKeySequence& keys);
+    // The keyboard page's list: each command with its keys now.
+    QTreeWidget* KeyCommands() const { return m_keyCommands; }
 
 private:
     QWidget* MakeToolBarsPage();
@@ -39,6 +42,8 @@ private:
     void FillButtons();
     CustomToolBar* SelectedToolBar() const;
     UINT SelectedCommand(QListWidget* list) const;
+    UINT SelectedKeyCommand() const;
+    void FillKeyCommands();
 
     CMainFrame* m_frame;
     QListWidget* m_toolBars = nullptr;
@@ -46,7 +51,7 @@ private:
     QLineEdit* m_name = nullptr;
     QListWidget* m_commands = nullptr;
     QComboBox* m_target = nullptr;
-    QListWidget* m_keyCommands = nullptr;
+    QTreeWidget* m_keyCommands = nullptr;
     QKeySequenceEdit* m_keys = nullptr;
     QLabel* m_keyNote = nullptr;
 };

@@ -447,8 +447,11 @@ void CMainFrame::CreateMenus()
     edit->addSeparator();
     for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste, cmd::EditPasteHere, cmd::EditDuplicate})
         edit->addAction(Command(id));
+    edit->addAction(Command(cmd::EditDelete));
     edit->addSeparator();
     edit->addAction(Command(cmd::EditSelectAll));
+    edit->addAction(Command(cmd::EditSelectNone));
+    edit->addAction(Command(cmd::EditInvertSelection));
     edit->addSeparator();
     edit->addAction(Command(cmd::EditPreferences));
 

@@ -9,6 +9,7 @@
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
 #include "app/QtStrings.h"
+#include "app/SelectionClipboard.h"
 #include "app/StandardKeys.h"
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
@@ -17,29 +18,8 @@
 namespace
 {
 
-// The map file type: other editors' windows and processes paste it.
-const QString MapMimeType = QStringLiteral("application/x-velmap");
 // Clipboard text beyond this is refused before it is read as a map.
 constexpr qsizetype LargestPaste = qsizetype{256} << 20;
-
-QByteArray ClipboardMap()
-{
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data)
-        return {};
-    if (data->hasFormat(MapMimeType))
-        return data->data(MapMimeType);
-    return data->hasText() ? data->text().toUtf8() : QByteArray();
-}
-
-void CopyToClipboard(const std::string& text)
-{
-    auto* data = new QMimeData;
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    data->setData(MapMimeType, bytes);
-    data->setText(QString::fromUtf8(bytes));
-    QApplication::clipboard()->setMimeData(data);
-}
 
 } // namespace
 
@@ -47,16 +27,13 @@ void CMainFrame::AddSelectionCommands()
 {
     connect(AddCommand(cmd::EditCut, tr("Cu&t"), "edit-cut", StandardKeys(QKeySequence::Cut)), &QAction::triggered,
             this, [this] {
-                if (CMapEditorDoc* doc = EditableDoc(); doc && !doc->GetSelectedIds().empty())
-                {
-                    CopyToClipboard(doc->CopySelected());
-                    doc->DeleteSelected();
-                }
+                if (CMapEditorDoc* doc = EditableDoc())
+                    clipboard::CutSelection(*doc);
             });
     connect(AddCommand(cmd::EditCopy, tr("&Copy"), "edit-copy", StandardKeys(QKeySequence::Copy)),
             &QAction::triggered, this, [this] {
-                if (CMapEditorDoc* doc = EditableDoc(); doc && !doc->GetSelectedIds().empty())
-                    CopyToClipboard(doc->CopySelected());
+                if (CMapEditorDoc* doc = EditableDoc())
+                    clipboard::CopySelection(*doc);
             });
     connect(AddCommand(cmd::EditPaste, tr("&Paste"), "edit-paste", StandardKeys(QKeySequence::Paste)),
             &QAction::triggered, this, [this] { PasteClipboard(false); });
@@ -76,16 +53,32 @@ void CMainFrame::AddSelectionCommands()
                 if (CMapEditorDoc* doc = EditableDoc())
                     doc->SelectAll();
             });
+    connect(AddCommand(cmd::EditSelectNone, tr("Select &None"), QString(), {QKeySequence(tr("Ctrl+Shift+A"))}),
+            &QAction::triggered, this, [this] {
+                if (CMapEditorDoc* doc = EditableDoc())
+                    doc->SetSelection({});
+            });
+    connect(AddCommand(cmd::EditInvertSelection, tr("&Invert Selection"), QString(), {QKeySequence(tr("Ctrl+I"))}),
+            &QAction::triggered, this, [this] {
+                if (CMapEditorDoc* doc = EditableDoc())
+                    doc->InvertSelection();
+            });
+    // Enabled only with something selected, so that Delete reaches a tree
+    // or a text box otherwise (and text boxes keep it while they edit).
+    connect(AddCommand(cmd::EditDelete, tr("&Delete"), QString(), {QKeySequence(QKeySequence::Delete)}),
+            &QAction::triggered, this, [this] {
+                if (CMapEditorDoc* doc = EditableDoc(); doc && !doc->GetSelectedIds().empty())
+                    doc->DeleteSelected();
+            });
 }
 
 void CMainFrame::UpdateSelectionCommands()
 {
     CMapEditorDoc* doc = EditableDoc();
     const bool selected = doc && !doc->GetSelectedIds().empty();
-    for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate})
+    for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate, cmd::EditDelete, cmd::EditSelectNone})
         Command(id)->setEnabled(selected);
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    const bool canPaste = doc && data && (data->hasFormat(MapMimeType) || data->hasText());
+    const bool canPaste = doc && clipboard::MayHoldMap();
     Command(cmd::EditPaste)->setEnabled(canPaste);
     Command(cmd::EditPasteHere)->setEnabled(canPaste);
 }
@@ -95,7 +88,7 @@ void CMainFrame::PasteClipboard(bool here)
     CMapEditorDoc* doc = EditableDoc();
     if (!doc)
         return;
-    const QByteArray text = ClipboardMap();
+    const QByteArray text = clipboard::MapText();
     if (text.size() > LargestPaste)
     {
         statusBar()->showMessage(tr("Nothing pasted: the clipboard holds %1 MB, more than a map's objects").arg(

@@ -11,6 +11,7 @@
 #include "app/EditorContext.h"
 #include "app/RunGuarded.h"
 #include "app/Framing.h"
+#include "app/SelectionClipboard.h"
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
 #include "engine/Engine.h"
@@ -107,7 +108,7 @@ void CFileView::OnCreate()
     m_wndToolBar->setMovable(false);
     QAction* properties = m_wndToolBar->addAction(QIcon(QStringLiteral(":/icons/pane-lists.svg")), tr("Properties"));
     properties->setData(135);
-    connect(properties, &QAction::triggered, this, [this] { OnCommand(135); });
+    connect(properties, &QAction::triggered, this, [this] { OnCommand(ExplorerProperties); });
 
     QWidget* header = MakeFilterHeader(m_wndToolBar, m_filter, "file-view-filter", this);
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) { OnFilterChanged(text); });
@@ -125,7 +126,10 @@ void CFileView::OnCreate()
     SetContent(header, m_wndObjects);
 
     if (QMenu* explorer = m_context.ContextMenu(QStringLiteral("Explorer")))
+    {
         connect(explorer, &QMenu::triggered, this, [this](QAction* a) { OnCommand(a->data().toUInt()); });
+        connect(explorer, &QMenu::aboutToShow, this, [this, explorer] { UpdateMenu(explorer); });
+    }
     FillSampleTree();
 }
 
@@ -313,9 +317,35 @@ void CFileView::OnTreeKeyDown(QAbstractItemView*, UINT virtualKey)
 
 void CFileView::OnCommand(UINT id)
 {
-    // Only "Properties..." answers; the other entries are offered and do nothing.
-    if (id == 135)
-        AfxMessageBox(QStringLiteral("Properties...."), MB_OK);
+    if (!m_pDoc || !m_pDoc->GetWorld())
+        return;
+    switch (id)
+    {
+    case ExplorerOpen: framing::FrameSelection(*m_pDoc); break;
+    case ExplorerCut: clipboard::CutSelection(*m_pDoc); break;
+    case ExplorerCopy: clipboard::CopySelection(*m_pDoc); break;
+    case ExplorerRemove:
+        if (!m_pDoc->GetSelectedIds().empty())
+            m_pDoc->DeleteSelected();
+        break;
+    case ExplorerProperties: m_context.ShowPane(QStringLiteral("pane-properties")); break;
+    default: break;
+    }
+}
+
+void CFileView::UpdateMenu(QMenu* menu) const
+{
+    // What acts on the selected objects is there when some are; opening
+    // with another program and compiling have nothing to act on in a map.
+    const bool selected = m_pDoc && m_pDoc->GetWorld() && !m_pDoc->GetSelectedIds().empty();
+    for (QAction* a : menu->actions())
+    {
+        const UINT id = a->data().toUInt();
+        if (id == ExplorerOpen || id == ExplorerCut || id == ExplorerCopy || id == ExplorerRemove)
+            a->setEnabled(selected);
+        else if (id == ExplorerOpenWith || id == ExplorerCompile)
+            a->setEnabled(false);
+    }
 }
 
 bool CFileView::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@ class EditorContext;
 class CMapObjectListModel;
 class CModelTree;
 class QLineEdit;
+class QMenu;
 class QStandardItemModel;
 class QToolBar;
 
@@ -46,8 +47,19 @@ public:
     void FillSampleTree();
 
     void OnTreeKeyDown(QAbstractItemView* tree, UINT virtualKey) override;
-    // The toolbar's and the context menu's commands.
+    // The entries of the shared "Explorer" context menu, by their ids.
+    enum ExplorerCommand : UINT
+    {
+        ExplorerProperties = 135, ExplorerOpen = 136, ExplorerOpenWith = 137, ExplorerCompile = 138,
+        ExplorerRemove = 57632, ExplorerCopy = 57634, ExplorerCut = 57635,
+    };
+    // The toolbar's Properties button and the context menu's entries, on
+    // the selected objects: Open
+    // frames them, Cut and Copy use the clipboard, Remove deletes them as one
+    // step, Properties shows the Properties pane.
     void OnCommand(UINT id);
+    // Greys the entries that have nothing to act on.
+    void UpdateMenu(QMenu* menu) const;
 
     CModelTree* Tree() const { return m_wndObjects; }
     QToolBar* ToolBar() const { return m_wndToolBar; }

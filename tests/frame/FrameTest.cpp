@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -427,6 +428,16 @@ private slots:
         QVERIFY(frame->Command(cmd::FileSave)->shortcut().isEmpty());
         dialog->AssignShortcut(cmd::FileSave, QKeySequence::Save);
         QVERIFY(frame->Command(cmd::ToolMagnet)->shortcut().isEmpty());
+        // The keyboard page lists every command with its keys as they are now.
+        const auto keysOf = [&](const QString& command) {
+            const QList<QTreeWidgetItem*> rows = dialog->KeyCommands()->findItems(command, Qt::MatchExactly, 0);
+            return rows.isEmpty() ? QStringLiteral("(none)") : rows.front()->text(1);
+        };
+        QCOMPARE(keysOf("Save"), QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
+        QCOMPARE(keysOf("Magnet"), QString());
+        dialog->AssignShortcut(cmd::ToolMagnet, QKeySequence("Ctrl+M"));
+        QCOMPARE(keysOf("Magnet"), QStringLiteral("Ctrl+M"));
+        dialog->AssignShortcut(cmd::ToolMagnet, {});
         dialog->DeleteToolBar(bar);
         QCOMPARE(frame->ToolBars().size(), std::size_t{2});
         dialog->close();

@@ -1,4 +1,6 @@
 // The map object list pane, in the real editor.
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -266,6 +268,46 @@ private slots:
         QCOMPARE(labels[260], QStringLiteral("Crate 261"));
     }
 
+    // The context menu acts on the selected objects, and greys what has
+    // nothing to act on.
+    void theContextMenuActsOnTheSelectedObjects()
+    {
+        const ObjHandle<IMapObject> crate = Create("Props/Crate");
+        Create("Props/Barrel");
+        QMenu* menu = theApp.GetContextMenu(QStringLiteral("Explorer"));
+        QVERIFY(menu);
+        const auto entry = [&](UINT id) {
+            for (QAction* a : menu->actions())
+                if (a->data().toUInt() == id)
+                    return a;
+            return static_cast<QAction*>(nullptr);
+        };
+        Doc()->SetSelection({});
+        Pane()->UpdateMenu(menu);
+        for (UINT id : {CFileView::ExplorerOpen, CFileView::ExplorerOpenWith, CFileView::ExplorerCompile,
+                        CFileView::ExplorerCut, CFileView::ExplorerCopy, CFileView::ExplorerRemove})
+            QVERIFY2(!entry(id)->isEnabled(), qPrintable(entry(id)->text()));
+        QVERIFY(entry(CFileView::ExplorerProperties)->isEnabled());
+        Doc()->SetSelection(crate);
+        Pane()->UpdateMenu(menu);
+        for (UINT id : {CFileView::ExplorerOpen, CFileView::ExplorerCut, CFileView::ExplorerCopy, CFileView::ExplorerRemove})
+            QVERIFY2(entry(id)->isEnabled(), qPrintable(entry(id)->text()));
+        QVERIFY(!entry(CFileView::ExplorerOpenWith)->isEnabled());
+
+        entry(CFileView::ExplorerCopy)->trigger();
+        QVERIFY(QApplication::clipboard()->text().contains("\"kind\": \"Props/Crate\""));
+        entry(CFileView::ExplorerRemove)->trigger();
+        QCOMPARE(static_cast<int>(EditorMap().GetAllObjectIds().size()), 1);
+        QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Delete Crate 1"));
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(static_cast<int>(EditorMap().GetAllObjectIds().size()), 2);
+
+        auto* properties = FramePane<QDockWidget>("pane-properties");
+        properties->hide();
+        entry(CFileView::ExplorerProperties)->trigger();
+        QVERIFY(properties->isVisible());
+    }
+
     void selectionIsKeptInStepBothWays()
     {
         ObjHandle<IMapObject> crate = Create("Props/Crate");
@@ -319,14 +361,12 @@ private slots:
         QMenu* explorer = theApp.GetContextMenu("Explorer");
         QTRY_VERIFY(explorer->isVisible());
         explorer->close();
-        for (QAction* a : explorer->actions())
-        {
-            if (!a->isSeparator())
-                a->trigger();
-        }
-        QCOMPARE(messages.boxes, QStringList{"Properties...."});
+        // The pane's Properties button shows the Properties pane; no box.
+        auto* properties = FramePane<QDockWidget>("pane-properties");
+        properties->hide();
         Pane()->ToolBar()->actions().first()->trigger();
-        QCOMPARE(messages.boxes.size(), 2);
+        QVERIFY(properties->isVisible());
+        QVERIFY(messages.boxes.isEmpty());
     }
 
     // The object following the mouse is never listed; what a click places is.

@@ -204,6 +204,38 @@ private slots:
         QVERIFY(Doc()->GetSelectedIds().empty());
     }
 
+    // Edit > Select None, Invert Selection and Delete, by their keys as a
+    // designer presses them in the 3D view.
+    void selectNoneInvertAndDeleteFromTheEditMenu()
+    {
+        const auto a = Place("Props/Crate", -6, 0), b = Place("Props/Crate", 0, 0), c = Place("Props/Barrel", 6, 0);
+        QWidget* view = Frame()->GetMapView();
+        Frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        view->setFocus();
+        Doc()->SetSelectedIds(Ids({a, b}), a->GetId());
+        theApp.OnIdle(0);
+        QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({c}));
+        QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b}));
+        theApp.OnIdle(0);
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(Doc()->GetSelectedIds().empty());
+        QVERIFY(!Doc()->GetSelection());
+        theApp.OnIdle(0);
+        QVERIFY(!Frame()->Command(cmd::EditDelete)->isEnabled());
+        Doc()->SetSelectedIds(Ids({a, c}), c->GetId());
+        theApp.OnIdle(0);
+        QVERIFY(Frame()->Command(cmd::EditDelete)->isEnabled());
+        QCOMPARE(Frame()->Command(cmd::EditDelete)->shortcut(), QKeySequence(QKeySequence::Delete));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(ObjectCount(), 1);
+        QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Delete 2 objects"));
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(ObjectCount(), 3);
+    }
+
     void copyAndPasteThroughTheSystemClipboard()
     {
         const auto a = Place("Props/Crate", -6, 0), b = Place("Nature/Bush", 0, 4);

@@ -37,13 +37,14 @@ public:
     QMenu* ContextMenu(const QString&) const override { return nullptr; }
     void AddIdleHandler(std::function<void()> handler) override { idle.push_back(std::move(handler)); }
     void ShowAbout() override {}
+    void ShowPane(const QString& objectName) override { shownPanes << objectName; }
     void ShowStatus(const QString& text) override { statuses << text; }
     void Log(const QString& line) override { log << line; }
 
     vel::edit::IMap& Map() const { return *m_world->GetEdit()->GetMap(); }
 
     std::vector<std::function<void()>> idle;
-    QStringList statuses, log;
+    QStringList statuses, log, shownPanes;
 
 private:
     vel::game::IWorld* m_world = nullptr;
