@@ -466,6 +466,12 @@ void RunGuarded(const std::function<void()>& command)
     }
 }
 
+// The engine's and the document's messages a designer meets in a box, for
+// the translations (the log keeps them in English).
+[[maybe_unused]] const char* const EngineMessages[] = {
+    QT_TRANSLATE_NOOP("EngineMessages", "It's used by path"),
+};
+
 void CMapEditorApp::ReportException(std::exception_ptr error)
 {
     QString text;
@@ -475,7 +481,9 @@ void CMapEditorApp::ReportException(std::exception_ptr error)
     }
     catch (const zep::Error& e)
     {
-        text = ToCString(e.what()); // it logged itself when it was made
+        // It logged itself (in English) when it was made; the box speaks
+        // the window's language.
+        text = QCoreApplication::translate("EngineMessages", e.what());
     }
     catch (const std::exception& e)
     {

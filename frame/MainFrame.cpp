@@ -201,9 +201,10 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
     m_wndToolBar = CreateToolBar(tr("Standard"), QStringLiteral("toolbar-standard"), StandardButtons);
     m_wndStatusBar = statusBar();
     const char* const indicators[] = {"CAP", "NUM", "SCRL"};
+    const QString indicatorTexts[] = {tr("CAP"), tr("NUM"), tr("SCRL")};
     for (int i = 0; i < 3; ++i)
     {
-        m_indicators[i] = new QLabel(QString::fromLatin1(indicators[i]), m_wndStatusBar);
+        m_indicators[i] = new QLabel(indicatorTexts[i], m_wndStatusBar);
         m_indicators[i]->setObjectName(QString::fromLatin1(indicators[i]));
         m_indicators[i]->setEnabled(false);
         m_wndStatusBar->addPermanentWidget(m_indicators[i]);
@@ -386,7 +387,17 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
     m_wndHistory = new HistoryPane(*Doc(), this);
     tabifyDockWidget(m_wndProperties, m_wndHistory);
     m_wndProperties->raise();
-    resizeDocks({m_wndFileView, m_wndProperties}, {300, 260}, Qt::Horizontal);
+    // Wide enough for the tabs' titles uncut, in any language.
+    const auto tabsWidth = [this](std::initializer_list<QDockWidget*> tabs) {
+        int width = 0;
+        for (QDockWidget* pane : tabs)
+            width += fontMetrics().horizontalAdvance(pane->windowTitle()) + 16 + 28; // icon, margins
+        return width;
+    };
+    resizeDocks({m_wndFileView, m_wndProperties},
+                {std::max(300, tabsWidth({m_wndFileView, m_wndClassView, m_wndTraceView})),
+                 std::max(280, tabsWidth({m_wndProperties, m_wndHistory}))},
+                Qt::Horizontal);
     resizeDocks({m_wndOutput}, {150}, Qt::Vertical);
     SetDockingPaneIcons();
     return true;

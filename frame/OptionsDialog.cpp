@@ -17,7 +17,8 @@ OptionsDialog::OptionsDialog(EditorContext& context, QWidget* parent)
     setWindowTitle(tr("Options"));
     m_autosave->setRange(settings::AutosaveMinutes.min, settings::AutosaveMinutes.max);
     m_autosave->setSpecialValueText(tr("Off"));
-    m_autosave->setSuffix(tr(" min"));
+    // The space is no part of the translated word ("1 min", "1 мин").
+    m_autosave->setSuffix(QStringLiteral(" ") + tr("min"));
     m_autosave->setValue(settings::ReadInt(settings::AutosaveMinutes));
     m_undoSteps->setRange(settings::HistoryLimit.min, settings::HistoryLimit.max);
     m_undoSteps->setValue(settings::ReadInt(settings::HistoryLimit));

@@ -224,7 +224,8 @@ CPropertyGrid::CPropertyGrid(QWidget* parent) : QWidget(parent), m_tree(new QTre
     m_tree->setRootIsDecorated(true);
     m_tree->setItemDelegate(new GridDelegate(this));
     m_tree->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Names are read whole (in any language); values take the rest.
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignTop | Qt::AlignLeft);

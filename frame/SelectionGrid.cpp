@@ -1,5 +1,6 @@
 #include "frame/SelectionGrid.h"
 
+#include <QLocale>
 #include <charconv>
 #include <cmath>
 
@@ -51,7 +52,11 @@ QString SelectionGrid::FloatText(float v)
 
 bool SelectionGrid::ParseFloat(const QString& text, float& value, QString& why)
 {
-    const std::string bytes = text.trimmed().toStdString();
+    // The user's own decimal separator ("2,5" in Russian) as well as the point.
+    QString typed = text.trimmed();
+    if (const QString point = QLocale().decimalPoint(); point != QStringLiteral(".") && !typed.contains(QLatin1Char('.')))
+        typed.replace(point, QStringLiteral("."));
+    const std::string bytes = typed.toStdString();
     const char* end = bytes.data() + bytes.size();
     const char* first = bytes.data() + (!bytes.empty() && bytes[0] == '+' ? 1 : 0);
     const auto r = std::from_chars(first, end, value);

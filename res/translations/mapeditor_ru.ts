@@ -314,6 +314,18 @@
         <source>&amp;Delete</source>
         <translation>&amp;Удалить</translation>
     </message>
+    <message>
+        <source>CAP</source>
+        <translation>ПРОП</translation>
+    </message>
+    <message>
+        <source>NUM</source>
+        <translation>ЦИФР</translation>
+    </message>
+    <message>
+        <source>SCRL</source>
+        <translation>ПРКР</translation>
+    </message>
 </context>
 <context>
     <name>COutputList</name>
@@ -727,6 +739,13 @@
     </message>
 </context>
 <context>
+    <name>EngineMessages</name>
+    <message>
+        <source>It&apos;s used by path</source>
+        <translation>Точка используется маршрутом</translation>
+    </message>
+</context>
+<context>
     <name>FilterBox</name>
     <message>
         <source>Filter by name</source>
@@ -804,16 +823,16 @@
         <translation>Выкл.</translation>
     </message>
     <message>
-        <source> min</source>
-        <translation> мин</translation>
-    </message>
-    <message>
         <source>Autosave every N minutes (0 turns it off):</source>
         <translation>Автосохранение каждые N минут (0 отключает):</translation>
     </message>
     <message>
         <source>Undo steps kept:</source>
         <translation>Хранить шагов отмены:</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>мин</translation>
     </message>
 </context>
 <context>
@@ -962,7 +981,7 @@ Replace it anyway?</source>
     </message>
     <message>
         <source>Kind</source>
-        <translation>Вид</translation>
+        <translation>Тип</translation>
     </message>
     <message>
         <source>(unknown) %1</source>

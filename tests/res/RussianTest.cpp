@@ -4,7 +4,10 @@
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,7 +15,10 @@
 #include "app/Translations.h"
 #include "frame/CommandIds.h"
 #include "frame/LogList.h"
+#include "foundation/Error.h"
+#include "frame/OptionsDialog.h"
 #include "frame/OutputWnd.h"
+#include "frame/SelectionGrid.h"
 #include "frame/StatusInfo.h"
 #include "panes/EditorPanes.h"
 #include "tests/support/EditorHarness.h"
@@ -57,6 +63,51 @@ private slots:
         QVERIFY2(Frame()->Status()->CountsText().startsWith(QStringLiteral("Объектов: 0")),
                  qPrintable(Frame()->Status()->CountsText()));
         QCOMPARE(Frame()->Command(cmd::ToolMove)->toolTip(), QStringLiteral("Перемещение (W)"));
+    }
+
+    // What a Russian designer reads: decimals with a comma, the engine's
+    // messages in Russian, titles whole, distinct words for View and Kind.
+    void russianReadsAndTypesAsRussianDoes()
+    {
+        struct Case
+        {
+            const char* typed;
+            bool taken;
+            float value;
+        };
+        for (const Case& c : {Case{"2,5", true, 2.5f}, Case{"2.5", true, 2.5f}, Case{"-0,25", true, -0.25f},
+                              Case{"2,5,1", false, 0}, Case{"1.000,5", false, 0}})
+        {
+            float value = 0;
+            QString why;
+            QCOMPARE(SelectionGrid::ParseFloat(QString::fromLatin1(c.typed), value, why), c.taken);
+            if (c.taken)
+                QCOMPARE(value, c.value);
+        }
+        messages.boxes.clear();
+        RunGuarded([] { throw zep::Error("It's used by path"); });
+        QCOMPARE(messages.boxes, QStringList{QStringLiteral("Точка используется маршрутом")});
+        // The docks' tabs show their titles uncut.
+        int checked = 0;
+        for (QTabBar* tabs : Frame()->findChildren<QTabBar*>())
+        {
+            if (tabs->parentWidget() != Frame())
+                continue;
+            for (int i = 0; i < tabs->count(); ++i)
+            {
+                // What the tab bar asks for an uncut title: the text, its
+                // icon and the style's margins.
+                const int icon = tabs->tabIcon(i).isNull() ? 0 : tabs->iconSize().width() + 4;
+                const int needed = tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + icon +
+                                   tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+                QVERIFY2(tabs->tabRect(i).width() >= needed, qPrintable(tabs->tabText(i)));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 5); // left: objects, library, traces; right: properties, history
+        QVERIFY(QCoreApplication::translate("QObject", "Kind") != QStringLiteral("Вид"));
+        OptionsDialog options(Frame()->Context());
+        QCOMPARE(options.AutosaveMinutes()->suffix(), QStringLiteral(" мин"));
     }
 
     void theLogStaysInEnglish()
