@@ -1,11 +1,12 @@
 #include "game/MapFacade.h"
 
-#include "game/MapClipboard.h"
-
+#include <cmath>
 #include <mutex>
 
+#include "game/MapClipboard.h"
 #include "game/MapFile.h"
 #include "game/Proxies.h"
+#include "game/StorableValues.h"
 
 namespace vel::game
 {
@@ -273,9 +274,30 @@ ObjHandle<edit::ITraceItem> MapFacade::PickTraceItem(const POINT* point)
 
 ObjHandle<edit::IWayPoint> MapFacade::AddWayPoint()
 {
+    constexpr float Parameter = 7.0f;
+    // Under the view's centre when that is free, else beside the newest
+    // waypoint (and on along the row until a free place): new waypoints
+    // never stack on one point.
+    const auto isFree = [this](const glm::vec3& p) {
+        for (const WayPointRecord& w : Map().WayPoints())
+            if (glm::length(w.position - p) < WayPointRadius(w) + Parameter)
+                return false;
+        return true;
+    };
     glm::vec3 at = m_world.GetCameraState().Target();
     at.y = 0;
-    return MakeWayPointHandle(m_world.Map(), Map().AddWayPoint(at, 7.0f));
+    if (!isFree(at) && !Map().WayPoints().empty())
+    {
+        const WayPointRecord& newest = Map().WayPoints().back();
+        const glm::vec3 step{WayPointRadius(newest) + Parameter + 1.0f, 0, 0};
+        glm::vec3 beside = newest.position + step;
+        for (int tries = 0; tries < 1000 && IsFinite(beside) && !isFree(beside); ++tries)
+            beside += step;
+        // Far out where the numbers run out, the view's centre it is.
+        if (IsFinite(beside) && std::isfinite(step.x))
+            at = beside;
+    }
+    return MakeWayPointHandle(m_world.Map(), Map().AddWayPoint(at, Parameter));
 }
 
 void MapFacade::DeleteWayPoint(const ObjHandle<edit::IWayPoint>& wayPoint)

@@ -1,6 +1,7 @@
 // The panes built on a document alone: no main window, no application
 // object. Each follows what the document announces and edits through it.
 #include <QFile>
+#include <cmath>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +197,31 @@ private slots:
         QCOMPARE(paths->topLevelItem(0), second);
         QCOMPARE(doc->GetWorld()->GetEdit()->GetMap()->GetTrace()->GetPathCount(), 1u);
         pane.SetDocument(nullptr);
+    }
+
+    // "New item" three times: three waypoints side by side, not one on
+    // another; the first under the view's centre.
+    void newWayPointsGoBesideThePreviousOnes()
+    {
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        std::vector<plat::Vector3> at;
+        for (int i = 0; i < 3; ++i)
+            at.push_back(doc->AddWayPoint()->GetPosition());
+        const vel::game::ICamera::Placement view = doc->GetWorld()->GetCamera()->GetPlacement();
+        const float* target = view.target;
+        QCOMPARE(at[0].x, target[0]);
+        QCOMPARE(at[0].z, target[2]);
+        for (std::size_t i = 0; i < at.size(); ++i)
+            for (std::size_t j = i + 1; j < at.size(); ++j)
+            {
+                const float dx = at[i].x - at[j].x, dz = at[i].z - at[j].z;
+                QVERIFY2(std::sqrt(dx * dx + dz * dz) >= 14.0f, qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+            }
+        // Once the view's centre is free again, the next goes there.
+        doc->DeleteWayPoint(doc->GetWorld()->GetEdit()->GetMap()->GetTrace()->GetFirstWayPoint());
+        const plat::Vector3 again = doc->AddWayPoint()->GetPosition();
+        QCOMPARE(again.x, target[0]);
     }
 
     void theTraceViewFollowsTheLayoutItIsTold()
