@@ -7,6 +7,7 @@ class Autosave;
 class CMapEditorDoc;
 class DocumentManager;
 class LibraryFolders;
+class PreviewCache;
 class QMenu;
 
 // What the frame, the 3D view and the panes need from the editor around
@@ -23,6 +24,9 @@ public:
     virtual DocumentManager* Documents() const = 0;
     virtual LibraryFolders* Library() const = 0;
     virtual Autosave* Backups() const = 0;
+    // Pictures of the library's kinds, shared by the panes that show them
+    // (null: each pane does without or makes its own).
+    virtual PreviewCache* Previews() const = 0;
     // A context menu the editor registered ("Edit", "Explorer"); null when
     // there is none.
     virtual QMenu* ContextMenu(const QString& name) const = 0;

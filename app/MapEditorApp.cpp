@@ -24,6 +24,7 @@
 #include "app/GuardedApplication.h"
 #include "app/IdleDriver.h"
 #include "app/LibraryFolders.h"
+#include "app/PreviewCache.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorWindow.h"
 #include "app/MessageService.h"
@@ -185,6 +186,7 @@ BOOL CMapEditorApp::DoInitInstance()
 
     m_startFolders = parser.values(libraryFolder);
     m_pLibraryFolders = std::make_unique<LibraryFolders>();
+    m_pPreviews = std::make_unique<PreviewCache>();
     m_pDocument = std::make_unique<CMapEditorDoc>();
     QObject::connect(m_pLibraryFolders.get(), &LibraryFolders::LibraryChanged, m_pLibraryFolders.get(),
                      [doc = m_pDocument.get()] { doc->OnLibraryChanged(); });
@@ -351,6 +353,7 @@ int CMapEditorApp::ExitInstance()
     ReleaseWorld();
     m_pDocManager.reset();
     m_pDocument.reset();
+    m_pPreviews.reset();
     m_pLibraryFolders.reset();
     WriteLog("Exit\n");
     m_logLock.reset(); // unlocked while its folder is surely still there
@@ -445,6 +448,8 @@ void CMapEditorApp::ReleaseWorld()
 {
     if (m_pWorld)
     {
+        if (m_pPreviews)
+            m_pPreviews->Restart(nullptr); // it draws with the world's models
         if (m_pDocument)
             m_pDocument->SetWorld(nullptr);
         m_pWorld->Shutdown();

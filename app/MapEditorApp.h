@@ -23,6 +23,7 @@ class CMapEditorDoc;
 class DocumentManager;
 class IdleDriver;
 class LibraryFolders;
+class PreviewCache;
 
 namespace vel::game
 {
@@ -93,6 +94,7 @@ public:
     DocumentManager* Documents() const override { return GetDocManager(); }
     LibraryFolders* Library() const override { return GetLibraryFolders(); }
     Autosave* Backups() const override { return GetAutosave(); }
+    PreviewCache* Previews() const override { return m_pPreviews.get(); }
     QMenu* ContextMenu(const QString& name) const override { return GetContextMenu(name); }
     void ShowAbout() override { OnAppAbout(); }
     void ShowPane(const QString& objectName) override;
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<IdleDriver> m_pIdle;
     std::unique_ptr<Autosave> m_pAutosave;
     std::unique_ptr<LibraryFolders> m_pLibraryFolders;
+    std::unique_ptr<PreviewCache> m_pPreviews;
     QStringList m_startFolders; // --library-folder on the command line
     // The log's place in the data folder, held while the editor runs.
     void PlaceLog();

@@ -152,7 +152,7 @@ void CClassView::OnCreate()
         mime->setData(QString::fromLatin1(KindMimeType), QByteArray::fromStdString(kind->GetKey()));
         return mime;
     });
-    m_previews = new PreviewCache(this);
+    m_previews = m_context.Previews() ? m_context.Previews() : new PreviewCache(this);
     connect(m_previews, &PreviewCache::Ready, this, [this](const QString& key, const QString& file) {
         const auto it = m_kindItems.find(key.toStdString());
         if (it == m_kindItems.end())

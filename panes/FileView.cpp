@@ -4,6 +4,7 @@
 #include <QItemSelection>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QToolBar>
@@ -11,9 +12,12 @@
 #include "app/EditorContext.h"
 #include "app/RunGuarded.h"
 #include "app/Framing.h"
+#include "app/LibraryFolders.h"
+#include "app/PreviewCache.h"
 #include "app/SelectionClipboard.h"
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
+#include "app/QtStrings.h"
 #include "engine/Engine.h"
 #include "frame/FilterBox.h"
 #include "frame/ModelTree.h"
@@ -97,6 +101,17 @@ void CFileView::OnCreate()
     m_wndObjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_wndObjects->viewport()->installEventFilter(this);
     m_model = new CMapObjectListModel(this);
+    m_model->SetObjectIcon([this](const ObjHandle<IMapObject>& object) { return KindIcon(object); });
+    if (PreviewCache* previews = m_context.Previews())
+    {
+        // A picture drawn after its rows were shown: they show it now.
+        connect(previews, &PreviewCache::Ready, this, [this](const QString& key, const QString& file) {
+            m_kindIcons[key] = file.isEmpty() ? QIcon() : QIcon(file);
+            m_wndObjects->viewport()->update();
+        });
+    }
+    if (LibraryFolders* folders = m_context.Library())
+        connect(folders, &LibraryFolders::LibraryChanged, this, [this] { m_kindIcons.clear(); });
     m_model->SetAfterSync([this] {
         if (m_pDoc)
             ShowSelection(m_pDoc->GetSelection());
@@ -313,6 +328,23 @@ void CFileView::OnTreeKeyDown(QAbstractItemView*, UINT virtualKey)
     // The selected objects go (the document's selection is the list's).
     if (!m_pDoc->GetSelectedIds().empty())
         m_pDoc->DeleteSelected();
+}
+
+QIcon CFileView::KindIcon(const ObjHandle<IMapObject>& object)
+{
+    PreviewCache* previews = m_context.Previews();
+    const ObjHandle<vel::edit::ILibraryObject> kind =
+        previews ? object->GetLibraryObject() : ObjHandle<vel::edit::ILibraryObject>();
+    if (!kind)
+        return {};
+    const QString key = ToCString(kind->GetKey());
+    auto it = m_kindIcons.find(key);
+    if (it == m_kindIcons.end())
+    {
+        const QString file = previews->CachedFile(kind);
+        it = m_kindIcons.insert(key, QFileInfo::exists(file) ? QIcon(file) : QIcon());
+    }
+    return *it;
 }
 
 void CFileView::OnCommand(UINT id)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
+
 #include <QCoreApplication>
 
 #include "app/MapDocObserver.h"
@@ -72,6 +75,11 @@ protected:
 
 private:
     void OnCreate();
+    // The preview of the object's kind as the Class View shows it; null
+    // while there is none (the row keeps the generic icon).
+    QIcon KindIcon(const ObjHandle<vel::edit::IMapObject>& object);
+    // Pictures by kind key; a null icon for a kind without one so far.
+    QHash<QString, QIcon> m_kindIcons;
     // Makes the document's selection the current row.
     void ShowSelection(const ObjHandle<vel::edit::IMapObject>& selection);
     // Selects the rows of every object the document has selected.

@@ -331,7 +331,15 @@ QVariant CMapObjectListModel::data(const QModelIndex& index, int role) const
         return {};
     const int group = FolderGroup(index);
     if (role == Qt::DecorationRole)
-        return group >= 0 ? m_folderIcon : m_objectIcon;
+    {
+        if (group >= 0)
+            return m_folderIcon;
+        if (m_iconOf)
+            if (const ObjHandle<IMapObject> object = ObjectAt(index))
+                if (QIcon icon = m_iconOf(object); !icon.isNull())
+                    return icon;
+        return m_objectIcon;
+    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (group >= 0)

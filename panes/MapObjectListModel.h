@@ -36,6 +36,12 @@ public:
     // that changed something (views restore their current row).
     void Sync();
     void SetAfterSync(std::function<void()> afterSync) { m_afterSync = std::move(afterSync); }
+    // The picture an object's row shows (its kind's preview); the generic
+    // object icon when none is set or it gives a null icon.
+    void SetObjectIcon(std::function<QIcon(const ObjHandle<vel::edit::IMapObject>&)> icon)
+    {
+        m_iconOf = std::move(icon);
+    }
 
     // Shows only the objects whose name contains `text`, ignoring case
     // (empty: all). While a filter is on, every change to the map lists
@@ -90,4 +96,5 @@ private:
     std::vector<int> m_folders;   // the group of each folder row
     std::vector<int> m_folderRow; // the folder row of each group; -1: hidden
     QIcon m_folderIcon, m_objectIcon;
+    std::function<QIcon(const ObjHandle<vel::edit::IMapObject>&)> m_iconOf;
 };

@@ -4,6 +4,9 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +17,7 @@
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
+#include "app/PreviewCache.h"
 #include "engine/Engine.h"
 #include "frame/ModelTree.h"
 #include "frame/ViewTree.h"
@@ -306,6 +310,18 @@ private slots:
         properties->hide();
         entry(CFileView::ExplorerProperties)->trigger();
         QVERIFY(properties->isVisible());
+    }
+
+    // Rows show their kind's picture, as the Class View draws it.
+    void rowsShowTheirKindsPicture()
+    {
+        const ObjHandle<IMapObject> crate = Create("Props/Crate");
+        const QString file = theApp.Previews()->CachedFile(crate->GetLibraryObject());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 30000);
+        const QModelIndex row = List()->index(0, 0, Folder("Props"));
+        QVERIFY(row.isValid());
+        const QImage expected = QIcon(file).pixmap(32).toImage();
+        QTRY_COMPARE(qvariant_cast<QIcon>(row.data(Qt::DecorationRole)).pixmap(32).toImage(), expected);
     }
 
     void selectionIsKeptInStepBothWays()
