@@ -11,7 +11,6 @@
 #include <random>
 #include <vector>
 
-#include "app/MapEditorApp.h"
 #include "bench/FilterTyping.h"
 #include "app/MapEditorDoc.h"
 #include "app/MessageService.h"
@@ -20,6 +19,7 @@
 #include "frame/PropertiesWnd.h"
 #include "frame/StatusInfo.h"
 #include "frame/ModelTree.h"
+#include "tests/support/StandalonePane.h"
 #include "panes/MapObjectListModel.h"
 #include "panes/FileView.h"
 
@@ -54,10 +54,9 @@ int main(int argc, char** argv)
     if (std::system((QCoreApplication::applicationDirPath().toStdString() + "/" + generate).c_str()) != 0)
         return 1;
 
-    theApp.m_pWorld = vel::CreateWorld({nullptr, 800, 600, false}, false);
-    theApp.m_pWorld->Initialize();
-    CMapEditorDoc doc;
-    CFileView pane;
+    StandaloneEditor editor; // a document on a world of its own, as the panes are handed it
+    CMapEditorDoc& doc = *editor.Document();
+    CFileView pane(editor);
     pane.SetDocument(&doc);
     pane.show();
 
@@ -66,7 +65,7 @@ int main(int argc, char** argv)
     std::printf("%-44s %8.1f ms\n", ("open a map of " + std::to_string(objects) + " objects, list filled").c_str(),
                 Millis(start));
 
-    vel::edit::IMap& map = *theApp.m_pWorld->GetEdit()->GetMap();
+    vel::edit::IMap& map = editor.Map();
     std::vector<ObjHandle<IMapObject>> all;
     for (int g = 0; g < map.GetGroupCount(); ++g)
         for (auto o = map.GetFirstObject(g); o; map.GetNextObject(g, o))
@@ -89,7 +88,7 @@ int main(int argc, char** argv)
 
     // The Properties pane's Selection view on the same map: a new selection
     // built into the grid, and a drag frame's refresh of its values.
-    CPropertiesWnd properties;
+    CPropertiesWnd properties(editor);
     properties.SetDocument(&doc);
     properties.show();
     std::vector<double> grid, frame;
@@ -98,13 +97,14 @@ int main(int argc, char** argv)
         const ObjHandle<IMapObject> object = all[random() % all.size()];
         doc.SetSelection(object);
         start = Clock::now();
-        properties.OnIdle(); // what the idle pass after the click runs
+        QCoreApplication::processEvents(); // the pane follows what the document announced
         grid.push_back(Millis(start));
         plat::Vector3 p = object->GetPosition();
         p.x += 0.25f;
         object->SetPosition(p); // one mouse move of a drag
         start = Clock::now();
-        properties.OnIdle();
+        doc.AnnounceChanges(); // as the 3D view does after the move
+        QCoreApplication::processEvents();
         frame.push_back(Millis(start));
     }
     if (!properties.IsShowingSelection())
@@ -191,9 +191,6 @@ int main(int argc, char** argv)
     }
 
     pane.SetDocument(nullptr);
-    theApp.m_pWorld->Shutdown();
-    vel::ReleaseWorld(theApp.m_pWorld);
-    theApp.m_pWorld = nullptr;
     QFile::remove(path);
     return 0;
 }

@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/PreviewCache.h"
 #include "bench/FilterTyping.h"
 #include "engine/Engine.h"
 #include "frame/ViewTree.h"
+#include "tests/support/StandalonePane.h"
 #include "panes/ClassView.h"
 
 using Clock = std::chrono::steady_clock;
@@ -73,12 +73,11 @@ int main(int argc, char** argv)
     WriteModels(small, 500);
     WriteModels(large, 5000);
 
-    theApp.m_pWorld = vel::CreateWorld({nullptr, 800, 600, false}, false);
-    theApp.m_pWorld->Initialize();
-    vel::edit::IEdit* edit = theApp.m_pWorld->GetEdit();
+    StandaloneEditor editor; // a document on a world of its own, as the panes are handed it
+    vel::edit::IEdit* edit = editor.Document()->GetWorld()->GetEdit();
     edit->SetMeshCacheFolder(home.filePath("cache/meshes").toStdString()); // as LibraryFolders sets it
-    CMapEditorDoc doc;
-    CClassView pane;
+    CMapEditorDoc& doc = *editor.Document();
+    CClassView pane(editor);
     pane.resize(300, 800);
     pane.show();
     pane.SetDocument(&doc);
@@ -117,8 +116,5 @@ int main(int argc, char** argv)
                 Median(keys), *std::max_element(keys.begin(), keys.end()));
 
     pane.SetDocument(nullptr);
-    theApp.m_pWorld->Shutdown();
-    vel::ReleaseWorld(theApp.m_pWorld);
-    theApp.m_pWorld = nullptr;
     return 0;
 }
