@@ -97,15 +97,22 @@ int main(int argc, char** argv)
         const ObjHandle<IMapObject> object = all[random() % all.size()];
         doc.SetSelection(object);
         start = Clock::now();
-        QCoreApplication::processEvents(); // the pane follows what the document announced
+        // The pane's follow-up of what the document announced (painting,
+        // as before, not timed).
+        QCoreApplication::sendPostedEvents(&properties, QEvent::MetaCall);
         grid.push_back(Millis(start));
+        // One mouse move of a drag: inside the gesture's step, as the 3D
+        // view holds it from press to release.
+        doc.BeginStep();
         plat::Vector3 p = object->GetPosition();
         p.x += 0.25f;
-        object->SetPosition(p); // one mouse move of a drag
+        object->SetPosition(p);
         start = Clock::now();
         doc.AnnounceChanges(); // as the 3D view does after the move
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(&properties, QEvent::MetaCall);
         frame.push_back(Millis(start));
+        doc.EndStep();
+        QCoreApplication::processEvents();
     }
     if (!properties.IsShowingSelection())
         return 3;
