@@ -151,20 +151,21 @@ void CMapEditorDoc::SetTraceEditing(bool editing)
 
 void CMapEditorDoc::SetEditPath(const ObjHandle<IPath>& path)
 {
-    if (!m_world)
-        return;
-    Map()->GetTrace()->SetEditPath(path);
-    if (path)
-        m_pathChosenLast = true;
-    AnnounceChanges();
+    ChooseEdited([&](vel::edit::ITrace& trace) { trace.SetEditPath(path); }, static_cast<bool>(path));
 }
 
 void CMapEditorDoc::SetEditNode(const ObjHandle<IPathNode>& node)
 {
+    ChooseEdited([&](vel::edit::ITrace& trace) { trace.SetEditNode(node); }, static_cast<bool>(node));
+}
+
+void CMapEditorDoc::ChooseEdited(const std::function<void(vel::edit::ITrace&)>& choose, bool chosen)
+{
     if (!m_world)
         return;
-    Map()->GetTrace()->SetEditNode(node);
-    if (node)
+    choose(*Map()->GetTrace());
+    // Chosen again after a waypoint: shown again, though nothing else moved.
+    if (chosen)
         m_pathChosenLast = true;
     AnnounceChanges();
 }

@@ -223,6 +223,8 @@ private:
     // A change made outside any step is a step of its own: told at once.
     void AnnounceOutsideSteps();
     std::size_t TraceFocus() const;
+    // Sets the edited path or node; `chosen` when one (not none) was chosen.
+    void ChooseEdited(const std::function<void(vel::edit::ITrace&)>& choose, bool chosen);
     void RememberAnnounced();
 };
 
