@@ -57,23 +57,6 @@ std::optional<float> IntersectTriangle(const Ray& ray, const glm::vec3& a, const
     return t;
 }
 
-std::optional<float> IntersectSphere(const Ray& ray, const glm::vec3& center, float radius)
-{
-    const glm::vec3 oc = ray.origin - center;
-    const float b = glm::dot(oc, ray.direction);
-    const float c = glm::dot(oc, oc) - radius * radius;
-    const float disc = b * b - c;
-    if (disc < 0)
-        return std::nullopt;
-    const float root = std::sqrt(disc);
-    float t = -b - root;
-    if (t < 0)
-        t = -b + root;
-    if (t < 0)
-        return std::nullopt;
-    return t;
-}
-
 std::optional<glm::vec3> IntersectGround(const Ray& ray, float height)
 {
     if (std::abs(ray.direction.y) < 1e-9f)

@@ -41,8 +41,6 @@ std::optional<float> IntersectAabb(const Ray& ray, const Aabb& box);
 std::optional<float> IntersectTriangle(const Ray& ray, const glm::vec3& a, const glm::vec3& b,
                                        const glm::vec3& c);
 
-std::optional<float> IntersectSphere(const Ray& ray, const glm::vec3& center, float radius);
-
 // Where the ray meets the horizontal plane y = height, ahead of its origin.
 std::optional<glm::vec3> IntersectGround(const Ray& ray, float height = 0);
 

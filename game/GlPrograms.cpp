@@ -38,6 +38,55 @@ void main()
     fragment = vec4(baseColour.rgb * (0.35 + 0.65 * diffuse), baseColour.a);
 })";
 
+// The selection's mask: each selected object's silhouette in one value
+// (the instance colour's red), unlit.
+const char* const MaskFragment = R"(#version 330 core
+in vec3 worldNormal;
+in vec4 baseColour;
+out vec4 fragment;
+void main() { fragment = vec4(baseColour.r, 0.0, 0.0, 1.0); })";
+
+// A full-screen triangle from the vertex number alone.
+const char* const ScreenVertex = R"(#version 330 core
+void main()
+{
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+// Outside the mask's silhouettes, a bright band with a dark rim, so the
+// outline reads on light and dark alike: 3 pixels around the primary
+// object (mask 1), 2 around the rest of a set (mask 0.5).
+const char* const OutlineFragment = R"(#version 330 core
+uniform sampler2D mask;
+out vec4 fragment;
+void main()
+{
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(mask, 0) - 1;
+    if (texelFetch(mask, p, 0).r > 0.1)
+        discard;
+    float primaryNear = 99.0, otherNear = 99.0;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+        {
+            float m = texelFetch(mask, clamp(p + ivec2(dx, dy), ivec2(0), last), 0).r;
+            float d = length(vec2(dx, dy));
+            if (m > 0.75)
+                primaryNear = min(primaryNear, d);
+            else if (m > 0.25)
+                otherNear = min(otherNear, d);
+        }
+    if (primaryNear <= 3.2)
+        fragment = vec4(1.0, 0.8, 0.15, 1.0);
+    else if (otherNear <= 2.2)
+        fragment = vec4(1.0, 0.55, 0.1, 0.95);
+    else if (primaryNear <= 4.5 || otherNear <= 3.3)
+        fragment = vec4(0.0, 0.0, 0.0, 0.7);
+    else
+        discard;
+})";
+
 const char* const LineVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
@@ -156,6 +205,16 @@ unsigned MakeLineProgram()
 unsigned MakeGridProgram()
 {
     return Link(GridVertex, GridFragment);
+}
+
+unsigned MakeMaskProgram()
+{
+    return Link(MeshVertex, MaskFragment);
+}
+
+unsigned MakeOutlineProgram()
+{
+    return Link(ScreenVertex, OutlineFragment);
 }
 
 unsigned MakePointProgram()

@@ -18,4 +18,11 @@ unsigned MakePointProgram();
 // (a world point) and "fadeRadius" (world units) fade it with distance.
 unsigned MakeGridProgram();
 
+// The mesh program's vertex stage writing the instance colour's red
+// unlit: the selection's mask.
+unsigned MakeMaskProgram();
+// A full-screen triangle (three vertices, no attributes) drawing the
+// selection's outline from the mask in texture unit 0 ("mask").
+unsigned MakeOutlineProgram();
+
 } // namespace vel::game

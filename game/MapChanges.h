@@ -29,7 +29,7 @@ struct WayPointRecord
     float parameter = 7.0f;
 };
 
-// A waypoint shows, and is picked, as a sphere of its parameter's radius.
+// A waypoint's parameter shows as a ring of this radius on the ground.
 inline float WayPointRadius(const WayPointRecord& w)
 {
     return std::max(w.parameter, 0.1f);

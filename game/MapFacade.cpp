@@ -7,6 +7,7 @@
 #include "game/MapFile.h"
 #include "game/Proxies.h"
 #include "game/StorableValues.h"
+#include "game/WayPointMarkers.h"
 
 namespace vel::game
 {
@@ -266,8 +267,8 @@ ObjHandle<edit::ITraceItem> MapFacade::PickTraceItem(const POINT* point)
 {
     if (!point)
         return {};
-    const Ray ray = m_world.GetCameraState().RayThrough(static_cast<float>(point->x), static_cast<float>(point->y));
-    const int number = Map().WayPointPick(ray);
+    const int number = markers::Pick(Map(), m_world.GetCameraState(),
+                                     glm::vec2(static_cast<float>(point->x), static_cast<float>(point->y)));
     return number ? ObjHandle<edit::ITraceItem>(MakeWayPointHandle(m_world.Map(), number))
                   : ObjHandle<edit::ITraceItem>();
 }

@@ -140,7 +140,6 @@ public:
     void AppendNodeUnchecked(std::uint32_t pathId, int wayPoint);
     // The path holding a node, or 0.
     std::uint32_t PathOfNode(std::uint32_t nodeId) const;
-    int WayPointPick(const Ray& ray, float* distance = nullptr) const;
 
     void RecordChange() { ++m_revision; }
 

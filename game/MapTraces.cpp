@@ -210,24 +210,6 @@ std::uint32_t MapModel::PathOfNode(std::uint32_t nodeId) const
     return 0;
 }
 
-int MapModel::WayPointPick(const Ray& ray, float* distance) const
-{
-    int best = 0;
-    float bestT = INFINITY;
-    for (const WayPointRecord& w : m_wayPoints)
-    {
-        const auto t = IntersectSphere(ray, w.position, WayPointRadius(w));
-        if (t && *t < bestT)
-        {
-            bestT = *t;
-            best = w.number;
-        }
-    }
-    if (distance)
-        *distance = bestT;
-    return best;
-}
-
 void MapModel::RestoreWayPoint(const WayPointRecord& wayPoint, std::size_t index)
 {
     if (wayPoint.number <= 0 || FindWayPoint(wayPoint.number))

@@ -24,10 +24,10 @@ struct Instance
     glm::vec4 colour;
 };
 
-// Lighter and warmer, so the selection reads on every colour.
+// Warmer, under the outline: the object keeps most of its own colour.
 inline glm::vec4 Highlight(const glm::vec3& colour)
 {
-    return glm::vec4(glm::mix(colour, glm::vec3(1.0f, 0.62f, 0.1f), 0.6f), 1);
+    return glm::vec4(glm::mix(colour, glm::vec3(1.0f, 0.62f, 0.1f), 0.4f), 1);
 }
 
 inline glm::vec4 ObjectColour(const LibraryEntry* entry, bool selected)

@@ -9,6 +9,7 @@
 
 #include "game/GlPrograms.h"
 #include "game/RenderHelpers.h"
+#include "game/WayPointMarkers.h"
 #include "game/MeshShapes.h"
 
 namespace vel::game
@@ -34,13 +35,19 @@ glm::vec4 HandleColour(Manipulator::Handle h, Manipulator::Handle hover)
 }
 
 // The gizmo as lines and see-through plane handles.
+// Drawn over everything: parts on the far side of the pivot are dimmed, so
+// a ring's near half reads as the one to grab.
 void AddGizmo(std::vector<float>& lines, std::vector<float>& triangles, const Manipulator::Shape& shape,
-              Manipulator::Handle hover)
+              Manipulator::Handle hover, const glm::vec3& eye)
 {
     const float s = shape.size;
+    const glm::vec3 towardEye = glm::normalize(eye - shape.centre);
+    const auto behind = [&](const glm::vec3& p) { return glm::dot(p - shape.centre, towardEye) < -0.05f * s; };
     for (const Manipulator::Shape::Line& line : shape.lines)
     {
-        const glm::vec4 colour = HandleColour(line.handle, hover);
+        glm::vec4 colour = HandleColour(line.handle, hover);
+        if (behind((line.a + line.b) * 0.5f))
+            colour.a *= 0.3f;
         AddLine(lines, line.a, line.b, colour);
         if (shape.mode != 2)
             continue;
@@ -96,7 +103,6 @@ Renderer::Renderer()
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
     m_placeholder = std::make_unique<Mesh>(MakeBox(glm::vec3(1)));
-    m_sphere = std::make_unique<Mesh>(MakeSphere(1, 10, 16));
 }
 
 Renderer::~Renderer()
@@ -111,7 +117,7 @@ Renderer::~Renderer()
     }
     for (auto& [key, tile] : m_tiles)
         ReleaseTile(tile);
-    DeleteBatches(m_traceBatches);
+    ReleaseOutline();
     glDeleteBuffers(1, &m_selectedBatch.buffer);
     glDeleteBuffers(FarLevels, m_farBuffers);
     glDeleteVertexArrays(1, &m_pointArray);
@@ -402,8 +408,6 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     const ViewFrustum frustum(viewProjection);
 
     Sync(map, state);
-    if (map.Revision() != m_traceRevision || !(state == m_traceState))
-        UploadTraces(map, state);
 
     glUseProgram(m_meshProgram);
     glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "viewProjection"), 1, GL_FALSE,
@@ -495,10 +499,6 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
                    state.previewTransform, state.previewEntry);
     DrawPoints(pointRuns);
     DrawFarField(farFirst, farCount);
-    glDepthMask(GL_FALSE);
-    for (const Batch& batch : m_traceBatches)
-        DrawBatch(batch);
-    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 
     if (state.grid)
@@ -518,7 +518,15 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
                 AddLine(lines, a->position + glm::vec3(0, 0.2f, 0), b->position + glm::vec3(0, 0.2f, 0), colour);
         }
     }
+    const markers::Look traceLook{state.traceEditing, state.editWayPoint};
+    markers::AddRings(lines, map, traceLook);
     DrawFlat(lines, GL_LINES, viewProjection);
+    DrawOutline(map, viewProjection, framebuffer, pixelWidth, pixelHeight);
+    std::vector<float> wayPointMarkers;
+    markers::AddMarkers(wayPointMarkers, map, camera, traceLook);
+    glDisable(GL_DEPTH_TEST);
+    DrawFlat(wayPointMarkers, GL_TRIANGLES, glm::mat4(1));
+    glEnable(GL_DEPTH_TEST);
 
     if (state.showBand)
     {
@@ -544,7 +552,7 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     if (gizmo)
     {
         std::vector<float> gizmoLines, planes;
-        AddGizmo(gizmoLines, planes, *gizmo, hover);
+        AddGizmo(gizmoLines, planes, *gizmo, hover, camera.Eye());
         glClear(GL_DEPTH_BUFFER_BIT);
         glDepthMask(GL_FALSE);
         DrawFlat(planes, GL_TRIANGLES, viewProjection);

@@ -168,7 +168,13 @@ private:
     void DrawSelected(const MapModel& map);
     // One object in full from the selection's buffer.
     void DrawSingle(const Mesh* mesh, const Transform& transform, const LibraryEntry* entry);
-    void UploadTraces(const MapModel& map, const FrameState& state);
+    // The selection's outline over the frame drawn so far (see
+    // MakeOutlineProgram): its silhouettes into a mask, then the band
+    // around them, within the selection's rectangle on screen.
+    void DrawOutline(const MapModel& map, const glm::mat4& viewProjection, unsigned framebuffer, int pixelWidth,
+                     int pixelHeight);
+    void UploadOutline(const MapModel& map);
+    void ReleaseOutline();
     void DrawBatch(const Batch& batch);
     void DrawFlat(const std::vector<float>& vertices, unsigned primitive, const glm::mat4& viewProjection);
     // The ground grid (see MakeGridProgram).
@@ -189,7 +195,6 @@ private:
     unsigned m_flatBuffer = 0;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> m_meshes;
     std::unique_ptr<Mesh> m_placeholder;
-    std::unique_ptr<Mesh> m_sphere;
 
     std::unordered_map<std::uint64_t, Tile> m_tiles;
     std::vector<std::uint64_t> m_slotTile;  // per slot: its tile's key
@@ -204,9 +209,20 @@ private:
         return id == m_selected || (!m_group.empty() && std::binary_search(m_group.begin(), m_group.end(), id));
     }
 
-    std::vector<Batch> m_traceBatches;
-    std::uint64_t m_traceRevision = ~0ull;
-    FrameState m_traceState;
+    // Outlines stop at this many selected objects (beyond, the tint and
+    // the primary's outline show the set).
+    static constexpr std::size_t OutlinedAtMost = 20000;
+    struct Outline
+    {
+        unsigned maskProgram = 0, program = 0, array = 0;
+        unsigned framebuffer = 0, texture = 0;
+        int width = 0, height = 0;
+        std::vector<Batch> batches; // the primary's batch last
+        Aabb bounds;
+        std::uint64_t revision = ~0ull, groupKey = ~0ull;
+        ObjectId selected = 0;
+    } m_outline;
+
     Stats m_stats;
     bool m_contextLost = false;
 };

@@ -1,4 +1,4 @@
-// What the renderer draws over the map: traces, flat lines and triangles
+// What the renderer draws over the map: flat lines and triangles
 // (boxes, the gizmo, the selection band) and the ground grid.
 #include "game/Renderer.h"
 
@@ -12,32 +12,6 @@ namespace vel::game
 {
 
 using namespace render;
-
-void Renderer::UploadTraces(const MapModel& map, const FrameState& state)
-{
-    std::vector<Instance> spheres;
-    // See-through, and fainter while traces are not being edited, so they
-    // never hide the objects inside them.
-    const glm::vec4 normal = state.traceEditing ? glm::vec4(1, 0.85f, 0.2f, 0.55f) : glm::vec4(0.8f, 0.75f, 0.5f, 0.3f);
-    for (const WayPointRecord& w : map.WayPoints())
-    {
-        const glm::mat4 model =
-            glm::translate(glm::mat4(1), w.position) * glm::scale(glm::mat4(1), glm::vec3(WayPointRadius(w)));
-        spheres.push_back({model, w.number == state.editWayPoint ? glm::vec4(1, 0.3f, 0.1f, 0.7f) : normal});
-    }
-    if (m_traceBatches.empty())
-    {
-        m_traceBatches.resize(1);
-        glGenBuffers(1, &m_traceBatches[0].buffer);
-        m_traceBatches[0].mesh = m_sphere.get();
-    }
-    m_traceBatches[0].count = static_cast<int>(spheres.size());
-    glBindBuffer(GL_ARRAY_BUFFER, m_traceBatches[0].buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spheres.size() * sizeof(Instance)), spheres.data(),
-                 GL_DYNAMIC_DRAW);
-    m_traceRevision = map.Revision();
-    m_traceState = state;
-}
 
 void Renderer::DrawFlat(const std::vector<float>& vertices, unsigned primitive, const glm::mat4& viewProjection)
 {

@@ -8,6 +8,7 @@
 #include "game/PreviewMaker.h"
 #include "game/Proxies.h"
 #include "game/StorableValues.h"
+#include "game/WayPointMarkers.h"
 #include "platform/VirtualKeys.h"
 
 namespace vel::game
@@ -393,7 +394,7 @@ bool World::MouseButton(int button, int up, const POINT* point, bool shift, bool
     }
     if (m_facade->GetTraceEditing() && shift)
     {
-        const int number = m_map->WayPointPick(m_camera.RayThrough(p.x, p.y));
+        const int number = markers::Pick(*m_map, m_camera, p);
         if (number && m_facade->AppendNodeFor(number))
             return true;
     }

@@ -152,19 +152,86 @@ TEST_F(RenderTest, SelectionAndCubesChangeTheLook)
     EXPECT_LT(Count([&](const Pixel& p) { return p == sky; }), skyBefore);
 }
 
-TEST_F(RenderTest, AWayPointSphereGrowsWithItsParameter)
+// The outline is drawn on what was sky around the selected silhouettes: a
+// bright band and a dark rim, so it reads on light and dark alike; the
+// primary object's band is wider than the rest of a set's.
+TEST_F(RenderTest, SelectedObjectsAreOutlinedThePrimaryMoreStrongly)
+{
+    ObjHandle<IMapObject> left = Create("Props/Crate"), right = Create("Props/Crate");
+    left->SetPosition({-1.5f, 0, 0});
+    right->SetPosition({1.5f, 0, 0});
+    world.SetMode(0);
+    Frame(0, 0);
+    const std::vector<std::uint8_t> before = pixels;
+    const auto wasSky = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)) * 4;
+        return Pixel{before[i], before[i + 1], before[i + 2]} == sky;
+    };
+    const auto bandAndRim = [&](int fromX, int toX) {
+        int band = 0, rim = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = fromX; x < toX; ++x)
+            {
+                const Pixel p = At(x, y);
+                if (!wasSky(x, y))
+                    continue;
+                band += p.r > 200 && p.g > 90 && p.b < 90 ? 1 : 0;
+                rim += p.r < 70 && p.g < 70 && p.b < 70 ? 1 : 0;
+            }
+        return std::pair(band, rim);
+    };
+    EXPECT_EQ(bandAndRim(0, Width), std::pair(0, 0)) << "nothing selected, no outline";
+
+    world.Attach(Map().CreateGroupControl({left->GetId(), right->GetId()}, left->GetId(), {}));
+    Frame(0, 0);
+    const auto [leftBand, leftRim] = bandAndRim(0, Width / 2);
+    const auto [rightBand, rightRim] = bandAndRim(Width / 2, Width);
+    EXPECT_GT(leftRim, 20);
+    EXPECT_GT(rightRim, 20);
+    EXPECT_GT(rightBand, 20);
+    EXPECT_GT(leftBand, rightBand * 5 / 4) << "the primary's band is the wider";
+
+    world.Attach({});
+    Frame(0, 0);
+    EXPECT_EQ(bandAndRim(0, Width), std::pair(0, 0)) << "the outline leaves with the selection";
+}
+
+// A waypoint is a marker of one size on screen, picked on the marker only,
+// and its parameter a ring on the ground: it hides nothing around it.
+TEST_F(RenderTest, AWayPointIsAMarkerOfOneSizeAndARingOfItsParameter)
 {
     ITrace& trace = *Map().GetTrace();
     trace.SetTraceEditing(true);
     ObjHandle<IWayPoint> w = trace.AddWayPoint();
-    auto covered = [&](float parameter) {
-        w->SetParameter(parameter);
+    w->SetPosition({0, 0, 0});
+    const auto yellow = [](const Pixel& p) { return p.r > 200 && p.g > 170 && p.b < 120; };
+    const auto shown = [&] {
         Frame(0, 0);
-        return Count([&](const Pixel& p) { return !(p == sky) && p.r > p.b; });
+        return Count(yellow);
     };
-    const int small = covered(1), large = covered(3);
-    EXPECT_GT(small, 20);
-    EXPECT_GT(large, small * 4);
+    w->SetParameter(1);
+    const int small = shown();
+    const POINT centre = Screen({0, 0, 0});
+    EXPECT_TRUE(IsSameObject(trace.PickTraceItem(&centre), w));
+    w->SetParameter(6);
+    const int large = shown();
+    EXPECT_GT(small, 100) << "the marker shows";
+    EXPECT_GT(large, small + 50) << "a wider ring";
+    EXPECT_LT(large, small * 3) << "no solid sphere: only the ring grows";
+
+    // Inside the ring but off the marker: nothing is picked there.
+    const POINT inRing = Screen({4, 0, 0});
+    EXPECT_FALSE(trace.PickTraceItem(&inRing));
+
+    // Zooming out leaves the marker its size (the ring shrinks).
+    w->SetParameter(0.1f);
+    const int near = shown();
+    world.GetCameraState().Zoom(-3);
+    const int far = shown();
+    EXPECT_GT(far, near * 2 / 3);
+    EXPECT_LT(far, near * 3 / 2);
+    const POINT stillThere = Screen({0, 0, 0});
+    EXPECT_TRUE(IsSameObject(trace.PickTraceItem(&stillThere), w));
 }
 
 TEST_F(RenderTest, TheMoveGizmoShowsItsHandlesAndDragsByTheCursor)

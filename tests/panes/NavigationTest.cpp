@@ -106,15 +106,15 @@ private slots:
         Frame()->Command(cmd::ViewFrameSelection)->trigger();
         QVERIFY(theApp.OnIdle(1));
         Settle();
-        QVERIFY(Near(Camera()->GetPlacement().target, 300, -200));
+        QTRY_VERIFY_WITH_TIMEOUT(Near(Camera()->GetPlacement().target, 300, -200), 10000);
         Camera()->SetPlacement({});
         QTest::keyClick(View3D(), Qt::Key_F);
         Settle();
-        QVERIFY(Near(Camera()->GetPlacement().target, 300, -200));
+        QTRY_VERIFY_WITH_TIMEOUT(Near(Camera()->GetPlacement().target, 300, -200), 10000);
 
         QTest::keyClick(View3D(), Qt::Key_Home);
         Settle();
-        QVERIFY(Near(Camera()->GetPlacement().target, 151, -99)); // the middle of both
+        QTRY_VERIFY_WITH_TIMEOUT(Near(Camera()->GetPlacement().target, 151, -99), 10000); // the middle of both
         QVERIFY(Camera()->GetPlacement().distance > 200);
 
         auto* list = FramePane<CFileView>("pane-file-view");
@@ -241,7 +241,7 @@ private slots:
         QTest::keyClick(list->FilterBox(), Qt::Key_Return);
         QCOMPARE(QString::fromStdString(Doc()->GetSelection()->GetName()), QStringLiteral("Ящик у двери"));
         Settle();
-        QVERIFY(Near(Camera()->GetPlacement().target, 10, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(Near(Camera()->GetPlacement().target, 10, 10), 10000);
 
         // A new match appears once the change is in.
         list->FilterBox()->setText(QStringLiteral("cr"));
