@@ -40,7 +40,9 @@ public:
         // Copies: making the clone may move the records that `r` points into.
         const std::string kind = m_map->KindKey(*r);
         const Transform transform = r->transform;
+        const LayerId layer = r->layer;
         const ObjectId clone = m_map->CreateObject(kind, transform);
+        m_map->SetLayerState(clone, {layer, 0}); // a copy stays on its original's layer
         m_original = m_id;
         m_id = clone;
         if (m_events)
@@ -163,7 +165,9 @@ public:
                 continue;
             const std::string kind = m_map->KindKey(*r);
             const Transform transform = r->transform;
+            const LayerId layer = r->layer;
             pairs.emplace_back(id, m_map->CreateObject(kind, transform));
+            m_map->SetLayerState(pairs.back().second, {layer, 0}); // copies stay on their originals' layers
         }
         if (pairs.empty())
             return false;

@@ -237,6 +237,15 @@ void EditHistory::Apply(const MapChange& change, bool forward)
                    [&](const NodeRemoved& c) {
                        forward ? map.RemoveNode(c.path, c.node.id) : map.RestoreNode(c.path, c.node, c.index);
                    },
+                   [&](const ObjectLayered& c) { map.SetLayerState(c.id, forward ? c.after : c.before); },
+                   [&](const LayerAdded& c) {
+                       forward ? map.RestoreLayer(c.layer, c.index) : map.DeleteLayer(c.layer.id);
+                   },
+                   [&](const LayerRemoved& c) {
+                       forward ? map.DeleteLayer(c.layer.id) : map.RestoreLayer(c.layer, c.index);
+                   },
+                   [&](const LayerChanged& c) { map.SetLayer(forward ? c.after : c.before); },
+                   [&](const LayerMoved& c) { map.MoveLayer(c.id, forward ? c.to : c.from); },
                },
                change);
 }
@@ -255,6 +264,7 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
                        [&](const ObjectRemoved& c) { m_lastObjects.push_back(c.object.id); },
                        [&](const ObjectMoved& c) { m_lastObjects.push_back(c.id); },
                        [&](const ObjectRenamed& c) { m_lastObjects.push_back(c.id); },
+                       [&](const ObjectLayered& c) { m_lastObjects.push_back(c.id); },
                        [](const auto&) {},
                    },
                    change);
@@ -287,6 +297,7 @@ std::string EditHistory::NameOf(const Step& step)
     int wayPoint = 0;
     const char* wayPointVerb = nullptr;
     const char* traceName = nullptr;
+    const char* layerName = nullptr;
     for (const MapChange& change : step.changes)
     {
         std::visit(Visitor{
@@ -310,6 +321,11 @@ std::string EditHistory::NameOf(const Step& step)
                        [&](const PathRemoved&) { traceName = traceName ? traceName : "Delete Path"; },
                        [&](const NodeAdded&) { traceName = traceName ? traceName : "Add Node"; },
                        [&](const NodeRemoved&) { traceName = traceName ? traceName : "Delete Node"; },
+                       [&](const ObjectLayered&) { layerName = layerName ? layerName : "Change Layer"; },
+                       [&](const LayerAdded&) { layerName = "Add Layer"; },
+                       [&](const LayerRemoved&) { layerName = "Delete Layer"; },
+                       [&](const LayerChanged&) { layerName = layerName ? layerName : "Change Layer"; },
+                       [&](const LayerMoved&) { layerName = layerName ? layerName : "Move Layer"; },
                    },
                    change);
     }
@@ -317,6 +333,8 @@ std::string EditHistory::NameOf(const Step& step)
         return std::string(wayPointVerb) + " Waypoint " + std::to_string(wayPoint);
     if (traceName)
         return traceName;
+    if (layerName && !added && !removed && !renamed && !moved)
+        return layerName;
     if (added == 1 && !removed)
         return (moved ? "Copy " : "Add ") + object->name;
     if (removed == 1 && !added)

@@ -22,6 +22,35 @@ struct Transform
     bool operator==(const Transform&) const = default;
 };
 
+// Layers sort a map's objects: each object is on one, named by id. The
+// default layer (id 0) is always there, first.
+using LayerId = std::uint16_t;
+inline constexpr LayerId DefaultLayer = 0;
+
+struct LayerRecord
+{
+    LayerId id = DefaultLayer;
+    std::string name = "Default";
+    std::uint32_t colour = 0x8c8c8c; // 0xRRGGBB
+    bool hidden = false;
+    bool locked = false;
+    bool operator==(const LayerRecord&) const = default;
+};
+
+// An object's own hide and lock, beside its layer's.
+enum ObjectFlag : std::uint8_t
+{
+    ObjectHidden = 1,
+    ObjectLocked = 2,
+};
+
+struct ObjectLayerState
+{
+    LayerId layer = DefaultLayer;
+    std::uint8_t flags = 0; // ObjectFlag bits
+    bool operator==(const ObjectLayerState&) const = default;
+};
+
 struct WayPointRecord
 {
     int number = 0;
@@ -60,6 +89,7 @@ struct ObjectSnapshot
     // The objects it follows in creation order and in its group's order
     // (0: first), so that it comes back at its place.
     std::uint32_t after = 0, afterInGroup = 0;
+    ObjectLayerState layerState;
 };
 
 struct ObjectAdded
@@ -79,6 +109,30 @@ struct ObjectRenamed
 {
     std::uint32_t id = 0;
     std::string before, after;
+};
+struct ObjectLayered
+{
+    std::uint32_t id = 0;
+    ObjectLayerState before, after;
+};
+struct LayerAdded
+{
+    LayerRecord layer;
+    std::size_t index = 0; // its place in the map's list
+};
+struct LayerRemoved
+{
+    LayerRecord layer;
+    std::size_t index = 0;
+};
+struct LayerChanged
+{
+    LayerRecord before, after;
+};
+struct LayerMoved
+{
+    LayerId id = 0;
+    std::size_t from = 0, to = 0;
 };
 struct WayPointAdded
 {
@@ -118,7 +172,8 @@ struct NodeRemoved
 };
 
 using MapChange = std::variant<ObjectAdded, ObjectRemoved, ObjectMoved, ObjectRenamed, WayPointAdded, WayPointRemoved,
-                               WayPointChanged, PathAdded, PathRemoved, NodeAdded, NodeRemoved>;
+                               WayPointChanged, PathAdded, PathRemoved, NodeAdded, NodeRemoved, ObjectLayered,
+                               LayerAdded, LayerRemoved, LayerChanged, LayerMoved>;
 
 // Where a map reports its changes.
 class MapChangeSink

@@ -11,7 +11,11 @@
 namespace vel::game
 {
 
-inline constexpr int MapFormatVersion = 1;
+// Maps that use layers, hiding or locking are version 2, so that editors
+// before them refuse such maps instead of dropping what they do not know;
+// every other map is written as version 1, byte for byte as before.
+inline constexpr int MapFormatVersion = 2;
+inline constexpr int PlainMapFormatVersion = 1;
 
 // A map file that cannot be read: where and why. The message reads
 // "FILE: line L, column C: REASON".
@@ -81,7 +85,10 @@ struct MapSnapshot
         std::uint32_t kind; // index into kinds
         std::string name;
         Transform transform;
+        ObjectLayerState layerState;
     };
+    std::vector<LayerRecord> layers;
+    bool usesLayers = false;
     std::vector<std::string> kinds;
     std::vector<Object> objects; // in creation order
     std::vector<WayPointRecord> wayPoints;

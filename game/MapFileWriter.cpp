@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "game/MapFile.h"
+#include "game/MapNumbers.h"
 
 namespace vel::game
 {
@@ -90,9 +91,11 @@ struct ModelSource
         for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
         {
             const MapObjectRecord& r = map.Slot(s);
-            each(r.id, map.KindKey(r), r.name, r.transform);
+            each(r.id, map.KindKey(r), r.name, r.transform, MapModel::LayerStateOf(r));
         }
     }
+    const std::vector<LayerRecord>& Layers() const { return map.Layers(); }
+    bool UsesLayers() const { return map.UsesLayers(); }
     const std::vector<WayPointRecord>& WayPoints() const { return map.WayPoints(); }
     const std::vector<PathRecord>& Paths() const { return map.Paths(); }
 };
@@ -105,8 +108,10 @@ struct SnapshotSource
     void ForEachObject(F each) const
     {
         for (const MapSnapshot::Object& o : snapshot.objects)
-            each(o.id, snapshot.kinds[o.kind], o.name, o.transform);
+            each(o.id, snapshot.kinds[o.kind], o.name, o.transform, o.layerState);
     }
+    const std::vector<LayerRecord>& Layers() const { return snapshot.layers; }
+    bool UsesLayers() const { return snapshot.usesLayers; }
     const std::vector<WayPointRecord>& WayPoints() const { return snapshot.wayPoints; }
     const std::vector<PathRecord>& Paths() const { return snapshot.paths; }
 };
@@ -119,10 +124,31 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
 {
     std::size_t written = 0;
     out += "{\n  \"format\": \"velMap\",\n  \"version\": ";
-    out += std::to_string(MapFormatVersion);
-    out += ",\n  \"objects\": [";
+    out += std::to_string(map.UsesLayers() ? MapFormatVersion : PlainMapFormatVersion);
+    out += ",\n";
     const char* separator = "\n";
-    map.ForEachObject([&](ObjectId id, const std::string& kind, const std::string& name, const Transform& t) {
+    if (map.UsesLayers())
+    {
+        out += "  \"layers\": [";
+        for (const LayerRecord& l : map.Layers())
+        {
+            out += separator;
+            out += "    {\"id\": ";
+            out += std::to_string(l.id);
+            out += ", \"name\": ";
+            Quoted(out, l.name);
+            out += ", \"colour\": \"";
+            out += reading::ColourText(l.colour);
+            out += l.hidden ? "\", \"hidden\": true" : "\", \"hidden\": false";
+            out += l.locked ? ", \"locked\": true}" : ", \"locked\": false}";
+            separator = ",\n";
+        }
+        out += "\n  ],\n";
+    }
+    out += "  \"objects\": [";
+    separator = "\n";
+    map.ForEachObject([&](ObjectId id, const std::string& kind, const std::string& name, const Transform& t,
+                          ObjectLayerState layerState) {
         out += separator;
         out += "    {\"id\": ";
         out += std::to_string(id);
@@ -136,6 +162,15 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
         Numbers(out, {t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w});
         out += ", \"scale\": ";
         Numbers(out, {t.scale.x, t.scale.y, t.scale.z});
+        if (layerState.layer != DefaultLayer)
+        {
+            out += ", \"layer\": ";
+            out += std::to_string(layerState.layer);
+        }
+        if (layerState.flags & ObjectHidden)
+            out += ", \"hidden\": true";
+        if (layerState.flags & ObjectLocked)
+            out += ", \"locked\": true";
         out += '}';
         separator = ",\n";
         ++written;
@@ -454,7 +489,10 @@ void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot)
         o.kind = r.kind;
         o.name = r.name;
         o.transform = r.transform;
+        o.layerState = MapModel::LayerStateOf(r);
     }
+    snapshot.layers = map.Layers();
+    snapshot.usesLayers = map.UsesLayers();
     snapshot.wayPoints = map.WayPoints();
     snapshot.paths = map.Paths();
 }

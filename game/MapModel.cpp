@@ -180,7 +180,7 @@ std::size_t MapModel::RowOfSlot(std::uint32_t slot) const
 }
 
 bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
-                            const Transform& transform)
+                            const Transform& transform, ObjectLayerState layerState)
 {
     if (id == 0 || m_idToSlot.count(id))
         return false;
@@ -197,6 +197,9 @@ bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::
     r.transform = *stored;
     r.name = name;
     r.alive = true;
+    r.layer = FindLayer(layerState.layer) ? layerState.layer : DefaultLayer;
+    r.flags = layerState.flags & (ObjectHidden | ObjectLocked);
+    CountLayerState(r, +1);
     r.worldBox = TransformBox(LocalBounds(r), stored->position, stored->rotation, stored->scale);
 
     r.prevAll = m_lastAll;
@@ -249,7 +252,7 @@ ObjectId MapModel::CreateObject(const std::string& kindKey, const Transform& tra
     const ObjectId id = FreeObjectId();
     const std::uint32_t kind = KindIndex(kindKey);
     const std::string base = m_entries[kind] ? m_entries[kind]->name : kindKey;
-    InsertObject(id, kindKey, base + " " + std::to_string(m_nameCounters[kind]), transform);
+    InsertObject(id, kindKey, base + " " + std::to_string(m_nameCounters[kind]), transform, {m_activeLayer, 0});
     return id;
 }
 
@@ -261,6 +264,7 @@ void MapModel::DeleteObject(ObjectId id)
     if (m_sink)
         Tell(ObjectRemoved{Snapshot(slot)});
     MapObjectRecord& r = m_slots[slot];
+    CountLayerState(r, -1);
     m_grid.Remove(slot, r.worldBox);
     UnlinkFromGroup(slot);
     (r.prevAll != NoSlot ? m_slots[r.prevAll].nextAll : m_firstAll) = r.nextAll;
@@ -274,7 +278,7 @@ void MapModel::DeleteObject(ObjectId id)
 ObjectSnapshot MapModel::Snapshot(std::uint32_t slot) const
 {
     const MapObjectRecord& r = m_slots[slot];
-    ObjectSnapshot s{r.id, m_kinds[r.kind], r.name, r.transform, 0, 0};
+    ObjectSnapshot s{r.id, m_kinds[r.kind], r.name, r.transform, 0, 0, LayerStateOf(r)};
     if (r.prevAll != NoSlot)
         s.after = m_slots[r.prevAll].id;
     if (r.prevInGroup != NoSlot)
@@ -311,7 +315,7 @@ void MapModel::RestoreObject(const ObjectSnapshot& object)
         return;
     // In at the end, then moved to its place: the objects it followed (in
     // creation order and in its group) are back before it is.
-    if (!InsertObject(object.id, object.kind, object.name, object.transform))
+    if (!InsertObject(object.id, object.kind, object.name, object.transform, object.layerState))
         return;
     const std::uint32_t slot = SlotOf(object.id);
     MapObjectRecord& r = m_slots[slot];
@@ -419,7 +423,7 @@ float MapModel::HitDistance(const Ray& ray, std::uint32_t slot) const
 ObjectId MapModel::PickObject(const Ray& ray, float* distance) const
 {
     const std::uint32_t slot =
-        m_grid.Pick(ray, [&](std::uint32_t s) { return HitDistance(ray, s); }, distance);
+        m_grid.Pick(ray, [&](std::uint32_t s) { return IsSelectable(m_slots[s]) ? HitDistance(ray, s) : -1.0f; }, distance);
     return slot == SpatialGrid::None ? 0 : m_slots[slot].id;
 }
 

@@ -51,6 +51,9 @@ struct MapObjectRecord
     Aabb worldBox;
     std::string name;
     bool alive = false;
+    // In the record's padding: layers cost the map no memory.
+    LayerId layer = DefaultLayer;
+    std::uint8_t flags = 0; // ObjectFlag bits
 };
 
 // A map in memory: objects in groups, waypoints and paths. Every change
@@ -76,7 +79,7 @@ public:
     // Adds an object read from a file; false when the id is taken. Throws
     // zep::Error for a transform no map file can hold (see StorableValues).
     bool InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
-                      const Transform& transform);
+                      const Transform& transform, ObjectLayerState layerState = {});
     void DeleteObject(ObjectId id);
     const MapObjectRecord* Find(ObjectId id) const;
     // False, changing nothing, for an object not in the map or a transform
@@ -116,6 +119,47 @@ public:
     // Distance along the ray to the object in `slot`, or -1 when it is missed.
     float HitDistance(const Ray& ray, std::uint32_t slot) const;
     Aabb Bounds() const;
+
+    // Layers (MapLayers.cpp): the default one first, then in the order the
+    // designer keeps them.
+    const std::vector<LayerRecord>& Layers() const { return m_layers; }
+    const LayerRecord* FindLayer(LayerId id) const;
+    std::size_t LayerPlace(LayerId id) const; // Layers().size() when none
+    // A new layer after the others; throws MapFullError past 65,535.
+    LayerId AddLayer(const std::string& name, std::uint32_t colour);
+    // For the reader: false when the id is taken.
+    bool InsertLayer(const LayerRecord& layer);
+    // Name, colour, hide and lock of a layer there is; false otherwise.
+    bool SetLayer(const LayerRecord& layer);
+    // Its objects go to the default layer first; the default layer stays.
+    void DeleteLayer(LayerId id);
+    void MoveLayer(LayerId id, std::size_t index);
+    void RestoreLayer(const LayerRecord& layer, std::size_t index);
+    // Where new objects go (not saved; the default when it is deleted).
+    LayerId ActiveLayer() const { return m_activeLayer; }
+    void SetActiveLayer(LayerId id);
+    // False for an object not in the map or a layer there is not.
+    bool SetLayerState(ObjectId id, ObjectLayerState state);
+    static ObjectLayerState LayerStateOf(const MapObjectRecord& r) { return {r.layer, r.flags}; }
+    // Drawn, picked and selectable: neither it nor its layer is hidden.
+    bool IsShown(const MapObjectRecord& r) const
+    {
+        return !(r.flags & ObjectHidden) && !(LayerFlags(r.layer) & ObjectHidden);
+    }
+    // Shown but never picked, moved or deleted from the view.
+    bool IsLocked(const MapObjectRecord& r) const
+    {
+        return (r.flags & ObjectLocked) || (LayerFlags(r.layer) & ObjectLocked);
+    }
+    bool IsSelectable(const MapObjectRecord& r) const { return IsShown(r) && !IsLocked(r); }
+    std::size_t LayerObjectCount(LayerId id) const;
+    // Objects not shown, by themselves or by their layer.
+    std::size_t HiddenObjectCount() const;
+    // Anything a plain map does not have: the file needs the newer format.
+    bool UsesLayers() const;
+    // Raised when a layer is hidden or shown: whatever shows objects looks
+    // at every object again (one object's change is in the journal).
+    std::uint64_t LayerLookRevision() const { return m_layerLookRevision; }
 
     // Waypoints and paths.
     const std::vector<WayPointRecord>& WayPoints() const { return m_wayPoints; }
@@ -223,6 +267,18 @@ private:
     std::vector<Group> m_groups;
     mutable std::vector<std::uint32_t> m_rowOfSlot; // valid for groups with rows
     SpatialGrid m_grid;
+
+    std::uint8_t LayerFlags(LayerId id) const { return id < m_layerFlags.size() ? m_layerFlags[id] : 0; }
+    void CountLayerState(const MapObjectRecord& r, int sign);
+    void IndexLayers();
+
+    std::vector<LayerRecord> m_layers{LayerRecord{}};
+    std::vector<std::uint8_t> m_layerFlags{0};   // by id: the layer's ObjectFlag bits
+    std::vector<std::size_t> m_layerCount{0};     // by id: its objects
+    std::vector<std::size_t> m_layerSelfHidden{0}; // by id: its objects hidden by themselves
+    std::size_t m_layeredObjects = 0;              // off the default layer or flagged
+    LayerId m_activeLayer = DefaultLayer;
+    std::uint64_t m_layerLookRevision = 0;
 
     std::vector<WayPointRecord> m_wayPoints;
     std::unordered_map<int, std::size_t> m_wayPointIndex; // number to place in m_wayPoints

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 namespace vel::game::reading
@@ -82,6 +83,28 @@ NumberValue ConvertNumber(const char* text, std::size_t length, bool needWhole, 
             n.whole = n.real, n.wholeOk = true;
     }
     return n;
+}
+
+std::string ColourText(std::uint32_t rgb)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
+    return text;
+}
+
+std::optional<std::uint32_t> ParseColour(std::string_view text)
+{
+    if (text.size() != 7 || text[0] != '#')
+        return std::nullopt;
+    std::uint32_t rgb = 0;
+    for (const char c : text.substr(1))
+    {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        rgb = rgb * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return rgb;
 }
 
 } // namespace vel::game::reading

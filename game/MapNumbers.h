@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 // How the map reader turns a number's text into the values the format needs.
 #include <cstddef>
 #include <string>
@@ -26,5 +30,9 @@ long long DecimalMagnitude(const char* text, const char* end);
 // Converts what the place needs: most numbers are floats only (positions,
 // rotations, scales); ids, numbers and node lists are whole numbers.
 NumberValue ConvertNumber(const char* text, std::size_t length, bool needWhole, bool needReal);
+
+// A layer's colour as the file writes it, "#8c8c8c", and back (any case).
+std::string ColourText(std::uint32_t rgb);
+std::optional<std::uint32_t> ParseColour(std::string_view text);
 
 } // namespace vel::game::reading

@@ -49,7 +49,8 @@ inline unsigned KeyBit(std::string_view key)
     using namespace std::string_view_literals;
     static constexpr std::string_view names[] = {"format"sv,   "version"sv,  "objects"sv, "waypoints"sv, "paths"sv,
                                                  "id"sv,       "kind"sv,     "name"sv,    "position"sv,  "rotation"sv,
-                                                 "scale"sv,    "number"sv,   "parameter"sv, "nodes"sv};
+                                                 "scale"sv,    "number"sv,   "parameter"sv, "nodes"sv,
+                                                 "layers"sv,   "layer"sv,    "colour"sv,  "hidden"sv,    "locked"sv};
     for (unsigned i = 0; i < std::size(names); ++i)
         if (key == names[i])
             return 1u << i;
@@ -75,7 +76,21 @@ public:
     }
 
     bool Null() { Fail("unexpected null"); }
-    bool Bool(bool) { Fail("unexpected true or false"); }
+    bool Bool(bool value)
+    {
+        const std::uint8_t flag = m_key == "hidden" ? ObjectHidden : m_key == "locked" ? ObjectLocked : 0;
+        if (flag && m_state == State::ObjectValue)
+        {
+            m_layerState.flags = static_cast<std::uint8_t>(value ? m_layerState.flags | flag : m_layerState.flags & ~flag);
+            return Member();
+        }
+        if (flag && m_state == State::LayerValue)
+        {
+            (flag == ObjectHidden ? m_layer.hidden : m_layer.locked) = value;
+            return Member();
+        }
+        Fail("unexpected true or false");
+    }
     // Numbers arrive as their text only (the reader is told to keep them so).
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
@@ -117,6 +132,21 @@ public:
                 return Member();
             }
             break;
+        case State::LayerValue:
+            if (m_key == "name")
+            {
+                m_layer.name = value;
+                return Member();
+            }
+            if (m_key == "colour")
+            {
+                const auto colour = ParseColour(value);
+                if (!colour)
+                    Fail("must be a colour \"#rrggbb\"");
+                m_layer.colour = *colour;
+                return Member();
+            }
+            break;
         default:
             break;
         }
@@ -134,7 +164,16 @@ public:
             m_have = 0;
             m_name.clear();
             m_transform = Transform{};
+            m_layerState = ObjectLayerState{};
             m_state = State::ObjectKey;
+            return true;
+        case State::Layers:
+            m_objectAt = Here() - 1;
+            m_memberKeys = 0;
+            m_have = 0;
+            m_layer = LayerRecord{};
+            m_layer.name.clear();
+            m_state = State::LayerKey;
             return true;
         case State::WayPoints:
             m_objectAt = Here() - 1;
@@ -173,6 +212,7 @@ public:
         case State::ObjectKey: m_state = State::ObjectValue; return true;
         case State::WayPointKey: m_state = State::WayPointValue; return true;
         case State::PathKey: m_state = State::PathValue; return true;
+        case State::LayerKey: m_state = State::LayerValue; return true;
         default: Fail("unexpected member");
         }
     }
@@ -191,6 +231,7 @@ public:
         case State::ObjectKey: return EndMapObject();
         case State::WayPointKey: return EndWayPoint();
         case State::PathKey: return EndPath();
+        case State::LayerKey: return EndLayer();
         default: Fail("unexpected end of object");
         }
     }
@@ -208,6 +249,8 @@ public:
                 m_state = State::WayPoints;
             else if (m_key == "paths")
                 m_state = State::Paths;
+            else if (m_key == "layers")
+                m_state = State::Layers;
             else
                 Fail("unexpected list");
             return true;
@@ -227,7 +270,8 @@ public:
         {
         case State::Objects:
         case State::WayPoints:
-        case State::Paths: return Root();
+        case State::Paths:
+        case State::Layers: return Root();
         case State::Numbers: m_state = m_return; return EndNumbers();
         default: Fail("unexpected end of list");
         }
@@ -264,6 +308,7 @@ private:
         Objects, ObjectKey, ObjectValue,
         WayPoints, WayPointKey, WayPointValue,
         Paths, PathKey, PathValue,
+        Layers, LayerKey, LayerValue,
         Numbers, Done,
     };
     enum : unsigned { HaveId = 1, HaveKind = 2, HavePosition = 4, HaveNumber = 8, HaveNodes = 16 };
@@ -271,7 +316,8 @@ private:
     [[noreturn]] void Fail(const std::string& reason) const
     {
         const bool inMember = m_state == State::ObjectValue || m_state == State::WayPointValue ||
-                              m_state == State::PathValue || m_state == State::RootValue;
+                              m_state == State::PathValue || m_state == State::RootValue ||
+                              m_state == State::LayerValue;
         FailAt(inMember ? m_keyAt : Here(), inMember ? m_key + ": " + reason : reason);
     }
     [[noreturn]] static void FailAt(std::size_t offset, const std::string& reason)
@@ -287,8 +333,9 @@ private:
 
     bool Member()
     {
-        m_state = m_state == State::ObjectValue ? State::ObjectKey
+        m_state = m_state == State::ObjectValue     ? State::ObjectKey
                   : m_state == State::WayPointValue ? State::WayPointKey
+                  : m_state == State::LayerValue    ? State::LayerKey
                                                     : State::PathKey;
         return true;
     }
@@ -328,6 +375,14 @@ private:
             if (!whole || v < 1 || v > 4294967295.0)
                 Fail("must be a whole number from 1");
             m_id = static_cast<ObjectId>(v);
+            m_have |= HaveId;
+            return Member();
+        }
+        if ((m_state == State::ObjectValue && m_key == "layer") || (m_state == State::LayerValue && m_key == "id"))
+        {
+            if (!whole || v < 0 || v > 65535)
+                Fail("must be a whole number from 0 to 65535");
+            (m_state == State::ObjectValue ? m_layerState.layer : m_layer.id) = static_cast<LayerId>(v);
             m_have |= HaveId;
             return Member();
         }
@@ -423,7 +478,10 @@ private:
         Require(HaveId, "id");
         Require(HaveKind, "kind");
         Require(HavePosition, "position");
-        if (!m_map.InsertObject(m_id, m_kind, m_name, m_transform))
+        if (!m_map.FindLayer(m_layerState.layer))
+            FailAt(m_objectAt, "layer " + std::to_string(m_layerState.layer) +
+                                   " does not exist (layers are listed before the objects)");
+        if (!m_map.InsertObject(m_id, m_kind, m_name, m_transform, m_layerState))
             FailAt(m_objectAt, "id " + std::to_string(m_id) + " is used twice");
         m_state = State::Objects;
         return true;
@@ -437,6 +495,17 @@ private:
         if (!m_map.InsertWayPoint(m_wayPoint))
             FailAt(m_objectAt, "waypoint number " + std::to_string(m_wayPoint.number) + " is used twice");
         m_state = State::WayPoints;
+        return true;
+    }
+
+    bool EndLayer()
+    {
+        Require(HaveId, "id");
+        if (m_layer.id == DefaultLayer && std::exchange(m_sawDefaultLayer, true))
+            FailAt(m_objectAt, "layer id 0 is used twice");
+        if (!m_map.InsertLayer(m_layer))
+            FailAt(m_objectAt, "layer id " + std::to_string(m_layer.id) + " is used twice");
+        m_state = State::Layers;
         return true;
     }
 
@@ -460,7 +529,7 @@ private:
     State m_return = State::Document;
     std::string m_key;
     std::size_t m_keyAt = 0, m_objectAt = 0, m_arrayAt = 0;
-    bool m_sawFormat = false, m_sawVersion = false;
+    bool m_sawFormat = false, m_sawVersion = false, m_sawDefaultLayer = false;
     unsigned m_have = 0;
     std::vector<NumberValue> m_numbers;
     unsigned m_rootKeys = 0, m_memberKeys = 0; // members seen in the current object, as KeyBit
@@ -468,6 +537,8 @@ private:
     std::string m_kind, m_name;
     Transform m_transform;
     WayPointRecord m_wayPoint;
+    ObjectLayerState m_layerState;
+    LayerRecord m_layer;
     std::vector<int> m_nodes;
     std::vector<std::pair<std::uint32_t, std::size_t>> m_pathPlaces;
 };

@@ -31,6 +31,9 @@ protected:
         path = Trace().AddPath();
         world.Map()->InsertNode(world.Map()->Paths().front().id, 1, game::NoSlot);
         Trace().SetEditPath(path);
+        props = world.Map()->AddLayer("Props", 0xaa5500);
+        lights = world.Map()->AddLayer("Lights", 0xffee88);
+        world.Map()->SetLayerState(objects[2]->GetId(), {props, 0});
         History().Clear();
     }
     ~EditHistoryTest() override { world.Shutdown(); }
@@ -48,6 +51,7 @@ protected:
     std::vector<ObjHandle<IMapObject>> objects;
     std::vector<ObjHandle<IWayPoint>> wayPoints;
     ObjHandle<IPath> path;
+    game::LayerId props = 0, lights = 0;
 };
 
 TEST_F(EditHistoryTest, EveryKindOfChangeUndoesAndRedoesToTheSameText)
@@ -81,6 +85,19 @@ TEST_F(EditHistoryTest, EveryKindOfChangeUndoesAndRedoesToTheSameText)
              world.MouseButton(0, 1, &centre, false, true);
              Trace().SetTraceEditing(false);
          }},
+        {"Add Layer", [&] { world.Map()->AddLayer("Walls", 0x3366cc); }},
+        {"Change Layer",
+         [&] {
+             game::LayerRecord layer = *world.Map()->FindLayer(props);
+             layer.hidden = layer.locked = true;
+             layer.name = "Finished props";
+             world.Map()->SetLayer(layer);
+         }},
+        {"Change Layer", [&] { world.Map()->SetLayerState(objects[0]->GetId(), {lights, game::ObjectHidden}); }},
+        {"Change Layer", [&] { world.Map()->SetLayerState(objects[3]->GetId(), {0, game::ObjectLocked}); }},
+        {"Move Layer", [&] { world.Map()->MoveLayer(lights, 1); }},
+        // Its object goes to the default layer in the same step.
+        {"Delete Layer", [&] { world.Map()->DeleteLayer(props); }},
         // Shift + drag: the copy and its moves, one step.
         {"Copy Crate 4",
          [&] {

@@ -58,6 +58,44 @@ TEST(MapFile, WritesTheExactTextAndReadsItBackByteForByte)
     EXPECT_EQ(WriteMapText(*again), SmallMap);
 }
 
+// Layers, hidden and locked objects: written only when a map uses them,
+// then as version 2, and read back to the same bytes.
+TEST(MapFile, LayersHiddenAndLockedObjectsSurviveSaveAndOpen)
+{
+    auto map = ReadMapText(SmallMap, "small.velMap", BuiltinLibrary());
+    EXPECT_FALSE(map->UsesLayers());
+    const LayerId walls = map->AddLayer("Walls \"north\"", 0x3366cc);
+    const LayerId lights = map->AddLayer("Lights", 0xffee88);
+    LayerRecord hiddenLights = *map->FindLayer(lights);
+    hiddenLights.hidden = true;
+    map->SetLayer(hiddenLights);
+    map->SetLayerState(7, {walls, ObjectLocked});
+    map->SetLayerState(3, {lights, 0});
+    map->SetLayerState(1, {DefaultLayer, ObjectHidden});
+    map->MoveLayer(lights, 1);
+    const std::string text = WriteMapText(*map);
+    EXPECT_NE(text.find("\"version\": 2,\n  \"layers\": [\n    {\"id\": 0, \"name\": \"Default\", \"colour\": \"#8c8c8c\", \"hidden\": false, \"locked\": false},\n    {\"id\": 2, \"name\": \"Lights\", \"colour\": \"#ffee88\", \"hidden\": true, \"locked\": false},\n    {\"id\": 1,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"scale\": [0.1, 2, 3], \"layer\": 1, \"locked\": true}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"scale\": [1, 1, 1], \"hidden\": true}"), std::string::npos) << text;
+
+    auto again = ReadMapText(text, "again.velMap", BuiltinLibrary());
+    EXPECT_EQ(WriteMapText(*again), text);
+    EXPECT_EQ(again->Layers(), map->Layers());
+    EXPECT_EQ(again->LayerObjectCount(lights), 1u);
+    EXPECT_EQ(again->HiddenObjectCount(), 2u) << "one by itself, one by its layer";
+    EXPECT_FALSE(again->IsShown(*again->Find(3)));
+    EXPECT_TRUE(again->IsLocked(*again->Find(7)));
+    EXPECT_TRUE(again->IsSelectable(*again->Find(7)) == false);
+
+    // Back to nothing special: the plain text of before, byte for byte.
+    again->DeleteLayer(walls);
+    again->DeleteLayer(lights);
+    for (ObjectId id : {1u, 7u, 3u})
+        again->SetLayerState(id, {});
+    EXPECT_FALSE(again->UsesLayers());
+    EXPECT_EQ(WriteMapText(*again), SmallMap);
+}
+
 TEST(MapFile, NegativeZeroIsWrittenAsZeroSoTheTextIsStable)
 {
     MapModel map(BuiltinLibrary());
@@ -112,8 +150,8 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
         {"", 1, 1, "not a .velMap map file"},
         {"Hello, this is a text file.\n", 1, 1, "not a .velMap map file"},
         {"\n  [1, 2]", 2, 3, "not a .velMap map file"},
-        {"{\"format\": \"velMap\", \"version\": 2}", 1, 22, "version: this map was written by a newer editor (version 2; this editor reads up to 1)"},
-        {"{\"format\": \"velMap\", \"version\": 188888888888888800265908}", 1, 22, "version: this map was written by a newer editor (version 1.888888888888888e+23; this editor reads up to 1)"},
+        {"{\"format\": \"velMap\", \"version\": 3}", 1, 22, "version: this map was written by a newer editor (version 3; this editor reads up to 2)"},
+        {"{\"format\": \"velMap\", \"version\": 188888888888888800265908}", 1, 22, "version: this map was written by a newer editor (version 1.888888888888888e+23; this editor reads up to 2)"},
         {"{\"format\": \"other\", \"version\": 1}", 1, 2, "format: format must be \"velMap\""},
         {"{\"version\": 1}", 1, 1, "format \"velMap\" is missing"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2]}]}", 2, 58, "position needs 3 numbers"},
@@ -131,6 +169,14 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
         {head + "\"paths\": [{\"nodes\": [1]}]}", 2, 11, "path node names waypoint 1, which does not exist"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"colour\": 3, \"position\": [0,0,0]}]}", 2, 36, "colour: unexpected number"},
         {head + "\"objects\": []", 2, 14, "the file ends before the map is complete"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"layer\": 4}]}", 2, 13, "layer 4 does not exist (layers are listed before the objects)"},
+        {head + "\"layers\": [{\"id\": 2, \"name\": \"A\"}, {\"id\": 2, \"name\": \"B\"}]}", 2, 36, "layer id 2 is used twice"},
+        {head + "\"layers\": [{\"id\": 0}, {\"id\": 0}]}", 2, 23, "layer id 0 is used twice"},
+        {head + "\"layers\": [{\"id\": 70000}]}", 2, 13, "id: must be a whole number from 0 to 65535"},
+        {head + "\"layers\": [{\"id\": 1, \"colour\": \"red\"}]}", 2, 22, "colour: must be a colour \"#rrggbb\""},
+        {head + "\"layers\": [{\"name\": \"A\"}]}", 2, 12, "id is missing"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"hidden\": 1}]}", 2, 57, "hidden: unexpected number"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"locked\": true, \"locked\": false}]}", 2, 73, "locked is given twice"},
         // A UTF-8 lead byte as the very last byte: nothing may be read past the end.
         {"{\"format\": \"velMPo: 1\xe3", 1, 23, "the file ends in the middle of a string"},
         {"{\"format\": \"velMap\", \"version\": 1, \"objects\": [{\"id\": 1, \"kind\": \"A\xff\"", 1, 68, "Invalid encoding in string"},
