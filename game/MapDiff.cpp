@@ -1,4 +1,5 @@
 #include "game/MapDiff.h"
+#include "game/MapNumbers.h"
 
 #include <charconv>
 #include <cmath>
@@ -140,9 +141,61 @@ bool SameTransform(const Transform& a, const Transform& b)
            std::memcmp(&a.rotation, &b.rotation, sizeof a.rotation) == 0;
 }
 
+std::string LayerName(const MapModel& map, LayerId id)
+{
+    const LayerRecord* layer = map.FindLayer(id);
+    return "layer " + std::to_string(id) + (layer ? " " + Quoted(layer->name) : std::string());
+}
+
+// Layers by id: added, removed, and each field changed.
+void DiffLayers(const MapModel& before, const MapModel& after, DiffCounts& counts, std::vector<std::string>& lines)
+{
+    const auto flags = [](const LayerRecord& l) {
+        return std::string(l.hidden ? ", hidden" : "") + (l.locked ? ", locked" : "");
+    };
+    for (const LayerRecord& a : before.Layers())
+    {
+        const LayerRecord* b = after.FindLayer(a.id);
+        if (!b)
+        {
+            ++counts.layersChanged;
+            lines.push_back("- " + LayerName(before, a.id) + flags(a));
+            continue;
+        }
+        std::vector<std::string> what;
+        if (a.name != b->name)
+            what.push_back("renamed to " + Quoted(b->name));
+        if (a.colour != b->colour)
+            what.push_back("colour " + reading::ColourText(a.colour) + " -> " + reading::ColourText(b->colour));
+        if (a.hidden != b->hidden)
+            what.push_back(b->hidden ? "hidden" : "shown");
+        if (a.locked != b->locked)
+            what.push_back(b->locked ? "locked" : "unlocked");
+        if (before.LayerPlace(a.id) != after.LayerPlace(a.id))
+            what.push_back("place " + std::to_string(before.LayerPlace(a.id) + 1) + " -> " +
+                           std::to_string(after.LayerPlace(a.id) + 1));
+        if (what.empty())
+            continue;
+        ++counts.layersChanged;
+        std::string line = "~ " + LayerName(before, a.id) + ":";
+        for (std::size_t i = 0; i < what.size(); ++i)
+            line += (i ? ", " : " ") + what[i];
+        lines.push_back(line);
+    }
+    for (const LayerRecord& b : after.Layers())
+    {
+        if (!before.FindLayer(b.id))
+        {
+            ++counts.layersChanged;
+            lines.push_back("+ " + LayerName(after, b.id) + flags(b));
+        }
+    }
+}
+
 std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after, DiffCounts& counts)
 {
     std::vector<std::string> lines;
+    DiffLayers(before, after, counts, lines);
     for (std::uint32_t s = before.FirstSlot(); s != NoSlot; s = before.NextSlot(s))
     {
         const MapObjectRecord& a = before.Slot(s);
@@ -165,6 +218,12 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
             what.push_back("renamed to " + Quoted(b->name));
         if (before.KindKey(a) != after.KindKey(*b))
             what.push_back("kind " + CappedText(before.KindKey(a)) + " -> " + CappedText(after.KindKey(*b)));
+        if (a.layer != b->layer)
+            what.push_back("to " + LayerName(after, b->layer));
+        if ((a.flags ^ b->flags) & ObjectHidden)
+            what.push_back(b->flags & ObjectHidden ? "hidden" : "shown");
+        if ((a.flags ^ b->flags) & ObjectLocked)
+            what.push_back(b->flags & ObjectLocked ? "locked" : "unlocked");
         if (what.empty())
             continue;
         ++counts.changed;

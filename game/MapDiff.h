@@ -14,10 +14,11 @@ struct DiffCounts
     std::size_t added = 0, removed = 0, changed = 0;                   // objects
     std::size_t wayPointsAdded = 0, wayPointsRemoved = 0, wayPointsChanged = 0;
     std::size_t pathsAdded = 0, pathsRemoved = 0, pathsChanged = 0;
+    std::size_t layersChanged = 0; // added, removed or changed
     std::size_t Total() const
     {
         return added + removed + changed + wayPointsAdded + wayPointsRemoved + wayPointsChanged + pathsAdded +
-               pathsRemoved + pathsChanged;
+               pathsRemoved + pathsChanged + layersChanged;
     }
 };
 

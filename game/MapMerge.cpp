@@ -32,6 +32,21 @@ std::string Text(const std::string& s)
     return "\"" + CappedText(s) + "\"";
 }
 
+std::string Text(bool b)
+{
+    return b ? "true" : "false";
+}
+
+std::string Text(std::uint32_t n)
+{
+    return std::to_string(n);
+}
+
+std::string Text(LayerId n)
+{
+    return std::to_string(n);
+}
+
 template <class T>
 bool Same(const T& a, const T& b)
 {
@@ -58,16 +73,63 @@ struct ObjectFields
 {
     std::string kind, name;
     Transform transform;
+    ObjectLayerState layerState;
 };
 
 ObjectFields FieldsOf(const MapModel& map, const MapObjectRecord& r)
 {
-    return {map.KindKey(r), r.name, r.transform};
+    return {map.KindKey(r), r.name, r.transform, MapModel::LayerStateOf(r)};
 }
 
 bool SameObject(const ObjectFields& a, const ObjectFields& b)
 {
-    return a.kind == b.kind && a.name == b.name && SameTransform(a.transform, b.transform);
+    return a.kind == b.kind && a.name == b.name && SameTransform(a.transform, b.transform) &&
+           a.layerState == b.layerState;
+}
+
+// Layers by id, field by field; ours' order, then what theirs added. A
+// layer one side deleted goes unless the other changed it.
+void MergeLayers(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
+                 std::vector<std::string>& conflicts)
+{
+    for (const LayerRecord& o : ours.Layers())
+    {
+        const LayerRecord* b = base.FindLayer(o.id);
+        const LayerRecord* t = theirs.FindLayer(o.id);
+        const std::string label = "layer " + std::to_string(o.id) + " " + Text(o.name);
+        if (!b)
+        {
+            if (t && !(*t == o))
+                conflicts.push_back(label + ": added by both sides differently (ours kept)");
+            out.InsertLayer(o);
+            continue;
+        }
+        if (!t)
+        {
+            if (o == *b)
+                continue;
+            conflicts.push_back(label + ": deleted by theirs, changed by ours (ours kept)");
+            out.InsertLayer(o);
+            continue;
+        }
+        LayerRecord merged = o;
+        merged.name = MergeField(b->name, o.name, t->name, label + " name", conflicts);
+        merged.colour = MergeField(b->colour, o.colour, t->colour, label + " colour", conflicts);
+        merged.hidden = MergeField(b->hidden, o.hidden, t->hidden, label + " hidden", conflicts);
+        merged.locked = MergeField(b->locked, o.locked, t->locked, label + " locked", conflicts);
+        out.InsertLayer(merged);
+    }
+    for (const LayerRecord& t : theirs.Layers())
+    {
+        if (ours.FindLayer(t.id))
+            continue;
+        const LayerRecord* b = base.FindLayer(t.id);
+        if (!b)
+            out.InsertLayer(t);
+        else if (!(*b == t))
+            conflicts.push_back("layer " + std::to_string(t.id) + " " + Text(t.name) +
+                                ": deleted by ours, changed by theirs (ours kept: deleted)");
+    }
 }
 
 std::string ObjectLabel(ObjectId id, const std::string& name)
@@ -80,7 +142,8 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
 {
     // Ours first, in its order, merged with what theirs did to each.
     std::vector<std::pair<ObjectId, ObjectFields>> theirsOnlyAdded;
-    auto add = [&](ObjectId id, const ObjectFields& f) { out.InsertObject(id, f.kind, f.name, f.transform); };
+    // An object on a layer the merge dropped goes to the default layer.
+    auto add = [&](ObjectId id, const ObjectFields& f) { out.InsertObject(id, f.kind, f.name, f.transform, f.layerState); };
     for (std::uint32_t s = ours.FirstSlot(); s != NoSlot; s = ours.NextSlot(s))
     {
         const MapObjectRecord& o = ours.Slot(s);
@@ -116,6 +179,15 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
             MergeField(old.transform.rotation, mine.transform.rotation, other.transform.rotation, label + " rotation", conflicts);
         merged.transform.scale =
             MergeField(old.transform.scale, mine.transform.scale, other.transform.scale, label + " scale", conflicts);
+        merged.layerState.layer =
+            MergeField(old.layerState.layer, mine.layerState.layer, other.layerState.layer, label + " layer", conflicts);
+        // Hide and lock each on its own: one side hiding, the other locking is no conflict.
+        const auto has = [](const ObjectFields& f, std::uint8_t flag) { return (f.layerState.flags & flag) != 0; };
+        const bool hidden = MergeField(has(old, ObjectHidden), has(mine, ObjectHidden), has(other, ObjectHidden),
+                                       label + " hidden", conflicts);
+        const bool locked = MergeField(has(old, ObjectLocked), has(mine, ObjectLocked), has(other, ObjectLocked),
+                                       label + " locked", conflicts);
+        merged.layerState.flags = static_cast<std::uint8_t>((hidden ? ObjectHidden : 0) | (locked ? ObjectLocked : 0));
         add(o.id, merged);
     }
     // What only theirs has: added by theirs, or deleted by ours.
@@ -261,6 +333,7 @@ MergeResult MergeMaps(const MapModel& base, const MapModel& ours, const MapModel
     MergeResult result;
     result.map = std::make_unique<MapModel>(std::move(library));
     result.map->Reserve(ours.ObjectCount() + theirs.ObjectCount() / 16);
+    MergeLayers(base, ours, theirs, *result.map, result.conflicts);
     MergeObjects(base, ours, theirs, *result.map, result.conflicts);
     MergeWayPoints(base, ours, theirs, *result.map, result.conflicts);
     MergePaths(base, ours, theirs, *result.map, result.conflicts);

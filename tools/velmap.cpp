@@ -146,6 +146,13 @@ int Info(const std::vector<std::string>& args)
     for (int g = 0; g < map->GroupCount(); ++g)
         std::cout << "  " << map->GroupName(g) << ": " << map->GroupSize(g) << "\n";
     std::cout << map->WayPoints().size() << " waypoints, " << map->Paths().size() << " paths\n";
+    if (map->UsesLayers())
+    {
+        std::cout << map->Layers().size() << " layers, " << map->HiddenObjectCount() << " objects hidden\n";
+        for (const LayerRecord& l : map->Layers())
+            std::cout << "  " << l.id << " \"" << l.name << "\": " << map->LayerObjectCount(l.id)
+                      << (l.hidden ? ", hidden" : "") << (l.locked ? ", locked" : "") << "\n";
+    }
     if (!box.IsEmpty())
         std::cout << "bounds: " << box.min.x << " " << box.min.y << " " << box.min.z << " to " << box.max.x << " "
                   << box.max.y << " " << box.max.z << "\n";
@@ -373,7 +380,8 @@ int Diff(const std::vector<std::string>& args)
         std::cout << "objects: " << counts.added << " added, " << counts.removed << " removed, " << counts.changed
                   << " changed\nwaypoints: " << counts.wayPointsAdded << " added, " << counts.wayPointsRemoved
                   << " removed, " << counts.wayPointsChanged << " changed\npaths: " << counts.pathsAdded << " added, "
-                  << counts.pathsRemoved << " removed, " << counts.pathsChanged << " changed\n";
+                  << counts.pathsRemoved << " removed, " << counts.pathsChanged << " changed\n"
+                  << (counts.layersChanged ? "layers: " + std::to_string(counts.layersChanged) + " changed\n" : "");
     else
         for (const std::string& line : lines)
             std::cout << line << "\n";

@@ -10,27 +10,37 @@ using namespace vel::game;
 namespace
 {
 
-// A map from a compact description: objects as "id kind name x", waypoints
-// as "number x", paths as node lists.
+// A map from a compact description: objects as "id kind name x [layer
+// flags]", waypoints as "number x", paths as node lists, layers as "id name
+// flags" (1 hidden, 2 locked).
 struct Fixture
 {
     std::vector<std::string> objects;
     std::vector<std::string> wayPoints;
     std::vector<std::vector<int>> paths;
+    std::vector<std::string> layers{};
 };
 
 std::unique_ptr<MapModel> Make(const Fixture& f)
 {
     auto map = std::make_unique<MapModel>(BuiltinLibrary());
+    for (const std::string& l : f.layers)
+    {
+        char name[64];
+        unsigned id = 0, flags = 0;
+        std::sscanf(l.c_str(), "%u %63s %u", &id, name, &flags);
+        LayerRecord layer{static_cast<LayerId>(id), name, 0x8c8c8c, (flags & 1) != 0, (flags & 2) != 0};
+        map->InsertLayer(layer);
+    }
     for (const std::string& o : f.objects)
     {
         char kind[64], name[64];
-        unsigned id = 0;
+        unsigned id = 0, layer = 0, flags = 0;
         float x = 0;
-        std::sscanf(o.c_str(), "%u %63s %63s %f", &id, kind, name, &x);
+        std::sscanf(o.c_str(), "%u %63s %63s %f %u %u", &id, kind, name, &x, &layer, &flags);
         Transform t;
         t.position.x = x;
-        map->InsertObject(id, kind, name, t);
+        map->InsertObject(id, kind, name, t, {static_cast<LayerId>(layer), static_cast<std::uint8_t>(flags)});
     }
     for (const std::string& w : f.wayPoints)
     {
@@ -62,7 +72,10 @@ TEST(MapMerge, CasesTable)
         const char* name;
         Fixture ours, theirs, expected;
         std::size_t conflicts;
+        Fixture base = Base;
     };
+    const Fixture layered{{"1 Props/Crate A 0 1 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0 2 0"}, Base.wayPoints, Base.paths,
+                          {"0 Default 0", "1 Walls 0", "2 Lights 0"}};
     const Case cases[] = {
         {"different objects change",
          {{"1 Props/Crate A 5", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
@@ -115,11 +128,38 @@ TEST(MapMerge, CasesTable)
          {Base.objects, Base.wayPoints, {{1, 2}, {2}}},
          {Base.objects, {"1 0", "2 10"}, {{1}, {2}}},
          1},
+        {"one side hides an object, the other moves it",
+         {{"1 Props/Crate A 0 0 1", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 5", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 5 0 1", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         0},
+        {"one side hides an object, the other locks it",
+         {{"1 Props/Crate A 0 0 1", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0 0 2", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0 0 3", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         0},
+        {"a layer added with an object on it, on one side",
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0 1 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths, {"1 Walls 0"}},
+         Base,
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0 1 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths, {"1 Walls 0"}},
+         0},
+        {"both add layer 1 differently: a conflict, ours kept",
+         {Base.objects, Base.wayPoints, Base.paths, {"1 Walls 0"}},
+         {Base.objects, Base.wayPoints, Base.paths, {"1 Roofs 0"}},
+         {Base.objects, Base.wayPoints, Base.paths, {"1 Walls 0"}},
+         1},
+        {"one side hides a layer, the other locks it; a layer deleted (its object to the default) on one side",
+         {{"1 Props/Crate A 0 1 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths, {"0 Default 0", "1 Walls 1"}},
+         {{"1 Props/Crate A 0 1 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0 2 0"}, Base.wayPoints, Base.paths,
+          {"0 Default 0", "1 Walls 2", "2 Lights 0"}},
+         {{"1 Props/Crate A 0 1 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths,
+          {"0 Default 0", "1 Walls 3"}},
+         0, layered},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const auto base = Make(Base), ours = Make(c.ours), theirs = Make(c.theirs);
+        const auto base = Make(c.base), ours = Make(c.ours), theirs = Make(c.theirs);
         const MergeResult result = MergeMaps(*base, *ours, *theirs, BuiltinLibrary());
         EXPECT_EQ(WriteMapText(*result.map), Text(c.expected));
         EXPECT_EQ(result.conflicts.size(), c.conflicts);
@@ -163,6 +203,23 @@ TEST(MapDiff, NamesEachChange)
     EXPECT_EQ(counts.Total(), 7u);
     DiffCounts none;
     EXPECT_TRUE(DiffMaps(*before, *Make(Base), none).empty());
+}
+
+TEST(MapDiff, NamesLayerAndHideAndLockChanges)
+{
+    const auto before = Make({{"1 Props/Crate A 0 1 0", "2 Props/Barrel B 0"}, {}, {}, {"1 Walls 0", "2 Lights 0"}});
+    const auto after = Make({{"1 Props/Crate A 0 3 1", "2 Props/Barrel B 0 0 2"}, {}, {}, {"2 Lamps 3", "3 Roofs 0"}});
+    DiffCounts counts;
+    const std::vector<std::string> expected = {
+        "- layer 1 \"Walls\"",
+        "~ layer 2 \"Lights\": renamed to \"Lamps\", hidden, locked, place 3 -> 2",
+        "+ layer 3 \"Roofs\"",
+        "~ object 1 \"A\": to layer 3 \"Roofs\", hidden",
+        "~ object 2 \"B\": locked",
+    };
+    EXPECT_EQ(DiffMaps(*before, *after, counts), expected);
+    EXPECT_EQ(counts.layersChanged, 3u);
+    EXPECT_EQ(counts.changed, 2u);
 }
 
 // A path's change is told by node place, never as both lists whole; any
