@@ -27,6 +27,8 @@ public:
     virtual void OnTraceSelectionChanged() {}
     // Waypoints or paths came, went or were reordered.
     virtual void OnTraceLayoutChanged() {}
+    // Layers, the active layer, or objects' layer, hide or lock changed.
+    virtual void OnLayersChanged() {}
     virtual void OnMapOpened() {}
     // The selections are already empty.
     virtual void OnMapClosing() {}

@@ -161,12 +161,13 @@ void CMapEditorDoc::AddSelected(const ObjHandle<IMapObject>& object)
 
 void CMapEditorDoc::SelectAll()
 {
-    SetSelectedIds(Map()->GetAllObjectIds(), m_selection ? m_selection->GetId() : 0);
+    SetSelectedIds(Map()->GetSelectableObjectIds(), m_selection ? m_selection->GetId() : 0);
 }
 
 void CMapEditorDoc::InvertSelection()
 {
-    const std::vector<unsigned> all = Map()->GetAllObjectIds();
+    std::vector<unsigned> all = Map()->GetSelectableObjectIds();
+    std::sort(all.begin(), all.end()); // map order need not be id order
     std::vector<unsigned> inverted;
     inverted.reserve(all.size() - std::min(all.size(), m_selectedIds.size()));
     std::set_difference(all.begin(), all.end(), m_selectedIds.begin(), m_selectedIds.end(), std::back_inserter(inverted));
@@ -183,6 +184,11 @@ void CMapEditorDoc::DeleteSelected()
     SetSelection({});
     for (unsigned id : ids)
     {
+        // Locked objects stay (they were selected in the File View).
+        unsigned layer = 0;
+        bool shown = false, locked = false;
+        if (Layers()->GetObjectState(id, layer, shown, locked) && locked)
+            continue;
         if (const ObjHandle<IMapObject> object = Map()->GetObjectById(id))
             DeleteMapObject(object);
     }
@@ -194,13 +200,26 @@ std::string CMapEditorDoc::CopySelected()
 }
 
 bool CMapEditorDoc::Paste(const std::string& text, const plat::Vector3* groundAt, std::string& why,
-                          const std::string& stepName)
+                          const std::string& stepName, const std::vector<unsigned>* originals)
 {
     std::vector<unsigned> ids;
     try
     {
         const StepScope step(this, stepName);
         ids = Map()->PasteObjects(text, groundAt);
+        if (originals && originals->size() == ids.size())
+        {
+            std::map<unsigned, std::vector<unsigned>> byLayer;
+            for (std::size_t i = 0; i < ids.size(); ++i)
+            {
+                unsigned layer = 0;
+                bool shown = false, locked = false;
+                if (Layers()->GetObjectState((*originals)[i], layer, shown, locked))
+                    byLayer[layer].push_back(ids[i]);
+            }
+            for (const auto& [layer, copies] : byLayer)
+                Layers()->SetObjectsLayer(copies, layer);
+        }
         for (unsigned id : ids)
         {
             const ObjHandle<IMapObject> object = Map()->GetObjectById(id);

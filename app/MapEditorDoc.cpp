@@ -156,6 +156,9 @@ void CMapEditorDoc::AnnounceChanges()
     const unsigned long long revision = Map()->GetRevision(), layout = Map()->GetTrace()->GetLayoutRevision();
     const bool layoutChanged = layout != m_announcedLayout;
     const bool valuesChanged = revision != m_announcedRevision;
+    const unsigned long long layers = Layers()->GetLayersRevision();
+    const bool layersChanged = layers != m_announcedLayers;
+    m_announcedLayers = layers;
     m_announcedRevision = revision;
     m_announcedLayout = layout;
     const std::size_t focus = TraceFocus();
@@ -167,6 +170,8 @@ void CMapEditorDoc::AnnounceChanges()
         ForEachObserver([](MapDocObserver* o) { o->OnTraceLayoutChanged(); });
     if (focusChanged)
         ForEachObserver([](MapDocObserver* o) { o->OnTraceSelectionChanged(); });
+    if (layersChanged)
+        ForEachObserver([](MapDocObserver* o) { o->OnLayersChanged(); });
     if (valuesChanged)
         ForEachObserver([](MapDocObserver* o) { o->OnMapValuesChanged(); });
 }
@@ -189,6 +194,7 @@ void CMapEditorDoc::RememberAnnounced()
     m_announcedTraceFocus = m_world ? TraceFocus() : 0;
     m_announcedRevision = m_world ? Map()->GetRevision() : 0;
     m_announcedLayout = m_world ? Map()->GetTrace()->GetLayoutRevision() : 0;
+    m_announcedLayers = m_world ? Layers()->GetLayersRevision() : 0;
 }
 
 void CMapEditorDoc::AfterUndoRedo()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "app/Document.h"
 #include "app/MapDocObserver.h"
+#include "engine/Layers.h"
 #include "engine/Map.h"
 #include "engine/Trace.h"
 #include "foundation/Container.h"
@@ -137,9 +139,11 @@ public:
     // adds and selects copies (at `groundAt` with their layout kept, when
     // given). False with `why` set when the text is no map.
     std::string CopySelected();
-    // The step is named `stepName` ("Paste", "Duplicate").
+    // The step is named `stepName` ("Paste", "Duplicate"). Copies go to the
+    // active layer, or with `originals` (the copied ids, in the text's
+    // order) each to its original's layer.
     bool Paste(const std::string& text, const plat::Vector3* groundAt, std::string& why,
-               const std::string& stepName = "Paste");
+               const std::string& stepName = "Paste", const std::vector<unsigned>* originals = nullptr);
     // Typed values, each one named step of the edit history. Angles are in
     // degrees. False when there is nothing to take the value, or with `why`
     // set when the value is refused (a scale or parameter not above 0).
@@ -164,6 +168,30 @@ public:
     void DeletePath(const ObjHandle<vel::edit::IPath>& path);
     void RemovePathNode(const ObjHandle<vel::edit::IPathNode>& node);
 
+    // Layers (MapDocLayers.cpp), each change a named step. New objects go
+    // to the active layer (not a step, not saved). Isolate hides every
+    // other layer; again on the same layer shows them as they were.
+    std::vector<vel::edit::LayerInfo> GetLayers() const;
+    bool FindLayer(unsigned id, vel::edit::LayerInfo& layer) const;
+    unsigned AddLayer(const std::string& name, unsigned colour);
+    // Name, colour, hide or lock of `layer.id`.
+    void ChangeLayer(const vel::edit::LayerInfo& layer, const std::string& stepName);
+    void DeleteLayer(unsigned id);
+    void MoveLayer(unsigned id, unsigned index);
+    unsigned GetActiveLayer() const;
+    void SetActiveLayer(unsigned id);
+    unsigned GetIsolatedLayer() const { return m_isolated; }
+    void IsolateLayer(unsigned id);
+    void MoveSelectionToLayer(unsigned id);
+    void SelectAllInLayer(unsigned id);
+    // H, Shift+H, Alt+H; Lock Selection, Unlock All.
+    void HideSelected();
+    void HideUnselected();
+    void ShowHidden();
+    void LockSelected();
+    void UnlockAll();
+    unsigned GetHiddenCount() const;
+
     void SetTraceSelection(const ObjHandle<vel::edit::ITraceItem>& item,
                            const ObjHandle<vel::edit::ITrace::ControlEvent>& controlEvent);
     ObjHandle<vel::edit::ITraceItem> GetTraceSelection() const { return m_traceSelection; }
@@ -181,6 +209,9 @@ private:
     vel::edit::IEdit* Edit() const;
     vel::edit::IMap* Map() const;
     vel::edit::IManipulator* Manipulator() const;
+    vel::edit::ILayers* Layers() const;
+    // The selection again, after locks changed what the gizmo may take.
+    void RefreshSelection();
     // After an undo or redo: panes show the map as it now is, and what the
     // step was about is selected if it is still there.
     void AfterUndoRedo();
@@ -215,7 +246,9 @@ private:
     ObjHandle<vel::edit::IMapObject> m_placement; // the preview while placing
     vel::game::IWorld* m_world = nullptr;
     // What the observers were last told of (AnnounceChanges).
-    unsigned long long m_announcedRevision = 0, m_announcedLayout = 0;
+    unsigned long long m_announcedRevision = 0, m_announcedLayout = 0, m_announcedLayers = 0;
+    unsigned m_isolated = 0;                        // the isolated layer, or 0
+    std::map<unsigned, bool> m_beforeIsolation;      // each layer's hide before it
     std::size_t m_announcedTraceFocus = 0; // the edited path and node
     QString m_openedPath;
     bool m_pathChosenLast = false; // the edited path or node, not the selected waypoint

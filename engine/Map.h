@@ -13,6 +13,7 @@ namespace vel::edit
 {
 
 class ILibraryObject;
+class ILayers;
 class ITrace;
 
 // What the manipulator acts on: made by IMap::CreateControl or
@@ -84,7 +85,10 @@ public:
     virtual ObjHandle<IMapObject> GetObjectById(unsigned id) = 0;
     // Every object, in map order.
     virtual std::vector<unsigned> GetAllObjectIds() = 0;
-    // The objects whose box centres a view rectangle (client points) holds.
+    // The objects the view may select, in map order: shown and not locked.
+    virtual std::vector<unsigned> GetSelectableObjectIds() = 0;
+    // The selectable objects whose box centres a view rectangle (client
+    // points) holds.
     virtual std::vector<unsigned> GetObjectIdsInRect(const POINT& corner, const POINT& opposite) = 0;
     // A control that moves, turns and scales several objects as one about
     // the centre of their boxes; `primary` is the one shown as picked.
@@ -146,6 +150,7 @@ public:
     virtual bool GetCubeOption() = 0;
     virtual void SetCubeOption(bool on) = 0;
     virtual ITrace* GetTrace() = 0;
+    virtual ILayers* GetLayers() = 0;
     // Raised by every change to the map and its traces, and by loading.
     virtual unsigned long long GetRevision() = 0;
     virtual std::unique_ptr<IMapSnapshot> TakeSnapshot() = 0;

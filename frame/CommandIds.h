@@ -31,6 +31,11 @@ inline constexpr UINT ViewFrameAll = 32816;
 inline constexpr UINT EditDelete = 57632;
 inline constexpr UINT EditSelectNone = 32817;
 inline constexpr UINT EditInvertSelection = 32818;
+inline constexpr UINT EditHideSelection = 32819;
+inline constexpr UINT EditHideOthers = 32820;
+inline constexpr UINT EditShowHidden = 32821;
+inline constexpr UINT EditLockSelection = 32822;
+inline constexpr UINT EditUnlockAll = 32823;
 
 // The edit toolbar's tools, and the range the frame handles.
 inline constexpr UINT ToolNone = 32771;

@@ -377,6 +377,10 @@ void CMainFrame::CreateMenus()
     edit->addAction(Command(cmd::EditSelectNone));
     edit->addAction(Command(cmd::EditInvertSelection));
     edit->addSeparator();
+    for (UINT id : {cmd::EditHideSelection, cmd::EditHideOthers, cmd::EditShowHidden, cmd::EditLockSelection,
+                    cmd::EditUnlockAll})
+        edit->addAction(Command(id));
+    edit->addSeparator();
     edit->addAction(Command(cmd::EditPreferences));
 
     QMenu* view = m_wndMenuBar->addMenu(tr("&View"));
@@ -437,7 +441,10 @@ bool CMainFrame::IsUserToolBar(const CustomToolBar* toolbar) const
 
 std::vector<QDockWidget*> CMainFrame::Panes() const
 {
-    return {m_wndClassView, m_wndFileView, m_wndTraceView, m_wndOutput, m_wndProperties, m_wndHistory};
+    std::vector<QDockWidget*> panes{m_wndClassView, m_wndFileView, m_wndTraceView, m_wndOutput, m_wndProperties, m_wndHistory};
+    if (m_wndLayers)
+        panes.push_back(m_wndLayers);
+    return panes;
 }
 
 void CMainFrame::SetActivePane(CViewPane* pane)

@@ -50,6 +50,7 @@ public:
         QDockWidget* output = nullptr;
         QDockWidget* properties = nullptr;
         PlacementFlags* placement = nullptr; // the class view's switches
+        QDockWidget* layers = nullptr;       // optional: tabbed with Properties
     };
     using PaneFactory = std::function<PaneSet(CMainFrame*)>;
     // Makes the widget in the middle (the 3D view); a plain widget when none.
@@ -145,6 +146,7 @@ private:
     QDockWidget* m_wndOutput = nullptr;
     QDockWidget* m_wndProperties = nullptr;
     QDockWidget* m_wndHistory = nullptr;
+    QDockWidget* m_wndLayers = nullptr; // may be missing (tests' pane sets)
     CustomToolBar* m_wndEditToolBar = nullptr;
     CViewPane* m_wndTraceView = nullptr;
 

@@ -43,6 +43,14 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
     // The edit history, tabbed with the properties.
     m_wndHistory = new HistoryPane(*Doc(), this);
     tabifyDockWidget(m_wndProperties, m_wndHistory);
+    // Layers, when the set has them, beside the history.
+    m_wndLayers = panes.layers;
+    if (m_wndLayers)
+    {
+        m_wndLayers->setObjectName(QStringLiteral("pane-layers"));
+        m_wndLayers->setParent(this);
+        tabifyDockWidget(m_wndHistory, m_wndLayers);
+    }
     m_wndProperties->raise();
     // Wide enough for the tabs' titles uncut, in any language.
     const auto tabsWidth = [this](std::initializer_list<QDockWidget*> tabs) {
@@ -53,7 +61,8 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
     };
     resizeDocks({m_wndFileView, m_wndProperties},
                 {std::max(300, tabsWidth({m_wndFileView, m_wndClassView, m_wndTraceView})),
-                 std::max(280, tabsWidth({m_wndProperties, m_wndHistory}))},
+                 std::max(280, m_wndLayers ? tabsWidth({m_wndProperties, m_wndHistory, m_wndLayers})
+                                           : tabsWidth({m_wndProperties, m_wndHistory}))},
                 Qt::Horizontal);
     resizeDocks({m_wndOutput}, {150}, Qt::Vertical);
     SetDockingPaneIcons();

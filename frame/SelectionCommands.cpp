@@ -45,7 +45,8 @@ void CMainFrame::AddSelectionCommands()
                 if (!doc || doc->GetSelectedIds().empty())
                     return;
                 std::string why;
-                if (!doc->Paste(doc->CopySelected(), nullptr, why, ToStdString(tr("Duplicate"))))
+                const std::vector<unsigned> originals = doc->GetSelectedIds(); // copies keep their layers
+                if (!doc->Paste(doc->CopySelected(), nullptr, why, ToStdString(tr("Duplicate")), &originals))
                     statusBar()->showMessage(ToCString(why), 5000);
             });
     connect(AddCommand(cmd::EditSelectAll, tr("Select &All"), QString(), StandardKeys(QKeySequence::SelectAll)),
@@ -63,6 +64,18 @@ void CMainFrame::AddSelectionCommands()
                 if (CMapEditorDoc* doc = EditableDoc())
                     doc->InvertSelection();
             });
+    // Hide and lock, as TrenchBroom and Blender key them.
+    const auto docCommand = [this](UINT id, const QString& text, const QKeySequence& key, void (CMapEditorDoc::*call)()) {
+        connect(AddCommand(id, text, QString(), {key}), &QAction::triggered, this, [this, call] {
+            if (CMapEditorDoc* doc = EditableDoc())
+                (doc->*call)();
+        });
+    };
+    docCommand(cmd::EditHideSelection, tr("&Hide Selection"), QKeySequence(Qt::Key_H), &CMapEditorDoc::HideSelected);
+    docCommand(cmd::EditHideOthers, tr("Hide &Others"), QKeySequence(tr("Shift+H")), &CMapEditorDoc::HideUnselected);
+    docCommand(cmd::EditShowHidden, tr("Show Hidden &Objects"), QKeySequence(tr("Alt+H")), &CMapEditorDoc::ShowHidden);
+    docCommand(cmd::EditLockSelection, tr("&Lock Selection"), QKeySequence(tr("Ctrl+L")), &CMapEditorDoc::LockSelected);
+    docCommand(cmd::EditUnlockAll, tr("&Unlock All"), QKeySequence(tr("Ctrl+Shift+L")), &CMapEditorDoc::UnlockAll);
     // Enabled only with something selected, so that Delete reaches a tree
     // or a text box otherwise (and text boxes keep it while they edit).
     connect(AddCommand(cmd::EditDelete, tr("&Delete"), QString(), {QKeySequence(QKeySequence::Delete)}),
@@ -76,7 +89,8 @@ void CMainFrame::UpdateSelectionCommands()
 {
     CMapEditorDoc* doc = EditableDoc();
     const bool selected = doc && !doc->GetSelectedIds().empty();
-    for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate, cmd::EditDelete, cmd::EditSelectNone})
+    for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate, cmd::EditDelete, cmd::EditSelectNone,
+                    cmd::EditHideSelection, cmd::EditLockSelection})
         Command(id)->setEnabled(selected);
     const bool canPaste = doc && clipboard::MayHoldMap();
     Command(cmd::EditPaste)->setEnabled(canPaste);

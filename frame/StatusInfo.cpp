@@ -65,10 +65,13 @@ void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
     Set(m_selection, selection);
 
     vel::edit::IMap* map = world->GetEdit()->GetMap();
-    Set(m_counts, QObject::tr("%1 objects, %2 waypoints, %3 paths")
-                      .arg(map->GetTotalObjectCount())
-                      .arg(map->GetTrace()->GetWayPointCount())
-                      .arg(map->GetTrace()->GetPathCount()));
+    QString counts = QObject::tr("%1 objects, %2 waypoints, %3 paths")
+                         .arg(map->GetTotalObjectCount())
+                         .arg(map->GetTrace()->GetWayPointCount())
+                         .arg(map->GetTrace()->GetPathCount());
+    if (const unsigned hidden = doc->GetHiddenCount())
+        counts += QObject::tr(", %1 hidden").arg(hidden);
+    Set(m_counts, counts);
 
     static const char* const tools[] = {QT_TRANSLATE_NOOP("QObject", "Select"), QT_TRANSLATE_NOOP("QObject", "Place"),
                                          QT_TRANSLATE_NOOP("QObject", "Move"), QT_TRANSLATE_NOOP("QObject", "Rotate"),

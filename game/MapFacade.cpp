@@ -51,8 +51,9 @@ ObjHandle<edit::IControl> MapFacade::CreateControl(const ObjHandle<edit::IMapObj
     if (const std::shared_ptr<PlacementPreview> preview = ReadPreviewHandle(object.Get()))
         return preview->alive ? MakePreviewControl(preview) : ObjHandle<edit::IControl>();
     const ObjectId id = ReadMapObjectHandle(object.Get());
-    if (!id || !Map().Find(id))
-        return {};
+    const MapObjectRecord* r = id ? Map().Find(id) : nullptr;
+    if (!r || Map().IsLocked(*r))
+        return {}; // a locked object gets no gizmo
     return MakeMapObjectControl(m_world.Map(), id, events);
 }
 
@@ -96,6 +97,18 @@ std::vector<unsigned> MapFacade::GetAllObjectIds()
     return ids;
 }
 
+std::vector<unsigned> MapFacade::GetSelectableObjectIds()
+{
+    std::vector<unsigned> ids;
+    ids.reserve(Map().ObjectCount() - std::min(Map().ObjectCount(), Map().HiddenObjectCount()));
+    for (std::uint32_t s = Map().FirstSlot(); s != NoSlot; s = Map().NextSlot(s))
+    {
+        if (Map().IsSelectable(Map().Slot(s)))
+            ids.push_back(Map().Slot(s).id);
+    }
+    return ids;
+}
+
 std::vector<unsigned> MapFacade::GetObjectIdsInRect(const POINT& corner, const POINT& opposite)
 {
     const float left = static_cast<float>(std::min(corner.x, opposite.x));
@@ -106,6 +119,8 @@ std::vector<unsigned> MapFacade::GetObjectIdsInRect(const POINT& corner, const P
     std::vector<unsigned> ids;
     for (std::uint32_t s = Map().FirstSlot(); s != NoSlot; s = Map().NextSlot(s))
     {
+        if (!Map().IsSelectable(Map().Slot(s)))
+            continue;
         const glm::vec3 at = camera.Project(Map().Slot(s).worldBox.Center());
         // Depth beyond [0, 1]: behind the camera or past its far plane.
         if (at.z >= 0 && at.z <= 1 && at.x >= left && at.x <= right && at.y >= top && at.y <= bottom)
@@ -117,14 +132,15 @@ std::vector<unsigned> MapFacade::GetObjectIdsInRect(const POINT& corner, const P
 ObjHandle<edit::IControl> MapFacade::CreateGroupControl(const std::vector<unsigned>& ids, unsigned primary,
                                                         const ObjHandle<edit::IMap::ControlEvent>& events)
 {
+    // Locked objects stay where they are: the gizmo takes the others.
     std::vector<ObjectId> alive;
     alive.reserve(ids.size());
     for (unsigned id : ids)
-        if (Map().Find(id))
+        if (const MapObjectRecord* r = Map().Find(id); r && !Map().IsLocked(*r))
             alive.push_back(id);
     if (alive.empty())
         return {};
-    if (!Map().Find(primary))
+    if (std::find(alive.begin(), alive.end(), primary) == alive.end())
         primary = alive.front();
     return MakeGroupControl(m_world.Map(), std::move(alive), primary, events);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "game/LayersFacade.h"
 #include "game/World.h"
 
 namespace vel::game
@@ -11,7 +12,7 @@ namespace vel::game
 class MapFacade final : public edit::IMap, public edit::ITrace
 {
 public:
-    explicit MapFacade(World& world) : m_world(world) {}
+    explicit MapFacade(World& world) : m_world(world), m_layers(world) {}
 
     // IMap
     ObjHandle<edit::IMapObject> CreateObject(const ObjHandle<edit::ILibraryObject>& libraryObject) override;
@@ -22,6 +23,7 @@ public:
                                             const ObjHandle<edit::IMap::ControlEvent>& events) override;
     ObjHandle<edit::IMapObject> GetObjectById(unsigned id) override;
     std::vector<unsigned> GetAllObjectIds() override;
+    std::vector<unsigned> GetSelectableObjectIds() override;
     std::vector<unsigned> GetObjectIdsInRect(const POINT& corner, const POINT& opposite) override;
     ObjHandle<edit::IControl> CreateGroupControl(const std::vector<unsigned>& ids, unsigned primary,
                                                  const ObjHandle<edit::IMap::ControlEvent>& events) override;
@@ -47,6 +49,7 @@ public:
     bool GetCubeOption() override { return m_cubes; }
     void SetCubeOption(bool on) override { m_cubes = on; }
     edit::ITrace* GetTrace() override { return this; }
+    edit::ILayers* GetLayers() override { return &m_layers; }
     unsigned long long GetRevision() override { return Map().Revision(); }
     unsigned long long GetLayoutRevision() override;
     unsigned GetWayPointCount() override { return static_cast<unsigned>(Map().WayPoints().size()); }
@@ -92,6 +95,7 @@ private:
     int WayPointNumber(const edit::ITraceItem* item) const;
 
     World& m_world;
+    LayersFacade m_layers;
     bool m_cubes = false;
     bool m_traceEditing = false;
     std::uint32_t m_editPath = 0;

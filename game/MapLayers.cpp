@@ -84,6 +84,7 @@ void MapModel::RestoreLayer(const LayerRecord& layer, std::size_t index)
     Tell(LayerAdded{layer, index});
     if (layer.hidden)
         ++m_layerLookRevision;
+    ++m_layersRevision;
     RecordChange();
 }
 
@@ -102,6 +103,7 @@ bool MapModel::SetLayer(const LayerRecord& wanted)
     Tell(LayerChanged{layer, after});
     layer = std::move(after);
     IndexLayers();
+    ++m_layersRevision;
     RecordChange();
     return true;
 }
@@ -127,6 +129,7 @@ void MapModel::DeleteLayer(LayerId id)
         m_activeLayer = DefaultLayer;
     if (layer.hidden)
         ++m_layerLookRevision;
+    ++m_layersRevision;
     RecordChange();
 }
 
@@ -142,6 +145,7 @@ void MapModel::MoveLayer(LayerId id, std::size_t index)
     m_layers.erase(m_layers.begin() + static_cast<std::ptrdiff_t>(from));
     m_layers.insert(m_layers.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
     Tell(LayerMoved{id, from, index});
+    ++m_layersRevision;
     RecordChange();
 }
 
@@ -166,6 +170,7 @@ bool MapModel::SetLayerState(ObjectId id, ObjectLayerState state)
     r.layer = state.layer;
     r.flags = state.flags;
     CountLayerState(r, +1);
+    ++m_layersRevision;
     RecordSlotChange(slot);
     return true;
 }

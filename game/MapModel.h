@@ -160,6 +160,8 @@ public:
     // Raised when a layer is hidden or shown: whatever shows objects looks
     // at every object again (one object's change is in the journal).
     std::uint64_t LayerLookRevision() const { return m_layerLookRevision; }
+    // Raised by every change to layers and to objects' layer, hide or lock.
+    std::uint64_t LayersRevision() const { return m_layersRevision; }
 
     // Waypoints and paths.
     const std::vector<WayPointRecord>& WayPoints() const { return m_wayPoints; }
@@ -279,6 +281,7 @@ private:
     std::size_t m_layeredObjects = 0;              // off the default layer or flagged
     LayerId m_activeLayer = DefaultLayer;
     std::uint64_t m_layerLookRevision = 0;
+    std::uint64_t m_layersRevision = 0;
 
     std::vector<WayPointRecord> m_wayPoints;
     std::unordered_map<int, std::size_t> m_wayPointIndex; // number to place in m_wayPoints

@@ -193,7 +193,9 @@ const Mesh* Renderer::MeshOf(const MapModel& map, const MapObjectRecord& r) cons
 void Renderer::Place(const MapModel& map, std::uint32_t slot)
 {
     const MapObjectRecord& r = map.Slot(slot);
-    if (!r.alive)
+    // Hidden objects are in no tile: nothing draws them (the selected one
+    // still shows, drawn on its own).
+    if (!r.alive || !map.IsShown(r))
         return;
     const std::uint64_t key = TileKey(r.worldBox);
     Tile& tile = m_tiles[key];
@@ -234,7 +236,9 @@ void Renderer::MarkDirty(const MapModel& map, ObjectId id)
 void Renderer::Sync(const MapModel& map, const FrameState& state)
 {
     std::vector<std::uint32_t> changed;
-    const bool sameMap = map.Serial() == m_serial && map.ChangedSlotsSince(m_journalEnd, changed);
+    // A layer hidden or shown: every object is placed again.
+    const bool sameMap = map.Serial() == m_serial && map.LayerLookRevision() == m_layerLook &&
+                         map.ChangedSlotsSince(m_journalEnd, changed);
     m_slotTile.resize(map.SlotCount(), NoTile);
     m_slotIndex.resize(map.SlotCount(), 0);
     if (!sameMap)
@@ -246,6 +250,7 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
         for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
             Place(map, s);
         m_serial = map.Serial();
+        m_layerLook = map.LayerLookRevision();
     }
     for (std::uint32_t slot : changed)
     {

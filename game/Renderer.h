@@ -200,6 +200,7 @@ private:
     std::vector<std::uint64_t> m_slotTile;  // per slot: its tile's key
     std::vector<std::uint32_t> m_slotIndex; // per slot: its place in the tile's members
     std::uint64_t m_serial = 0;
+    std::uint64_t m_layerLook = 0;
     std::uint64_t m_journalEnd = 0;
     ObjectId m_selected = 0;
     std::vector<ObjectId> m_group; // sorted

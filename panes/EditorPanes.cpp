@@ -7,6 +7,7 @@
 #include "frame/PropertiesWnd.h"
 #include "panes/ClassView.h"
 #include "panes/FileView.h"
+#include "panes/LayersPane.h"
 #include "panes/TraceView.h"
 
 CMainFrame::PaneSet MakeEditorPanes(CMainFrame* frame)
@@ -20,6 +21,7 @@ CMainFrame::PaneSet MakeEditorPanes(CMainFrame* frame)
     panes.traceView = new CTraceView(frame);
     panes.output = new COutputWnd(frame);
     panes.properties = new CPropertiesWnd(context, frame);
+    panes.layers = new CLayersPane(*context.Document(), frame);
     return panes;
 }
 

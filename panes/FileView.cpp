@@ -64,6 +64,12 @@ void CFileView::MapDocEvent::OnMapObjRenamed(const ObjHandle<IMapObject>& object
         m_pView->m_model->ObjectRenamed(object);
 }
 
+void CFileView::MapDocEvent::OnLayersChanged()
+{
+    if (m_pView->m_pDoc)
+        m_pView->m_model->LookChanged();
+}
+
 void CFileView::MapDocEvent::OnMapOpened()
 {
     if (m_pView->m_pDoc)

@@ -35,6 +35,8 @@ public:
         void OnSelectionSetChanged() override;
         void OnMapObjRestored(const ObjHandle<vel::edit::IMapObject>& object) override;
         void OnMapObjRenamed(const ObjHandle<vel::edit::IMapObject>& object) override;
+        // Hidden and locked rows are drawn greyed.
+        void OnLayersChanged() override;
         void OnMapOpened() override;
         void OnMapClosing() override;
 

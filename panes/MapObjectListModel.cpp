@@ -1,9 +1,13 @@
 #include "panes/MapObjectListModel.h"
 
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/QtStrings.h"
+#include "engine/Layers.h"
 
 using vel::edit::IMapObject;
 
@@ -334,16 +338,88 @@ QVariant CMapObjectListModel::data(const QModelIndex& index, int role) const
     {
         if (group >= 0)
             return m_folderIcon;
-        if (m_iconOf)
-            if (const ObjHandle<IMapObject> object = ObjectAt(index))
-                if (QIcon icon = m_iconOf(object); !icon.isNull())
-                    return icon;
+        const ObjHandle<IMapObject> object = ObjectAt(index);
+        if (object && Look(*object) != RowLook::Plain)
+            return StateIcon(Look(*object) == RowLook::Hidden);
+        if (m_iconOf && object)
+            if (QIcon icon = m_iconOf(object); !icon.isNull())
+                return icon;
         return m_objectIcon;
+    }
+    if (role == Qt::ForegroundRole)
+    {
+        const ObjHandle<IMapObject> object = group >= 0 ? ObjHandle<IMapObject>() : ObjectAt(index);
+        return object && Look(*object) != RowLook::Plain ? QVariant(QColor(128, 128, 128)) : QVariant();
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     if (group >= 0)
         return ToCString(m_map->GetGroupName(group));
     const ObjHandle<IMapObject> object = ObjectAt(index);
-    return object ? ToCString(object->GetName()) : QString();
+    if (!object)
+        return QString();
+    const QString name = ToCString(object->GetName());
+    if (role != Qt::ToolTipRole)
+        return name;
+    switch (Look(*object))
+    {
+    case RowLook::Hidden: return tr("%1 (hidden)").arg(name);
+    case RowLook::Locked: return tr("%1 (locked)").arg(name);
+    default: return name;
+    }
+}
+
+CMapObjectListModel::RowLook CMapObjectListModel::Look(IMapObject& object) const
+{
+    unsigned layer = 0;
+    bool shown = true, locked = false;
+    if (!m_map->GetLayers()->GetObjectState(object.GetId(), layer, shown, locked))
+        return RowLook::Plain;
+    return !shown ? RowLook::Hidden : locked ? RowLook::Locked : RowLook::Plain;
+}
+
+QIcon CMapObjectListModel::StateIcon(bool hidden) const
+{
+    if (!m_stateIcons[0].isNull())
+        return m_stateIcons[hidden ? 1 : 0];
+    const QIcon icons[2] = {[] {
+                                       QPixmap pixmap(16, 16);
+                                       pixmap.fill(Qt::transparent);
+                                       QPainter p(&pixmap);
+                                       p.setRenderHint(QPainter::Antialiasing);
+                                       p.setPen(QPen(QColor(110, 110, 110), 1.6));
+                                       p.drawArc(QRectF(4.5, 2, 7, 8), 0, 180 * 16); // the shackle
+                                       p.fillRect(QRectF(3, 7, 10, 7), QColor(110, 110, 110));
+                                       return QIcon(pixmap);
+                                   }(),
+                                   [] {
+                                       QPixmap pixmap(16, 16);
+                                       pixmap.fill(Qt::transparent);
+                                       QPainter p(&pixmap);
+                                       p.setRenderHint(QPainter::Antialiasing);
+                                       p.setPen(QPen(QColor(110, 110, 110), 1.4));
+                                       QPainterPath eye;
+                                       eye.moveTo(1.5, 8);
+                                       eye.quadTo(8, 1.5, 14.5, 8);
+                                       eye.quadTo(8, 14.5, 1.5, 8);
+                                       p.drawPath(eye);
+                                       p.drawEllipse(QPointF(8, 8), 2, 2);
+                                       p.drawLine(QPointF(2.5, 13.5), QPointF(13.5, 2.5));
+                                       return QIcon(pixmap);
+                                   }()};
+    m_stateIcons[0] = icons[0];
+    m_stateIcons[1] = icons[1];
+    return m_stateIcons[hidden ? 1 : 0];
+}
+
+void CMapObjectListModel::LookChanged()
+{
+    if (rowCount({}) > 0)
+        emit dataChanged(index(0, 0, {}), index(rowCount({}) - 1, 0, {}));
+    for (int f = 0; f < FolderCount(); ++f)
+    {
+        const QModelIndex folder = index(f, 0, {});
+        if (const int rows = rowCount(folder))
+            emit dataChanged(index(0, 0, folder), index(rows - 1, 0, folder));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QIcon>
 #include <functional>
 #include <vector>
@@ -16,11 +17,14 @@
 // only objects whose name contains a text, and the folders holding them.
 class CMapObjectListModel : public QAbstractItemModel
 {
+    Q_DECLARE_TR_FUNCTIONS(CMapObjectListModel)
 public:
     explicit CMapObjectListModel(QObject* parent = nullptr);
 
     // Lists `map` as it stands (null: nothing).
     void SetMap(vel::edit::IMap* map);
+    // Objects' hide or lock changed: every shown row is drawn again.
+    void LookChanged();
     vel::edit::IMap* Map() const { return m_map; }
 
     // Changes as the document reports them: an object added or put back
@@ -70,6 +74,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+    enum class RowLook { Plain, Hidden, Locked };
+    RowLook Look(vel::edit::IMapObject& object) const;
+    // The row icon of a hidden object (an eye struck through) or a locked
+    // one (a padlock).
+    QIcon StateIcon(bool hidden) const;
+    mutable QIcon m_stateIcons[2]; // made at first use
     // Slot of the counts: groups 0..n-1, then n for unknown kinds (-1).
     std::size_t CountSlot(int group) const;
     QModelIndex ParentOf(int group) const;
