@@ -66,6 +66,101 @@
     </message>
 </context>
 <context>
+    <name>CLayersPane</name>
+    <message>
+        <source>Layers</source>
+        <translation>Слои</translation>
+    </message>
+    <message>
+        <source>Layer</source>
+        <translation>Слой</translation>
+    </message>
+    <message>
+        <source>Shown</source>
+        <translation>Видим</translation>
+    </message>
+    <message>
+        <source>Locked</source>
+        <translation>Закреплён</translation>
+    </message>
+    <message>
+        <source>Objects</source>
+        <translation>Объекты</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Новый слой</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Слой %1</translation>
+    </message>
+    <message>
+        <source>Delete Layer</source>
+        <translation>Удалить слой</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Выше</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Ниже</translation>
+    </message>
+    <message>
+        <source>Move Selection to Layer</source>
+        <translation>Перенести выделение в слой</translation>
+    </message>
+    <message>
+        <source>Select All in Layer</source>
+        <translation>Выделить всё в слое</translation>
+    </message>
+    <message>
+        <source>Isolate</source>
+        <translation>Только этот</translation>
+    </message>
+    <message>
+        <source>The active layer: new objects go here</source>
+        <translation>Активный слой: новые объекты попадают сюда</translation>
+    </message>
+    <message>
+        <source>Rename Layer %1</source>
+        <translation>Переименовать слой %1</translation>
+    </message>
+    <message>
+        <source>Hide Layer %1</source>
+        <translation>Скрыть слой %1</translation>
+    </message>
+    <message>
+        <source>Show Layer %1</source>
+        <translation>Показать слой %1</translation>
+    </message>
+    <message>
+        <source>Lock Layer %1</source>
+        <translation>Закрепить слой %1</translation>
+    </message>
+    <message>
+        <source>Unlock Layer %1</source>
+        <translation>Открепить слой %1</translation>
+    </message>
+    <message>
+        <source>Layer Colour</source>
+        <translation>Цвет слоя</translation>
+    </message>
+    <message>
+        <source>Colour Layer %1</source>
+        <translation>Цвет слоя %1</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>Colour...</source>
+        <translation>Цвет...</translation>
+    </message>
+</context>
+<context>
     <name>CLogList</name>
     <message>
         <source>Popup</source>
@@ -325,6 +420,53 @@
     <message>
         <source>SCRL</source>
         <translation>ПРКР</translation>
+    </message>
+    <message>
+        <source>&amp;Hide Selection</source>
+        <translation>&amp;Скрыть выделенное</translation>
+    </message>
+    <message>
+        <source>Hide &amp;Others</source>
+        <translation>Скрыть &amp;остальное</translation>
+    </message>
+    <message>
+        <source>Shift+H</source>
+        <translation>Shift+H</translation>
+    </message>
+    <message>
+        <source>Show Hidden &amp;Objects</source>
+        <translation>Показать скрытые &amp;объекты</translation>
+    </message>
+    <message>
+        <source>Alt+H</source>
+        <translation>Alt+H</translation>
+    </message>
+    <message>
+        <source>&amp;Lock Selection</source>
+        <translation>&amp;Закрепить выделенное</translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation>Ctrl+L</translation>
+    </message>
+    <message>
+        <source>&amp;Unlock All</source>
+        <translation>&amp;Открепить всё</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+L</source>
+        <translation>Ctrl+Shift+L</translation>
+    </message>
+</context>
+<context>
+    <name>CMapObjectListModel</name>
+    <message>
+        <source>%1 (hidden)</source>
+        <translation>%1 (скрыт)</translation>
+    </message>
+    <message>
+        <source>%1 (locked)</source>
+        <translation>%1 (закреплён)</translation>
     </message>
 </context>
 <context>
@@ -1126,6 +1268,58 @@ Replace it anyway?</source>
     <message>
         <source>Fly speed %1 units/s</source>
         <translation>Скорость полёта %1 ед./с</translation>
+    </message>
+    <message>
+        <source>1 object</source>
+        <translation>1 объект</translation>
+    </message>
+    <message>
+        <source>%1 objects</source>
+        <translation>%1 объектов</translation>
+    </message>
+    <message>
+        <source>Add Layer %1</source>
+        <translation>Добавить слой %1</translation>
+    </message>
+    <message>
+        <source>Delete Layer %1</source>
+        <translation>Удалить слой %1</translation>
+    </message>
+    <message>
+        <source>Move Layer %1</source>
+        <translation>Переместить слой %1</translation>
+    </message>
+    <message>
+        <source>Move %1 to Layer %2</source>
+        <translation>Перенести %1 в слой %2</translation>
+    </message>
+    <message>
+        <source>Show Layers Again</source>
+        <translation>Показать слои снова</translation>
+    </message>
+    <message>
+        <source>Isolate Layer %1</source>
+        <translation>Только слой %1</translation>
+    </message>
+    <message>
+        <source>Hide %1</source>
+        <translation>Скрыть %1</translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation>Показать %1</translation>
+    </message>
+    <message>
+        <source>Lock %1</source>
+        <translation>Закрепить %1</translation>
+    </message>
+    <message>
+        <source>Unlock %1</source>
+        <translation>Открепить %1</translation>
+    </message>
+    <message>
+        <source>, %1 hidden</source>
+        <translation>, скрыто: %1</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -15,6 +17,7 @@
 #include "frame/ViewTree.h"
 #include "panes/ClassView.h"
 #include "panes/FileView.h"
+#include "panes/LayersPane.h"
 #include "panes/MapObjectListModel.h"
 #include "panes/TraceSplitView.h"
 #include "panes/TraceView.h"
@@ -262,6 +265,94 @@ private slots:
         QCOMPARE(list->rowCount(props), 2);
 
         files.SetDocument(nullptr);
+        VerifyNoApplication();
+    }
+
+    // The Layers pane's own toolbar and switches, clicked as a user does:
+    // each change is a step, and the rows follow what the document says.
+    void theLayersPaneMakesHidesLocksIsolatesAndDeletesLayers()
+    {
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        CLayersPane pane(*doc);
+        pane.resize(420, 300);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QTreeWidget* tree = pane.Tree();
+        const auto click = [&](const char* action) {
+            QAction* a = pane.ToolBar()->findChild<QAction*>(QString::fromLatin1(action));
+            QVERIFY2(a, action);
+            QTest::mouseClick(pane.ToolBar()->widgetForAction(a), Qt::LeftButton);
+        };
+        const auto labels = [&] {
+            QStringList rows;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                rows << tree->topLevelItem(i)->text(CLayersPane::Name) + " " +
+                            tree->topLevelItem(i)->text(CLayersPane::Objects);
+            return rows;
+        };
+        QCOMPARE(labels(), QStringList{"Default 0"});
+        const ObjHandle<IMapObject> before = Create(editor, "Props/Crate");
+
+        click("layer-new");
+        click("layer-new");
+        QCOMPARE(labels(), (QStringList{"Default 1", "Layer 1 0", "Layer 2 0"}));
+        QCOMPARE(doc->GetUndoStack()->undoText(), QStringLiteral("Add Layer Layer 2"));
+        // The new layer is the active one: new objects go there.
+        const unsigned second = doc->GetActiveLayer();
+        QCOMPARE(pane.ChosenLayer(), second);
+        const ObjHandle<IMapObject> crate = Create(editor, "Props/Crate");
+        QCOMPARE(labels(), (QStringList{"Default 1", "Layer 1 0", "Layer 2 1"}));
+
+        // Its Shown switch, clicked: hidden, one step, and back by undo.
+        const auto switchAt = [&](int rowIndex, int column) {
+            const QRect rowRect = tree->visualItemRect(tree->topLevelItem(rowIndex));
+            return QPoint(tree->columnViewportPosition(column) + 10, rowRect.center().y());
+        };
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, switchAt(2, CLayersPane::Shown));
+        QCOMPARE(doc->GetHiddenCount(), 1u);
+        QCOMPARE(doc->GetUndoStack()->undoText(), QStringLiteral("Hide Layer Layer 2"));
+        doc->GetUndoStack()->undo();
+        QCOMPARE(doc->GetHiddenCount(), 0u);
+        QCOMPARE(tree->topLevelItem(2)->checkState(CLayersPane::Shown), Qt::Checked);
+
+        // Locked: no longer in Select All.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, switchAt(2, CLayersPane::Locked));
+        doc->SelectAll();
+        QCOMPARE(doc->GetSelectedIds(), std::vector<unsigned>{before->GetId()});
+        // Selected all the same (as the File View does): Delete keeps it.
+        doc->SetSelectedIds({before->GetId(), crate->GetId()}, crate->GetId());
+        doc->DeleteSelected();
+        QCOMPARE(editor.Map().GetAllObjectIds(), std::vector<unsigned>{crate->GetId()});
+        doc->GetUndoStack()->undo();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, switchAt(2, CLayersPane::Locked));
+        QCOMPARE(tree->topLevelItem(2)->checkState(CLayersPane::Locked), Qt::Unchecked);
+
+        // The selection moved to the first new layer, then isolated.
+        doc->SetSelection(before);
+        tree->setCurrentItem(tree->topLevelItem(1));
+        click("layer-move-selection");
+        QCOMPARE(labels(), (QStringList{"Default 0", "Layer 1 1", "Layer 2 1"}));
+        click("layer-isolate");
+        QCOMPARE(doc->GetHiddenCount(), 1u); // the other layers' objects
+        click("layer-isolate");
+        QCOMPARE(doc->GetHiddenCount(), 0u); // again: every layer as it was
+        click("layer-select-all");
+        QCOMPARE(doc->GetSelectedIds(), std::vector<unsigned>{before->GetId()});
+
+        // Moved down, then deleted: its object goes to the default layer.
+        click("layer-down");
+        QCOMPARE(labels(), (QStringList{"Default 0", "Layer 2 1", "Layer 1 1"}));
+        tree->setCurrentItem(tree->topLevelItem(2));
+        click("layer-delete");
+        QCOMPARE(labels(), (QStringList{"Default 1", "Layer 2 1"}));
+        doc->GetUndoStack()->undo();
+        QCOMPARE(labels(), (QStringList{"Default 0", "Layer 2 1", "Layer 1 1"}));
+
+        // Renamed by typing.
+        tree->topLevelItem(1)->setText(CLayersPane::Name, QStringLiteral("Lights"));
+        QCOMPARE(labels(), (QStringList{"Default 0", "Lights 1", "Layer 1 1"}));
+        QCOMPARE(doc->GetUndoStack()->undoText(), QStringLiteral("Rename Layer Layer 2"));
         VerifyNoApplication();
     }
 
