@@ -338,6 +338,14 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (groupDrag > 0)
         std::printf("%-40s %10.2f  (goal < 20) %s\n", "one drag frame of 10,000 selected, ms", groupDrag * 1000,
                     groupDrag * 1000 < 20 ? "met" : "MISSED");
+    const double toggle = figure("BM_LayerToggleToFrame/iterations:6/real_time");
+    if (toggle > 0)
+        std::printf("%-40s %10.1f  (goal <= 100) %s\n", "hide/show a 500k layer of 1M, to the frame, ms", toggle * 1000,
+                    toggle * 1000 <= 100 ? "met" : "MISSED");
+    const double toLayer = figure("BM_MoveToLayer100k/iterations:4");
+    if (toLayer > 0)
+        std::printf("%-40s %10.1f  (goal <= 100) %s\n", "move 100,000 objects to a layer, ms", toLayer * 1000,
+                    toLayer * 1000 <= 100 ? "met" : "MISSED");
     const double copyPaste = figure("BM_CopyPaste10k/iterations:5");
     if (copyPaste > 0)
         std::printf("%-40s %10.1f  (goal < 300) %s\n", "copy and paste of 10,000 objects, ms", copyPaste * 1000,

@@ -216,6 +216,32 @@ void BM_FrameAcross(benchmark::State& state)
 }
 
 // Sixty idle passes with nothing changed, as the editor makes in a second.
+// Hiding or showing a layer of half of a million objects, to the next
+// frame drawn, with the camera a map opens with.
+void BM_LayerToggleToFrame(benchmark::State& state)
+{
+    Scene& scene = SceneOf(1000000);
+    MapModel& map = *scene.world.Map();
+    Camera& camera = scene.world.GetCameraState();
+    camera.SetMode(0);
+    camera.Frame(map.Bounds());
+    const LayerId half = map.AddLayer("Half", 0x3366cc);
+    bool odd = false;
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s), odd = !odd)
+        if (odd)
+            map.SetLayerState(map.Slot(s).id, {half, 0});
+    scene.world.RunFrame();
+    LayerRecord layer = *map.FindLayer(half);
+    for (auto _ : state)
+    {
+        layer.hidden = !layer.hidden;
+        map.SetLayer(layer);
+        scene.world.RunFrame();
+    }
+    map.DeleteLayer(half);
+    scene.world.RunFrame();
+}
+
 void BM_IdleSecond(benchmark::State& state)
 {
     Scene& scene = SceneOf(100000);
@@ -234,4 +260,5 @@ BENCHMARK(BM_BareDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_FrameCulled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameZoom)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameAcross)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayerToggleToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);

@@ -62,6 +62,26 @@ void BM_CopyPaste10k(benchmark::State& state)
     }
 }
 
+// 100,000 selected objects moved to another layer, one step of the history.
+void BM_MoveToLayer100k(benchmark::State& state)
+{
+    const std::shared_ptr<MapModel> map = Generated();
+    EditHistory history;
+    history.Attach(map.get());
+    const std::vector<ObjectId> ids = FirstIds(*map, 100000);
+    const LayerId layers[2] = {map->AddLayer("A", 0x3366cc), map->AddLayer("B", 0xcc6633)};
+    int next = 0;
+    for (auto _ : state)
+    {
+        history.Open("Move to Layer");
+        for (ObjectId id : ids)
+            map->SetLayerState(id, {layers[next], 0});
+        history.Close();
+        next ^= 1;
+    }
+    history.Attach(nullptr);
+}
+
 // Held at rest: the document's ids, the group control's ids and the
 // renderer's copy of them; a gesture adds each object's starting transform.
 void BM_SelectionOf100kMemory(benchmark::State& state)
@@ -80,5 +100,6 @@ void BM_SelectionOf100kMemory(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DragFrameOf10kSelected)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveToLayer100k)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_CopyPaste10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SelectionOf100kMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
