@@ -409,7 +409,7 @@ void CMainFrame::CreateMenus()
     AddLanguageMenu(view->addMenu(tr("&Language")));
     view->addAction(Command(cmd::ViewCustomize));
 
-    QMenu* help = m_wndMenuBar->addMenu(tr("&Help"));
+    QMenu* help = m_wndMenuBar->addMenu(tr("Hel&p")); // Alt+H shows hidden objects
     help->addAction(Command(cmd::AppAbout));
 }
 

@@ -121,12 +121,15 @@ CLayersPane::CLayersPane(CMapEditorDoc& doc, QWidget* parent)
     add(tr("Move Up"), QStyle::SP_ArrowUp, QStringLiteral("layer-up"), [this] { Move(-1); });
     add(tr("Move Down"), QStyle::SP_ArrowDown, QStringLiteral("layer-down"), [this] { Move(+1); });
     m_toolBar->addSeparator();
+    // Without icons: the buttons show short names, the menu the full ones.
     add(tr("Move Selection to Layer"), QStyle::SP_CustomBase, QStringLiteral("layer-move-selection"),
-        [this] { m_doc.MoveSelectionToLayer(ChosenLayer()); });
+        [this] { m_doc.MoveSelectionToLayer(ChosenLayer()); })
+        ->setIconText(tr("Move here"));
     add(tr("Select All in Layer"), QStyle::SP_CustomBase, QStringLiteral("layer-select-all"),
-        [this] { m_doc.SelectAllInLayer(ChosenLayer()); });
+        [this] { m_doc.SelectAllInLayer(ChosenLayer()); })
+        ->setIconText(tr("Select"));
     add(tr("Isolate"), QStyle::SP_CustomBase, QStringLiteral("layer-isolate"), [this] { m_doc.IsolateLayer(ChosenLayer()); });
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     m_doc.AddObserver(m_events.get());
     Refill();

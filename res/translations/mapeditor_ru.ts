@@ -159,6 +159,14 @@
         <source>Colour...</source>
         <translation>Цвет...</translation>
     </message>
+    <message>
+        <source>Move here</source>
+        <translation>Сюда</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выделить</translation>
+    </message>
 </context>
 <context>
     <name>CLogList</name>
@@ -318,10 +326,6 @@
         <translation>&amp;Строка состояния</translation>
     </message>
     <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Справка</translation>
-    </message>
-    <message>
         <source>Cu&amp;t</source>
         <translation>&amp;Вырезать</translation>
     </message>
@@ -456,6 +460,10 @@
     <message>
         <source>Ctrl+Shift+L</source>
         <translation>Ctrl+Shift+L</translation>
+    </message>
+    <message>
+        <source>Hel&amp;p</source>
+        <translation>&amp;Справка</translation>
     </message>
 </context>
 <context>
