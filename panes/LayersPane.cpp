@@ -74,6 +74,7 @@ private:
 
 CLayersPane::CLayersPane(CMapEditorDoc& doc, QWidget* parent)
     : QDockWidget(tr("Layers"), parent), m_doc(doc), m_tree(new LayerTree), m_toolBar(new QToolBar),
+      m_objectsBar(new QToolBar),
       m_events(std::make_unique<DocEvents>(*this))
 {
     setObjectName(QStringLiteral("pane-layers"));
@@ -83,7 +84,11 @@ CLayersPane::CLayersPane(CMapEditorDoc& doc, QWidget* parent)
     layout->setSpacing(0);
     m_toolBar->setObjectName(QStringLiteral("layers-toolbar"));
     m_toolBar->setIconSize(QSize(16, 16));
+    // Two rows, so that both fit a narrow pane in any language: the
+    // layers themselves, then what a layer does with objects.
     layout->addWidget(m_toolBar);
+    m_objectsBar->setObjectName(QStringLiteral("layers-objects-toolbar"));
+    layout->addWidget(m_objectsBar);
     layout->addWidget(m_tree);
     setWidget(body);
 
@@ -107,7 +112,8 @@ CLayersPane::CLayersPane(CMapEditorDoc& doc, QWidget* parent)
     connect(m_tree, &QWidget::customContextMenuRequested, this, &CLayersPane::ShowContextMenu);
 
     const auto add = [this](const QString& text, QStyle::StandardPixmap icon, const QString& name, auto act) {
-        QAction* action = m_toolBar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(icon), text);
+        QToolBar* bar = icon == QStyle::SP_CustomBase ? m_objectsBar : m_toolBar;
+        QAction* action = bar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(icon), text);
         action->setObjectName(name);
         action->setToolTip(text);
         connect(action, &QAction::triggered, this, act);
@@ -120,16 +126,16 @@ CLayersPane::CLayersPane(CMapEditorDoc& doc, QWidget* parent)
     add(tr("Delete Layer"), QStyle::SP_TrashIcon, QStringLiteral("layer-delete"), [this] { m_doc.DeleteLayer(ChosenLayer()); });
     add(tr("Move Up"), QStyle::SP_ArrowUp, QStringLiteral("layer-up"), [this] { Move(-1); });
     add(tr("Move Down"), QStyle::SP_ArrowDown, QStringLiteral("layer-down"), [this] { Move(+1); });
-    m_toolBar->addSeparator();
     // Without icons: the buttons show short names, the menu the full ones.
     add(tr("Move Selection to Layer"), QStyle::SP_CustomBase, QStringLiteral("layer-move-selection"),
         [this] { m_doc.MoveSelectionToLayer(ChosenLayer()); })
-        ->setIconText(tr("Move here"));
+        ->setIconText(tr("Move Selection Here"));
     add(tr("Select All in Layer"), QStyle::SP_CustomBase, QStringLiteral("layer-select-all"),
         [this] { m_doc.SelectAllInLayer(ChosenLayer()); })
         ->setIconText(tr("Select"));
     add(tr("Isolate"), QStyle::SP_CustomBase, QStringLiteral("layer-isolate"), [this] { m_doc.IsolateLayer(ChosenLayer()); });
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_objectsBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
     m_doc.AddObserver(m_events.get());
     Refill();
@@ -259,10 +265,14 @@ void CLayersPane::ShowContextMenu(const QPoint& at)
     menu.addAction(tr("Rename"), this, [this, item] { m_tree->editItem(item, Name); });
     menu.addAction(tr("Colour..."), this, [this, layer] { ChooseColour(layer); });
     menu.addSeparator();
-    for (QAction* action : m_toolBar->actions())
+    for (QToolBar* bar : {m_toolBar, m_objectsBar})
     {
-        if (!action->isSeparator() && action->objectName() != QLatin1String("layer-new"))
-            menu.addAction(action);
+        for (QAction* action : bar->actions())
+        {
+            if (action->objectName() != QLatin1String("layer-new"))
+                menu.addAction(action);
+        }
+        menu.addSeparator();
     }
     menu.exec(m_tree->viewport()->mapToGlobal(at));
 }

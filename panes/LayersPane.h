@@ -25,7 +25,9 @@ public:
     ~CLayersPane() override;
 
     QTreeWidget* Tree() const;
+    // The layers' own commands, and what a layer does with objects.
     QToolBar* ToolBar() const { return m_toolBar; }
+    QToolBar* ObjectsBar() const { return m_objectsBar; }
     // The rows again from the document (its layers, counts, active one).
     void Refill();
     // The layer of the chosen row; 0 (the default layer) when none.
@@ -45,6 +47,7 @@ private:
     CMapEditorDoc& m_doc;
     LayerTree* m_tree;
     QToolBar* m_toolBar;
+    QToolBar* m_objectsBar;
     std::unique_ptr<DocEvents> m_events;
     bool m_filling = false;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes pictures of the editor with a generated map open, on a virtual X
 # server, for the README: the whole editor, each of the three tabbed panes
-# in front, and the History pane. The kinds' pictures are drawn by the first
+# in front, and the History and Layers panes. The kinds' pictures are drawn by the first
 # start into a cache the later ones share, so every picture shows them.
 #   tools/screenshot.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
@@ -29,3 +29,4 @@ shoot class-view.png class-view
 shoot file-view.png file-view
 shoot trace-view.png trace-view
 shoot history.png history
+shoot layers.png layers

@@ -160,12 +160,12 @@
         <translation>Цвет...</translation>
     </message>
     <message>
-        <source>Move here</source>
-        <translation>Сюда</translation>
-    </message>
-    <message>
         <source>Select</source>
         <translation>Выделить</translation>
+    </message>
+    <message>
+        <source>Move Selection Here</source>
+        <translation>В этот слой</translation>
     </message>
 </context>
 <context>

@@ -275,14 +275,19 @@ private slots:
         StandaloneEditor editor;
         CMapEditorDoc* doc = editor.Document();
         CLayersPane pane(*doc);
-        pane.resize(420, 300);
+        pane.resize(280, 300); // the width the frame docks it with
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
         QTreeWidget* tree = pane.Tree();
         const auto click = [&](const char* action) {
-            QAction* a = pane.ToolBar()->findChild<QAction*>(QString::fromLatin1(action));
-            QVERIFY2(a, action);
-            QTest::mouseClick(pane.ToolBar()->widgetForAction(a), Qt::LeftButton);
+            for (QToolBar* bar : {pane.ToolBar(), pane.ObjectsBar()})
+                if (QAction* a = bar->findChild<QAction*>(QString::fromLatin1(action)))
+                {
+                    QVERIFY(bar->widgetForAction(a)->isVisible()); // not folded away
+                    QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
+                    return;
+                }
+            QFAIL(action);
         };
         const auto labels = [&] {
             QStringList rows;
