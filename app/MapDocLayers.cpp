@@ -64,7 +64,7 @@ void CMapEditorDoc::ChangeLayer(const LayerInfo& wanted, const std::string& step
         Layers()->SetLayer(wanted);
     }
     if (lockChanged || lookChanged)
-        RefreshSelection();
+        RefreshSelection(lookChanged);
 }
 
 void CMapEditorDoc::DeleteLayer(unsigned id)
@@ -170,6 +170,7 @@ void CMapEditorDoc::IsolateLayer(unsigned id)
         }
         m_isolated = id;
     }
+    RefreshSelection(true);
 }
 
 void CMapEditorDoc::HideSelected()
@@ -237,13 +238,20 @@ unsigned CMapEditorDoc::GetHiddenCount() const
     return m_world ? Layers()->GetHiddenCount() : 0;
 }
 
-void CMapEditorDoc::RefreshSelection()
+void CMapEditorDoc::RefreshSelection(bool dropHidden)
 {
-    // The gizmo takes only objects that are not locked: made anew.
-    const std::vector<unsigned> ids = m_selectedIds;
+    // The gizmo takes only objects that are not locked: made anew. Objects
+    // a layer hid leave the selection, as those hidden by H do.
+    std::vector<unsigned> ids = m_selectedIds;
     const unsigned primary = m_selection ? m_selection->GetId() : 0;
     if (ids.empty())
         return;
+    if (dropHidden)
+        std::erase_if(ids, [&](unsigned id) {
+            unsigned layer = 0;
+            bool shown = false, locked = false;
+            return !Layers()->GetObjectState(id, layer, shown, locked) || !shown;
+        });
     SetSelection({});
     SetSelectedIds(ids, primary);
 }

@@ -210,8 +210,9 @@ private:
     vel::edit::IMap* Map() const;
     vel::edit::IManipulator* Manipulator() const;
     vel::edit::ILayers* Layers() const;
-    // The selection again, after locks changed what the gizmo may take.
-    void RefreshSelection();
+    // The selection again, after locks changed what the gizmo may take
+    // (and without objects that are no longer shown, when asked).
+    void RefreshSelection(bool dropHidden = false);
     // After an undo or redo: panes show the map as it now is, and what the
     // step was about is selected if it is still there.
     void AfterUndoRedo();

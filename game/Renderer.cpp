@@ -34,9 +34,9 @@ glm::vec4 HandleColour(Manipulator::Handle h, Manipulator::Handle hover)
     }
 }
 
-// The gizmo as lines and see-through plane handles.
-// Drawn over everything: parts on the far side of the pivot are dimmed, so
-// a ring's near half reads as the one to grab.
+// The gizmo as lines and see-through plane handles, drawn over everything:
+// parts on the far side of the pivot are dimmed, so a ring's near half
+// reads as the one to grab.
 void AddGizmo(std::vector<float>& lines, std::vector<float>& triangles, const Manipulator::Shape& shape,
               Manipulator::Handle hover, const glm::vec3& eye)
 {

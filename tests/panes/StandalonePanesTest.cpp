@@ -314,7 +314,9 @@ private slots:
             const QRect rowRect = tree->visualItemRect(tree->topLevelItem(rowIndex));
             return QPoint(tree->columnViewportPosition(column) + 10, rowRect.center().y());
         };
+        doc->SetSelectedIds({before->GetId(), crate->GetId()}, crate->GetId());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, switchAt(2, CLayersPane::Shown));
+        QCOMPARE(doc->GetSelectedIds(), std::vector<unsigned>{before->GetId()}); // the hidden one left it
         QCOMPARE(doc->GetHiddenCount(), 1u);
         QCOMPARE(doc->GetUndoStack()->undoText(), QStringLiteral("Hide Layer Layer 2"));
         doc->GetUndoStack()->undo();
