@@ -122,9 +122,8 @@ void CMapEditorDoc::SelectAllInLayer(unsigned id)
     std::vector<unsigned> ids = Layers()->GetObjectsOfLayer(id);
     // Only what the view could select: shown and not locked.
     std::erase_if(ids, [&](unsigned object) {
-        unsigned layer = 0;
-        bool shown = false, locked = false;
-        return !Layers()->GetObjectState(object, layer, shown, locked) || !shown || locked;
+        const auto state = Layers()->GetObjectState(object);
+        return !state || !state->shown || state->locked;
     });
     SetSelectedIds(std::move(ids), m_selection ? m_selection->GetId() : 0);
 }
@@ -187,10 +186,7 @@ void CMapEditorDoc::HideUnselected()
 {
     if (!m_world)
         return;
-    std::vector<unsigned> others;
-    std::vector<unsigned> all = Map()->GetSelectableObjectIds();
-    std::sort(all.begin(), all.end());
-    std::set_difference(all.begin(), all.end(), m_selectedIds.begin(), m_selectedIds.end(), std::back_inserter(others));
+    const std::vector<unsigned> others = UnselectedSelectable();
     if (others.empty())
         return;
     const StepScope step(this, ToStdString(QObject::tr("Hide %1").arg(ToCString(Objects(others.size())))));
@@ -248,9 +244,8 @@ void CMapEditorDoc::RefreshSelection(bool dropHidden)
         return;
     if (dropHidden)
         std::erase_if(ids, [&](unsigned id) {
-            unsigned layer = 0;
-            bool shown = false, locked = false;
-            return !Layers()->GetObjectState(id, layer, shown, locked) || !shown;
+            const auto state = Layers()->GetObjectState(id);
+            return !state || !state->shown;
         });
     SetSelection({});
     SetSelectedIds(ids, primary);

@@ -164,13 +164,19 @@ void CMapEditorDoc::SelectAll()
     SetSelectedIds(Map()->GetSelectableObjectIds(), m_selection ? m_selection->GetId() : 0);
 }
 
-void CMapEditorDoc::InvertSelection()
+std::vector<unsigned> CMapEditorDoc::UnselectedSelectable() const
 {
     std::vector<unsigned> all = Map()->GetSelectableObjectIds();
     std::sort(all.begin(), all.end()); // map order need not be id order
-    std::vector<unsigned> inverted;
-    inverted.reserve(all.size() - std::min(all.size(), m_selectedIds.size()));
-    std::set_difference(all.begin(), all.end(), m_selectedIds.begin(), m_selectedIds.end(), std::back_inserter(inverted));
+    std::vector<unsigned> others;
+    others.reserve(all.size() - std::min(all.size(), m_selectedIds.size()));
+    std::set_difference(all.begin(), all.end(), m_selectedIds.begin(), m_selectedIds.end(), std::back_inserter(others));
+    return others;
+}
+
+void CMapEditorDoc::InvertSelection()
+{
+    std::vector<unsigned> inverted = UnselectedSelectable();
     const unsigned primary = inverted.empty() ? 0 : inverted.front();
     SetSelectedIds(std::move(inverted), primary);
 }
@@ -185,9 +191,7 @@ void CMapEditorDoc::DeleteSelected()
     for (unsigned id : ids)
     {
         // Locked objects stay (they were selected in the File View).
-        unsigned layer = 0;
-        bool shown = false, locked = false;
-        if (Layers()->GetObjectState(id, layer, shown, locked) && locked)
+        if (const auto state = Layers()->GetObjectState(id); state && state->locked)
             continue;
         if (const ObjHandle<IMapObject> object = Map()->GetObjectById(id))
             DeleteMapObject(object);
@@ -212,10 +216,8 @@ bool CMapEditorDoc::Paste(const std::string& text, const plat::Vector3* groundAt
             std::map<unsigned, std::vector<unsigned>> byLayer;
             for (std::size_t i = 0; i < ids.size(); ++i)
             {
-                unsigned layer = 0;
-                bool shown = false, locked = false;
-                if (Layers()->GetObjectState((*originals)[i], layer, shown, locked))
-                    byLayer[layer].push_back(ids[i]);
+                if (const auto state = Layers()->GetObjectState((*originals)[i]))
+                    byLayer[state->layer].push_back(ids[i]);
             }
             for (const auto& [layer, copies] : byLayer)
                 Layers()->SetObjectsLayer(copies, layer);

@@ -210,6 +210,8 @@ private:
     vel::edit::IMap* Map() const;
     vel::edit::IManipulator* Manipulator() const;
     vel::edit::ILayers* Layers() const;
+    // The objects the view may select that are not selected, sorted.
+    std::vector<unsigned> UnselectedSelectable() const;
     // The selection again, after locks changed what the gizmo may take
     // (and without objects that are no longer shown, when asked).
     void RefreshSelection(bool dropHidden = false);

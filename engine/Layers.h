@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,16 @@ struct LayerInfo
     bool hidden = false;
     bool locked = false;
     unsigned objects = 0; // how many objects are on it
+    bool operator==(const LayerInfo&) const = default;
+};
+
+// An object's layer, and whether it shows and is locked (by itself or by
+// its layer).
+struct ObjectState
+{
+    unsigned layer = 0;
+    bool shown = true;
+    bool locked = false;
 };
 
 // The map's layers, and each object's layer, hide and lock. Hidden objects
@@ -44,9 +55,8 @@ public:
     // Objects hidden, or locked, by themselves (not by their layer).
     virtual std::vector<unsigned> GetHiddenObjects() = 0;
     virtual std::vector<unsigned> GetLockedObjects() = 0;
-    // An object's layer, and whether it shows and is locked (by itself or
-    // its layer); false for an id not in the map.
-    virtual bool GetObjectState(unsigned id, unsigned& layer, bool& shown, bool& locked) = 0;
+    // Empty for an id not in the map.
+    virtual std::optional<ObjectState> GetObjectState(unsigned id) = 0;
     // Objects not shown, by themselves or by their layer.
     virtual unsigned GetHiddenCount() = 0;
     // Raised by every change to layers and to objects' layer, hide or lock.

@@ -89,45 +89,30 @@ void LayersFacade::SetObjectsLocked(const std::vector<unsigned>& ids, bool locke
     SetFlag(ids, ObjectLocked, locked);
 }
 
-template <class Take>
-std::vector<unsigned> LayersFacade::ObjectsWhere(Take take) const
-{
-    std::vector<unsigned> ids;
-    const MapModel& map = Map();
-    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
-    {
-        if (take(map.Slot(s)))
-            ids.push_back(map.Slot(s).id);
-    }
-    return ids;
-}
-
 std::vector<unsigned> LayersFacade::GetObjectsOfLayer(unsigned id)
 {
-    if (!Map().LayerObjectCount(static_cast<LayerId>(IsLayerId(id) ? id : 0xFFFF)))
+    if (!IsLayerId(id) || !Map().LayerObjectCount(static_cast<LayerId>(id)))
         return {};
-    return ObjectsWhere([id](const MapObjectRecord& r) { return r.layer == id; });
+    return Map().IdsWhere([id](const MapObjectRecord& r) { return r.layer == id; },
+                          Map().LayerObjectCount(static_cast<LayerId>(id)));
 }
 
 std::vector<unsigned> LayersFacade::GetHiddenObjects()
 {
-    return ObjectsWhere([](const MapObjectRecord& r) { return (r.flags & ObjectHidden) != 0; });
+    return Map().IdsWhere([](const MapObjectRecord& r) { return (r.flags & ObjectHidden) != 0; });
 }
 
 std::vector<unsigned> LayersFacade::GetLockedObjects()
 {
-    return ObjectsWhere([](const MapObjectRecord& r) { return (r.flags & ObjectLocked) != 0; });
+    return Map().IdsWhere([](const MapObjectRecord& r) { return (r.flags & ObjectLocked) != 0; });
 }
 
-bool LayersFacade::GetObjectState(unsigned id, unsigned& layer, bool& shown, bool& locked)
+std::optional<edit::ObjectState> LayersFacade::GetObjectState(unsigned id)
 {
     const MapObjectRecord* r = Map().Find(id);
     if (!r)
-        return false;
-    layer = r->layer;
-    shown = Map().IsShown(*r);
-    locked = Map().IsLocked(*r);
-    return true;
+        return std::nullopt;
+    return edit::ObjectState{r->layer, Map().IsShown(*r), Map().IsLocked(*r)};
 }
 
 } // namespace vel::game

@@ -27,15 +27,12 @@ public:
     std::vector<unsigned> GetObjectsOfLayer(unsigned id) override;
     std::vector<unsigned> GetHiddenObjects() override;
     std::vector<unsigned> GetLockedObjects() override;
-    bool GetObjectState(unsigned id, unsigned& layer, bool& shown, bool& locked) override;
+    std::optional<edit::ObjectState> GetObjectState(unsigned id) override;
     unsigned GetHiddenCount() override { return static_cast<unsigned>(Map().HiddenObjectCount()); }
     unsigned long long GetLayersRevision() override { return Map().LayersRevision(); }
 
 private:
     MapModel& Map() const;
-    // The objects, in map order, whose record `take` accepts.
-    template <class Take>
-    std::vector<unsigned> ObjectsWhere(Take take) const;
     void SetFlag(const std::vector<unsigned>& ids, std::uint8_t flag, bool on);
 
     World& m_world;

@@ -90,23 +90,13 @@ ObjHandle<edit::IMapObject> MapFacade::GetObjectById(unsigned id)
 
 std::vector<unsigned> MapFacade::GetAllObjectIds()
 {
-    std::vector<unsigned> ids;
-    ids.reserve(Map().ObjectCount());
-    for (std::uint32_t s = Map().FirstSlot(); s != NoSlot; s = Map().NextSlot(s))
-        ids.push_back(Map().Slot(s).id);
-    return ids;
+    return Map().IdsWhere([](const MapObjectRecord&) { return true; }, Map().ObjectCount());
 }
 
 std::vector<unsigned> MapFacade::GetSelectableObjectIds()
 {
-    std::vector<unsigned> ids;
-    ids.reserve(Map().ObjectCount() - std::min(Map().ObjectCount(), Map().HiddenObjectCount()));
-    for (std::uint32_t s = Map().FirstSlot(); s != NoSlot; s = Map().NextSlot(s))
-    {
-        if (Map().IsSelectable(Map().Slot(s)))
-            ids.push_back(Map().Slot(s).id);
-    }
-    return ids;
+    return Map().IdsWhere([this](const MapObjectRecord& r) { return Map().IsSelectable(r); },
+                          Map().ObjectCount() - std::min(Map().ObjectCount(), Map().HiddenObjectCount()));
 }
 
 std::vector<unsigned> MapFacade::GetObjectIdsInRect(const POINT& corner, const POINT& opposite)

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <set>
+#include <type_traits>
 
 #include "game/MapDiff.h"
 
@@ -37,12 +38,9 @@ std::string Text(bool b)
     return b ? "true" : "false";
 }
 
-std::string Text(std::uint32_t n)
-{
-    return std::to_string(n);
-}
-
-std::string Text(LayerId n)
+template <class T>
+    requires std::is_integral_v<T>
+std::string Text(T n) // ids and colours
 {
     return std::to_string(n);
 }

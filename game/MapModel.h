@@ -108,6 +108,18 @@ public:
     // Slots run from 0 to SlotCount() - 1; free ones are not alive.
     std::uint32_t SlotCount() const { return static_cast<std::uint32_t>(m_slots.size()); }
     std::uint32_t SlotOf(ObjectId id) const;
+    // The ids, in creation order, of the objects whose record `take`
+    // accepts; room is made for `expected` of them first.
+    template <class Take>
+    std::vector<ObjectId> IdsWhere(Take take, std::size_t expected = 0) const
+    {
+        std::vector<ObjectId> ids;
+        ids.reserve(expected);
+        for (std::uint32_t s = m_firstAll; s != NoSlot; s = m_slots[s].nextAll)
+            if (take(m_slots[s]))
+                ids.push_back(m_slots[s].id);
+        return ids;
+    }
     // A group's list by place, for views that show a few rows of a big map:
     // the slot at a row (NoSlot past the end) and the row of a live slot in
     // its group. Built at the first question and kept while objects are

@@ -159,9 +159,15 @@ unsigned CLayersPane::ChosenLayer() const
 
 void CLayersPane::Refill()
 {
-    m_filling = true;
+    // Told of every change of values (a drag's frames too): the rows are
+    // rebuilt only when what they show changed.
     const unsigned active = m_doc.GetActiveLayer();
-    const std::vector<vel::edit::LayerInfo> layers = m_doc.GetLayers();
+    std::vector<vel::edit::LayerInfo> layers = m_doc.GetLayers();
+    if (layers == m_shownLayers && active == m_shownActive && m_tree->topLevelItemCount() == static_cast<int>(layers.size()))
+        return;
+    m_shownLayers = layers;
+    m_shownActive = active;
+    m_filling = true;
     // Rows are kept while their count stands, so an open name editor stays.
     while (m_tree->topLevelItemCount() > static_cast<int>(layers.size()))
         delete m_tree->takeTopLevelItem(m_tree->topLevelItemCount() - 1);
@@ -190,6 +196,12 @@ void CLayersPane::Refill()
     m_filling = false;
 }
 
+void CLayersPane::RefillAll()
+{
+    m_shownLayers.clear();
+    Refill();
+}
+
 void CLayersPane::OnItemChanged(QTreeWidgetItem* item, int column)
 {
     if (m_filling)
@@ -205,7 +217,7 @@ void CLayersPane::OnItemChanged(QTreeWidgetItem* item, int column)
         const std::string typed = ToStdString(item->text(Name).trimmed());
         if (typed.empty() || typed == layer.name)
         {
-            Refill(); // an empty name is not taken
+            RefillAll(); // an empty name is not taken: the old one back
             return;
         }
         layer.name = typed;
@@ -228,7 +240,7 @@ void CLayersPane::OnDropped(unsigned layer, int row)
 {
     if (layer != 0)
         m_doc.MoveLayer(layer, static_cast<unsigned>(std::max(row, 1)));
-    Refill();
+    RefillAll();
 }
 
 void CLayersPane::Move(int by)

@@ -4,6 +4,9 @@
 #include <QDockWidget>
 
 #include <memory>
+#include <vector>
+
+#include "engine/Layers.h"
 
 class CMapEditorDoc;
 class QTreeWidget;
@@ -38,6 +41,9 @@ public:
 
 private:
     class DocEvents;
+    // The rows again even where the document says nothing changed (to
+    // undo what was typed or dragged into them).
+    void RefillAll();
     void OnItemChanged(QTreeWidgetItem* item, int column);
     void OnDropped(unsigned layer, int row);
     void ShowContextMenu(const QPoint& at);
@@ -50,4 +56,7 @@ private:
     QToolBar* m_objectsBar;
     std::unique_ptr<DocEvents> m_events;
     bool m_filling = false;
+    // What the rows show now.
+    std::vector<vel::edit::LayerInfo> m_shownLayers;
+    unsigned m_shownActive = ~0u;
 };

@@ -371,11 +371,8 @@ QVariant CMapObjectListModel::data(const QModelIndex& index, int role) const
 
 CMapObjectListModel::RowLook CMapObjectListModel::Look(IMapObject& object) const
 {
-    unsigned layer = 0;
-    bool shown = true, locked = false;
-    if (!m_map->GetLayers()->GetObjectState(object.GetId(), layer, shown, locked))
-        return RowLook::Plain;
-    return !shown ? RowLook::Hidden : locked ? RowLook::Locked : RowLook::Plain;
+    const auto state = m_map->GetLayers()->GetObjectState(object.GetId());
+    return !state ? RowLook::Plain : !state->shown ? RowLook::Hidden : state->locked ? RowLook::Locked : RowLook::Plain;
 }
 
 QIcon CMapObjectListModel::StateIcon(bool hidden) const

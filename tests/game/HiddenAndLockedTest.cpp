@@ -105,12 +105,11 @@ TEST_F(HiddenAndLockedTest, ALayerHidesAndLocksItsObjectsAndNewObjectsGoToTheAct
     Layers().SetLayer(layers[1]);
     EXPECT_FALSE(Has(Map().GetSelectableObjectIds(), ids[0]));
     EXPECT_EQ(Layers().GetHiddenCount(), 2u) << "one by its layer, one by itself";
-    unsigned layer = 0;
-    bool shown = true, locked = true;
-    ASSERT_TRUE(Layers().GetObjectState(ids[0], layer, shown, locked));
-    EXPECT_EQ(layer, walls);
-    EXPECT_FALSE(shown);
-    EXPECT_FALSE(locked);
+    std::optional<ObjectState> state = Layers().GetObjectState(ids[0]);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->layer, walls);
+    EXPECT_FALSE(state->shown);
+    EXPECT_FALSE(state->locked);
 
     // Placed, pasted: on the active layer. A Shift+drag copy: its original's.
     Layers().SetActiveLayer(walls);
@@ -119,24 +118,27 @@ TEST_F(HiddenAndLockedTest, ALayerHidesAndLocksItsObjectsAndNewObjectsGoToTheAct
     ASSERT_EQ(pasted.size(), 1u);
     for (unsigned id : {placed, pasted[0]})
     {
-        ASSERT_TRUE(Layers().GetObjectState(id, layer, shown, locked));
-        EXPECT_EQ(layer, walls);
-        EXPECT_FALSE(locked) << "a copy of a locked object is not locked";
+        state = Layers().GetObjectState(id);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->layer, walls);
+        EXPECT_FALSE(state->locked) << "a copy of a locked object is not locked";
     }
     world.Attach(Map().CreateControl(Map().GetObjectById(ids[0]), {}));
     ASSERT_TRUE(world.GetManipulatorState().Attached()->CloneTarget());
     const unsigned copy = world.GetManipulatorState().Attached()->TargetObject();
     world.Attach({});
     Layers().SetActiveLayer(0);
-    ASSERT_TRUE(Layers().GetObjectState(copy, layer, shown, locked));
-    EXPECT_EQ(layer, walls);
+    state = Layers().GetObjectState(copy);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->layer, walls);
 
     // Deleting the layer moves its objects to the default one.
     Layers().DeleteLayer(walls);
     EXPECT_EQ(Layers().GetLayers().size(), 1u);
-    ASSERT_TRUE(Layers().GetObjectState(ids[0], layer, shown, locked));
-    EXPECT_EQ(layer, 0u);
-    EXPECT_TRUE(shown);
+    state = Layers().GetObjectState(ids[0]);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->layer, 0u);
+    EXPECT_TRUE(state->shown);
     EXPECT_EQ(Layers().GetActiveLayer(), 0u);
 }
 
