@@ -164,6 +164,7 @@ public:
         return (r.flags & ObjectLocked) || (LayerFlags(r.layer) & ObjectLocked);
     }
     bool IsSelectable(const MapObjectRecord& r) const { return IsShown(r) && !IsLocked(r); }
+    bool IsLayerShown(LayerId id) const { return !(LayerFlags(id) & ObjectHidden); }
     std::size_t LayerObjectCount(LayerId id) const;
     // Objects not shown, by themselves or by their layer.
     std::size_t HiddenObjectCount() const;

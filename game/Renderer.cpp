@@ -193,9 +193,9 @@ const Mesh* Renderer::MeshOf(const MapModel& map, const MapObjectRecord& r) cons
 void Renderer::Place(const MapModel& map, std::uint32_t slot)
 {
     const MapObjectRecord& r = map.Slot(slot);
-    // Hidden objects are in no tile: nothing draws them (the selected one
-    // still shows, drawn on its own).
-    if (!r.alive || !map.IsShown(r))
+    // Objects hidden by themselves are in no tile: nothing draws them (the
+    // selected one still shows, drawn on its own).
+    if (!r.alive || (r.flags & ObjectHidden))
         return;
     const std::uint64_t key = TileKey(r.worldBox);
     Tile& tile = m_tiles[key];
@@ -236,9 +236,7 @@ void Renderer::MarkDirty(const MapModel& map, ObjectId id)
 void Renderer::Sync(const MapModel& map, const FrameState& state)
 {
     std::vector<std::uint32_t> changed;
-    // A layer hidden or shown: every object is placed again.
-    const bool sameMap = map.Serial() == m_serial && map.LayerLookRevision() == m_layerLook &&
-                         map.ChangedSlotsSince(m_journalEnd, changed);
+    const bool sameMap = map.Serial() == m_serial && map.ChangedSlotsSince(m_journalEnd, changed);
     m_slotTile.resize(map.SlotCount(), NoTile);
     m_slotIndex.resize(map.SlotCount(), 0);
     if (!sameMap)
@@ -250,8 +248,19 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
         for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
             Place(map, s);
         m_serial = map.Serial();
-        m_layerLook = map.LayerLookRevision();
     }
+    else if (map.LayerLookRevision() != m_layerLook)
+    {
+        // A layer hidden or shown: its batches are skipped or drawn again;
+        // only the tiles' forms that sum over their objects change.
+        for (auto& [key, tile] : m_tiles)
+        {
+            tile.cellsUploaded = 0;
+            if (tile.measured)
+                ComposeFar(map, tile);
+        }
+    }
+    m_layerLook = map.LayerLookRevision();
     for (std::uint32_t slot : changed)
     {
         Unplace(slot);
@@ -277,46 +286,56 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
 
 void Renderer::Measure(const MapModel& map, Tile& tile)
 {
-    // Members grouped by mesh (in first-seen order), so that each mesh's
-    // objects are one run of the tile's points too.
-    std::vector<const Mesh*> meshes;
-    std::vector<int> counts;
-    std::vector<std::uint8_t> groupOf(tile.members.size());
+    // Members grouped by layer and mesh (layers in ascending order, meshes
+    // in first-seen order), so that each group's objects are one run of the
+    // tile's points too and each layer's groups follow one another.
+    struct Group
+    {
+        LayerId layer;
+        const Mesh* mesh;
+        int count;
+    };
+    std::vector<Group> groups;
+    std::vector<std::uint16_t> groupOf(tile.members.size());
     for (std::size_t i = 0; i < tile.members.size(); ++i)
     {
-        const Mesh* mesh = MeshOf(map, map.Slot(tile.members[i]));
-        std::size_t g = std::find(meshes.begin(), meshes.end(), mesh) - meshes.begin();
-        if (g == meshes.size())
-        {
-            if (meshes.size() == 255)
-                g = 0; // more meshes than a tile groups: they share the first group
-            else
-            {
-                meshes.push_back(mesh);
-                counts.push_back(0);
-            }
-        }
-        groupOf[i] = static_cast<std::uint8_t>(g);
-        ++counts[g];
+        const MapObjectRecord& r = map.Slot(tile.members[i]);
+        const Mesh* mesh = MeshOf(map, r);
+        std::size_t g = 0;
+        while (g < groups.size() && (groups[g].mesh != mesh || groups[g].layer != r.layer))
+            ++g;
+        if (g == groups.size())
+            groups.push_back({r.layer, mesh, 0});
+        groupOf[i] = static_cast<std::uint16_t>(g);
+        ++groups[g].count;
     }
-    std::vector<Batch> batches(meshes.size());
+    std::vector<std::size_t> order(groups.size());
+    for (std::size_t g = 0; g < order.size(); ++g)
+        order[g] = g;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return groups[a].layer < groups[b].layer; });
+    std::vector<std::size_t> batchOf(groups.size());
+    std::vector<Batch> batches(groups.size());
     int first = 0;
-    for (std::size_t g = 0; g < meshes.size(); ++g)
+    for (std::size_t k = 0; k < order.size(); ++k)
     {
-        Batch& b = batches[g];
-        if (g < tile.batches.size())
-            b.buffer = tile.batches[g].buffer; // kept for reuse
-        b.mesh = meshes[g];
+        const Group& group = groups[order[k]];
+        batchOf[order[k]] = k;
+        Batch& b = batches[k];
+        if (k < tile.batches.size())
+            b.buffer = tile.batches[k].buffer; // kept for reuse
+        b.mesh = group.mesh;
+        b.layer = group.layer;
         b.first = first;
-        first += counts[g];
+        first += group.count;
     }
-    for (std::size_t g = meshes.size(); g < tile.batches.size(); ++g)
-        glDeleteBuffers(1, &tile.batches[g].buffer);
+    for (std::size_t k = groups.size(); k < tile.batches.size(); ++k)
+        glDeleteBuffers(1, &tile.batches[k].buffer);
     std::vector<std::uint32_t> sorted(tile.members.size());
     tile.bounds = Aabb{};
     for (std::size_t i = 0; i < tile.members.size(); ++i)
     {
-        Batch& b = batches[groupOf[i]];
+        Batch& b = batches[batchOf[groupOf[i]]];
         const std::uint32_t slot = tile.members[i];
         const auto at = static_cast<std::uint32_t>(b.first + b.count++);
         sorted[at] = slot;
@@ -328,9 +347,36 @@ void Renderer::Measure(const MapModel& map, Tile& tile)
     }
     tile.members = std::move(sorted);
     tile.batches = std::move(batches);
-    // The far levels from one walk: each is the one before, halved.
+    // Each layer's sums at the finest far level; the coarser ones halve it.
+    const int perSide = FinestCells >> (CellLevels - FarLevels);
+    tile.farSums.clear();
+    for (const Batch& b : tile.batches)
+    {
+        if (tile.farSums.empty() || tile.farSums.back().layer != b.layer)
+            tile.farSums.push_back({b.layer, std::vector<CellSum>(static_cast<std::size_t>(perSide * perSide))});
+        AddCellSums(map, tile, b, perSide, tile.farSums.back().sums);
+    }
+    ComposeFar(map, tile);
+    tile.measured = true;
+    ++m_stats.tilesMeasured;
+}
+
+void Renderer::ComposeFar(const MapModel& map, Tile& tile)
+{
     int perSide = FinestCells >> (CellLevels - FarLevels);
-    std::vector<CellSum> sums = CellSums(map, tile, perSide);
+    std::vector<CellSum> sums(static_cast<std::size_t>(perSide * perSide));
+    for (const LayerSums& layer : tile.farSums)
+    {
+        if (!map.IsLayerShown(layer.layer))
+            continue;
+        for (std::size_t c = 0; c < sums.size(); ++c)
+        {
+            sums[c].centre += layer.sums[c].centre;
+            sums[c].colour += layer.sums[c].colour;
+            sums[c].area += layer.sums[c].area;
+            sums[c].count += layer.sums[c].count;
+        }
+    }
     for (int f = 0; f < FarLevels; ++f, perSide /= 2)
     {
         if (f > 0)
@@ -338,9 +384,7 @@ void Renderer::Measure(const MapModel& map, Tile& tile)
         tile.far[f] = CellPoints(sums);
         tile.farLargest[f] = Largest(tile.far[f]);
     }
-    tile.measured = true;
     m_farFieldChanged = true;
-    ++m_stats.tilesMeasured;
 }
 
 void Renderer::DrawSelected(const MapModel& map)
@@ -447,8 +491,12 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
         ++m_stats.tilesDrawn;
         if (state.cubes)
         {
-            for (std::uint32_t slot : tile.members)
-                AddBoxLines(lines, map.Slot(slot).worldBox, glm::vec4(1, 1, 1, 0.8f));
+            for (const Batch& batch : tile.batches)
+            {
+                for (int i = batch.first; map.IsLayerShown(batch.layer) && i < batch.first + batch.count; ++i)
+                    AddBoxLines(lines, map.Slot(tile.members[static_cast<std::size_t>(i)]).worldBox,
+                                glm::vec4(1, 1, 1, 0.8f));
+            }
         }
         const float pixels = m_fullDetail ? FLT_MAX
                                           : pixelScale / (camera.IsOrthographic() ? 1.0f : std::max(DistanceTo(tile.bounds, eye), 0.1f));
@@ -474,6 +522,8 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
             selectedSlot != NoSlot && selectedSlot < m_slotTile.size() && m_slotTile[selectedSlot] == key;
         for (Batch& batch : tile.batches)
         {
+            if (!map.IsLayerShown(batch.layer))
+                continue;
             if (batch.largest * pixels < PointPixels)
             {
                 if (!tile.pointsUploaded)

@@ -104,13 +104,32 @@ private:
         int count = 0;
         int first = 0;     // where its members start in the tile's members
         float largest = 0; // the largest side of a member's box
+        LayerId layer = DefaultLayer; // a hidden layer's batches are not drawn
         bool uploaded = false;
+    };
+    struct CellSum
+    {
+        glm::vec3 centre{0};
+        glm::vec4 colour{0};
+        float area = 0;
+        int count = 0;
+    };
+    // A layer's sums over the cells of a tile's finest far level: hiding or
+    // showing a layer adds up these again instead of walking the objects.
+    struct LayerSums
+    {
+        LayerId layer;
+        std::vector<CellSum> sums;
     };
     struct Tile
     {
-        std::vector<std::uint32_t> members; // map slots, by mesh once measured
+        // Map slots, by layer and then mesh once measured. Objects of hidden
+        // layers stay (their batches are skipped), so that hiding a layer
+        // changes no tile; objects hidden by themselves are in none.
+        std::vector<std::uint32_t> members;
         Aabb bounds;
-        std::vector<Batch> batches; // one per mesh
+        std::vector<Batch> batches; // one per layer and mesh
+        std::vector<LayerSums> farSums;
         unsigned points = 0;        // one vertex per member, in member order
         unsigned cells[CellLevels] = {}; // per level, one vertex per occupied cell
         int cellCount[CellLevels] = {};
@@ -133,19 +152,16 @@ private:
     void Place(const MapModel& map, std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     void MarkDirty(const MapModel& map, ObjectId id);
-    // Groups the members by mesh and finds the bounds.
+    // Groups the members by layer and mesh and finds the bounds.
     void Measure(const MapModel& map, Tile& tile);
     void Upload(const MapModel& map, const Tile& tile, Batch& batch);
     void UploadPoints(const MapModel& map, Tile& tile);
-    struct CellSum
-    {
-        glm::vec3 centre{0};
-        glm::vec4 colour{0};
-        float area = 0;
-        int count = 0;
-    };
-    // Sums over a tile's square cells, perSide to a side, row by row.
-    std::vector<CellSum> CellSums(const MapModel& map, const Tile& tile, int perSide) const;
+    // Adds a batch's objects to sums over its tile's square cells, perSide
+    // to a side, row by row.
+    void AddCellSums(const MapModel& map, const Tile& tile, const Batch& batch, int perSide,
+                     std::vector<CellSum>& sums) const;
+    // The far levels from the shown layers' sums.
+    void ComposeFar(const MapModel& map, Tile& tile);
     static std::vector<CellSum> HalveCells(const std::vector<CellSum>& sums, int perSide);
     static std::vector<Point> CellPoints(const std::vector<CellSum>& sums);
     static float Largest(const std::vector<Point>& points);
@@ -154,7 +170,7 @@ private:
     void UploadFarField();
     void DrawFarField(const std::vector<int> (&first)[FarLevels][2], const std::vector<int> (&count)[FarLevels][2]);
     void BindPoints(unsigned buffer);
-        struct PointRun
+    struct PointRun
     {
         unsigned buffer;
         int first, count;

@@ -42,15 +42,15 @@ Renderer::Point Renderer::MakePoint(const glm::vec3& centre, float size, const g
              static_cast<std::uint8_t>(c.a)}};
 }
 
-std::vector<Renderer::CellSum> Renderer::CellSums(const MapModel& map, const Tile& tile, int perSide) const
+void Renderer::AddCellSums(const MapModel& map, const Tile& tile, const Batch& batch, int perSide,
+                           std::vector<CellSum>& sums) const
 {
     const float cellSize = TileSize / static_cast<float>(perSide);
-    std::vector<CellSum> sums(static_cast<std::size_t>(perSide * perSide));
     const glm::vec2 origin(std::floor(tile.bounds.Center().x / TileSize) * TileSize,
                            std::floor(tile.bounds.Center().z / TileSize) * TileSize);
-    for (std::uint32_t slot : tile.members)
+    for (int i = batch.first; i < batch.first + batch.count; ++i)
     {
-        const MapObjectRecord& r = map.Slot(slot);
+        const MapObjectRecord& r = map.Slot(tile.members[static_cast<std::size_t>(i)]);
         const glm::vec3 centre = r.worldBox.Center();
         const int cx = std::clamp(static_cast<int>((centre.x - origin.x) / cellSize), 0, perSide - 1);
         const int cz = std::clamp(static_cast<int>((centre.z - origin.y) / cellSize), 0, perSide - 1);
@@ -61,7 +61,6 @@ std::vector<Renderer::CellSum> Renderer::CellSums(const MapModel& map, const Til
         sum.area += side * side;
         ++sum.count;
     }
-    return sums;
 }
 
 std::vector<Renderer::CellSum> Renderer::HalveCells(const std::vector<CellSum>& sums, int perSide)
@@ -100,7 +99,14 @@ std::vector<Renderer::Point> Renderer::CellPoints(const std::vector<CellSum>& su
 
 void Renderer::UploadCells(const MapModel& map, Tile& tile, int level)
 {
-    const std::vector<Point> cells = CellPoints(CellSums(map, tile, FinestCells >> level));
+    const int perSide = FinestCells >> level;
+    std::vector<CellSum> sums(static_cast<std::size_t>(perSide * perSide));
+    for (const Batch& batch : tile.batches)
+    {
+        if (map.IsLayerShown(batch.layer))
+            AddCellSums(map, tile, batch, perSide, sums);
+    }
+    const std::vector<Point> cells = CellPoints(sums);
     unsigned& buffer = tile.cells[level];
     if (!buffer)
         glGenBuffers(1, &buffer);

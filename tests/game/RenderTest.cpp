@@ -375,6 +375,58 @@ TEST_F(RenderTest, AWholeBigMapIsDrawnAsCellsOfPoints)
     EXPECT_GT(Count([&](const Pixel& p) { return p.r > p.b; }), 50) << "the map shows";
 }
 
+// Hiding a layer drops its objects from every form a tile draws (in full,
+// as points, as cells, in the far field) without measuring any tile again;
+// showing it brings back exactly what was drawn before.
+TEST_F(RenderTest, AHiddenLayerIsDrawnInNoFormAndTogglingItMeasuresNoTile)
+{
+    struct Case
+    {
+        int count;
+        float spacing;
+    };
+    for (const Case& c : {Case{20, 100}, Case{2000, 1}})
+    {
+        SCOPED_TRACE(c.count);
+        world.ReplaceMap(std::make_shared<game::MapModel>(world.Map()->LibraryPtr()));
+        game::MapModel& map = *world.Map();
+        const game::LayerId left = map.AddLayer("Left", 0x3366cc);
+        std::size_t onLeft = 0;
+        for (int i = 0; i < c.count; ++i)
+        {
+            ObjHandle<IMapObject> crate = Create("Props/Crate");
+            const float x = static_cast<float>((i * 7919) % c.count) * c.spacing;
+            crate->SetPosition({x, 0, static_cast<float>((i * 104729) % c.count) * c.spacing});
+            if (x < static_cast<float>(c.count) * c.spacing / 2)
+            {
+                map.SetLayerState(crate->GetId(), {left, 0});
+                ++onLeft;
+            }
+        }
+        world.GetCameraState().Frame(map.Bounds());
+        Frame(0, 0);
+        const game::Renderer::Stats all = *world.LastFrameStats();
+        const std::size_t drawn = all.instancesDrawn + all.pointsDrawn;
+
+        game::LayerRecord layer = *map.FindLayer(left);
+        layer.hidden = true;
+        map.SetLayer(layer);
+        Frame(0, 0);
+        const game::Renderer::Stats hidden = *world.LastFrameStats();
+        EXPECT_EQ(hidden.tilesMeasured, 0u);
+        if (c.count == 20)
+            EXPECT_EQ(hidden.instancesDrawn + hidden.pointsDrawn, drawn - onLeft);
+        else
+            EXPECT_LT(hidden.pointsDrawn, all.pointsDrawn * 3 / 4) << "the left half's cells are gone";
+
+        layer.hidden = false;
+        map.SetLayer(layer);
+        Frame(0, 0);
+        EXPECT_EQ(world.LastFrameStats()->tilesMeasured, 0u);
+        EXPECT_EQ(world.LastFrameStats()->instancesDrawn + world.LastFrameStats()->pointsDrawn, drawn);
+    }
+}
+
 // Orbiting turns at most 0.3 degrees per point dragged; a new map starts
 // from the camera a new editor starts with.
 TEST_F(RenderTest, OrbitingIsFineAndANewMapResetsTheCamera)
