@@ -246,6 +246,7 @@ void EditHistory::Apply(const MapChange& change, bool forward)
                    },
                    [&](const LayerChanged& c) { map.SetLayer(forward ? c.after : c.before); },
                    [&](const LayerMoved& c) { map.MoveLayer(c.id, forward ? c.to : c.from); },
+                   [&](const ObjectPropertiesChanged& c) { map.SetProperties(c.id, forward ? c.after : c.before); },
                },
                change);
 }
@@ -265,6 +266,7 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
                        [&](const ObjectMoved& c) { m_lastObjects.push_back(c.id); },
                        [&](const ObjectRenamed& c) { m_lastObjects.push_back(c.id); },
                        [&](const ObjectLayered& c) { m_lastObjects.push_back(c.id); },
+                       [&](const ObjectPropertiesChanged& c) { m_lastObjects.push_back(c.id); },
                        [](const auto&) {},
                    },
                    change);
@@ -298,6 +300,7 @@ std::string EditHistory::NameOf(const Step& step)
     const char* wayPointVerb = nullptr;
     const char* traceName = nullptr;
     const char* layerName = nullptr;
+    bool properties = false;
     for (const MapChange& change : step.changes)
     {
         std::visit(Visitor{
@@ -326,6 +329,7 @@ std::string EditHistory::NameOf(const Step& step)
                        [&](const LayerRemoved&) { layerName = "Delete Layer"; },
                        [&](const LayerChanged&) { layerName = layerName ? layerName : "Change Layer"; },
                        [&](const LayerMoved&) { layerName = layerName ? layerName : "Move Layer"; },
+                       [&](const ObjectPropertiesChanged&) { properties = true; },
                    },
                    change);
     }
@@ -335,6 +339,8 @@ std::string EditHistory::NameOf(const Step& step)
         return traceName;
     if (layerName && !added && !removed && !renamed && !moved)
         return layerName;
+    if (properties && !added && !removed && !renamed && !moved)
+        return "Change Properties";
     if (added == 1 && !removed)
         return (moved ? "Copy " : "Add ") + object->name;
     if (removed == 1 && !added)
@@ -366,6 +372,19 @@ std::string EditHistory::RedoName(std::size_t forward) const
     return m_cursor + forward < m_steps.size() ? m_steps[m_cursor + forward].name : std::string();
 }
 
+namespace
+{
+
+std::size_t ListBytes(const PropertyList& list)
+{
+    std::size_t bytes = list.capacity() * sizeof(Property);
+    for (const Property& p : list)
+        bytes += p.name.capacity() > 15 ? p.name.capacity() : 0;
+    return bytes;
+}
+
+} // namespace
+
 std::size_t EditHistory::MemoryBytes() const
 {
     std::size_t bytes = sizeof(*this);
@@ -374,9 +393,11 @@ std::size_t EditHistory::MemoryBytes() const
         for (const MapChange& c : s.changes)
         {
             if (const auto* a = std::get_if<ObjectAdded>(&c))
-                b += a->object.kind.capacity() + a->object.name.capacity();
+                b += a->object.kind.capacity() + a->object.name.capacity() + ListBytes(a->object.properties);
             else if (const auto* r = std::get_if<ObjectRemoved>(&c))
-                b += r->object.kind.capacity() + r->object.name.capacity();
+                b += r->object.kind.capacity() + r->object.name.capacity() + ListBytes(r->object.properties);
+            else if (const auto* o = std::get_if<ObjectPropertiesChanged>(&c))
+                b += ListBytes(o->before) + ListBytes(o->after);
             else if (const auto* p = std::get_if<PathAdded>(&c))
                 b += p->path.nodes.capacity() * sizeof(PathNodeRecord);
             else if (const auto* q = std::get_if<PathRemoved>(&c))

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "game/Geometry.h"
+#include "game/ObjectProperties.h"
 
 namespace vel::game
 {
@@ -90,6 +91,7 @@ struct ObjectSnapshot
     // (0: first), so that it comes back at its place.
     std::uint32_t after = 0, afterInGroup = 0;
     ObjectLayerState layerState;
+    PropertyList properties;
 };
 
 struct ObjectAdded
@@ -114,6 +116,11 @@ struct ObjectLayered
 {
     std::uint32_t id = 0;
     ObjectLayerState before, after;
+};
+struct ObjectPropertiesChanged
+{
+    std::uint32_t id = 0;
+    PropertyList before, after;
 };
 struct LayerAdded
 {
@@ -173,7 +180,7 @@ struct NodeRemoved
 
 using MapChange = std::variant<ObjectAdded, ObjectRemoved, ObjectMoved, ObjectRenamed, WayPointAdded, WayPointRemoved,
                                WayPointChanged, PathAdded, PathRemoved, NodeAdded, NodeRemoved, ObjectLayered,
-                               LayerAdded, LayerRemoved, LayerChanged, LayerMoved>;
+                               LayerAdded, LayerRemoved, LayerChanged, LayerMoved, ObjectPropertiesChanged>;
 
 // Where a map reports its changes.
 class MapChangeSink

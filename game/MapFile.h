@@ -11,11 +11,19 @@
 namespace vel::game
 {
 
-// Maps that use layers, hiding or locking are version 2, so that editors
-// before them refuse such maps instead of dropping what they do not know;
-// every other map is written as version 1, byte for byte as before.
-inline constexpr int MapFormatVersion = 2;
+// Maps that use layers, hiding or locking are version 2, maps with custom
+// properties version 3, so that editors before them refuse such maps
+// instead of dropping what they do not know; every other map is written as
+// version 1, byte for byte as before.
+inline constexpr int MapFormatVersion = 3;
+inline constexpr int PropertiesMapFormatVersion = 3;
+inline constexpr int LayersMapFormatVersion = 2;
 inline constexpr int PlainMapFormatVersion = 1;
+
+inline int FormatVersionFor(bool usesLayers, bool usesProperties)
+{
+    return usesProperties ? PropertiesMapFormatVersion : usesLayers ? LayersMapFormatVersion : PlainMapFormatVersion;
+}
 
 // A map file that cannot be read: where and why. The message reads
 // "FILE: line L, column C: REASON".
@@ -86,7 +94,9 @@ struct MapSnapshot
         std::string name;
         Transform transform;
         ObjectLayerState layerState;
+        std::uint32_t slot; // where its properties are in `properties`
     };
+    PropertyStore properties;
     std::vector<LayerRecord> layers;
     bool usesLayers = false;
     std::vector<std::string> kinds;

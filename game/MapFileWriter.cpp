@@ -70,6 +70,31 @@ void Quoted(std::string& out, const std::string& text)
     out += '"';
 }
 
+// `, "properties": {"team": ["int", 2], ...}`: name order, one line.
+void WriteProperties(std::string& out, const PropertyList& properties)
+{
+    out += ", \"properties\": {";
+    const char* separator = "";
+    for (const Property& p : properties)
+    {
+        out += separator;
+        Quoted(out, p.name);
+        out += ": [\"";
+        out += TypeName(p.Type());
+        out += "\", ";
+        switch (p.Type())
+        {
+        case PropertyType::String:
+        case PropertyType::Colour: Quoted(out, ValueText(p.value)); break;
+        case PropertyType::Float: out += reading::ShortestText(std::get<double>(p.value) + 0.0); break;
+        default: out += ValueText(p.value); break;
+        }
+        out += ']';
+        separator = ", ";
+    }
+    out += '}';
+}
+
 std::string SystemReason()
 {
     return std::strerror(errno);
@@ -88,14 +113,18 @@ struct ModelSource
     template <class F>
     void ForEachObject(F each) const
     {
+        PropertyList properties;
         for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
         {
             const MapObjectRecord& r = map.Slot(s);
-            each(r.id, map.KindKey(r), r.name, r.transform, MapModel::LayerStateOf(r));
+            const bool has = map.PropertyTable().CountAt(s) != 0;
+            if (has)
+                properties = map.PropertiesAt(s);
+            each(r.id, map.KindKey(r), r.name, r.transform, MapModel::LayerStateOf(r), has ? &properties : nullptr);
         }
     }
     const std::vector<LayerRecord>& Layers() const { return map.Layers(); }
-    bool UsesLayers() const { return map.UsesLayers(); }
+    int Version() const { return FormatVersionFor(map.UsesLayers(), map.UsesProperties()); }
     const std::vector<WayPointRecord>& WayPoints() const { return map.WayPoints(); }
     const std::vector<PathRecord>& Paths() const { return map.Paths(); }
 };
@@ -107,11 +136,17 @@ struct SnapshotSource
     template <class F>
     void ForEachObject(F each) const
     {
+        PropertyList properties;
         for (const MapSnapshot::Object& o : snapshot.objects)
-            each(o.id, snapshot.kinds[o.kind], o.name, o.transform, o.layerState);
+        {
+            const bool has = snapshot.properties.CountAt(o.slot) != 0;
+            if (has)
+                properties = snapshot.properties.Get(o.slot);
+            each(o.id, snapshot.kinds[o.kind], o.name, o.transform, o.layerState, has ? &properties : nullptr);
+        }
     }
     const std::vector<LayerRecord>& Layers() const { return snapshot.layers; }
-    bool UsesLayers() const { return snapshot.usesLayers; }
+    int Version() const { return FormatVersionFor(snapshot.usesLayers, snapshot.properties.Any()); }
     const std::vector<WayPointRecord>& WayPoints() const { return snapshot.wayPoints; }
     const std::vector<PathRecord>& Paths() const { return snapshot.paths; }
 };
@@ -124,10 +159,10 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
 {
     std::size_t written = 0;
     out += "{\n  \"format\": \"velMap\",\n  \"version\": ";
-    out += std::to_string(map.UsesLayers() ? MapFormatVersion : PlainMapFormatVersion);
+    out += std::to_string(map.Version());
     out += ",\n";
     const char* separator = "\n";
-    if (map.UsesLayers())
+    if (map.Version() >= LayersMapFormatVersion)
     {
         out += "  \"layers\": [";
         for (const LayerRecord& l : map.Layers())
@@ -148,7 +183,7 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
     out += "  \"objects\": [";
     separator = "\n";
     map.ForEachObject([&](ObjectId id, const std::string& kind, const std::string& name, const Transform& t,
-                          ObjectLayerState layerState) {
+                          ObjectLayerState layerState, const PropertyList* properties) {
         out += separator;
         out += "    {\"id\": ";
         out += std::to_string(id);
@@ -171,6 +206,8 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
             out += ", \"hidden\": true";
         if (layerState.flags & ObjectLocked)
             out += ", \"locked\": true";
+        if (properties)
+            WriteProperties(out, *properties);
         out += '}';
         separator = ",\n";
         ++written;
@@ -490,7 +527,9 @@ void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot)
         o.name = r.name;
         o.transform = r.transform;
         o.layerState = MapModel::LayerStateOf(r);
+        o.slot = s;
     }
+    snapshot.properties = map.PropertyTable();
     snapshot.layers = map.Layers();
     snapshot.usesLayers = map.UsesLayers();
     snapshot.wayPoints = map.WayPoints();

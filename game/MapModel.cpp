@@ -261,8 +261,15 @@ void MapModel::DeleteObject(ObjectId id)
     const std::uint32_t slot = SlotOf(id);
     if (slot == NoSlot)
         return;
+    if (m_properties.ReferencesTo(id))
+        ClearReferencesTo(id);
     if (m_sink)
         Tell(ObjectRemoved{Snapshot(slot)});
+    if (m_properties.CountAt(slot))
+    {
+        m_properties.Clear(slot);
+        ++m_propertiesRevision;
+    }
     MapObjectRecord& r = m_slots[slot];
     CountLayerState(r, -1);
     m_grid.Remove(slot, r.worldBox);
@@ -278,7 +285,7 @@ void MapModel::DeleteObject(ObjectId id)
 ObjectSnapshot MapModel::Snapshot(std::uint32_t slot) const
 {
     const MapObjectRecord& r = m_slots[slot];
-    ObjectSnapshot s{r.id, m_kinds[r.kind], r.name, r.transform, 0, 0, LayerStateOf(r)};
+    ObjectSnapshot s{r.id, m_kinds[r.kind], r.name, r.transform, 0, 0, LayerStateOf(r), m_properties.Get(slot)};
     if (r.prevAll != NoSlot)
         s.after = m_slots[r.prevAll].id;
     if (r.prevInGroup != NoSlot)
@@ -327,6 +334,8 @@ void MapModel::RestoreObject(const ObjectSnapshot& object)
     if (afterInGroup != NoSlot && m_slots[afterInGroup].group != r.group)
         afterInGroup = NoSlot; // the library changed meanwhile
     LinkAfter(slot, after, afterInGroup);
+    if (!object.properties.empty())
+        LoadProperties(object.id, object.properties);
 }
 
 std::uint32_t MapModel::SlotOf(ObjectId id) const
@@ -452,6 +461,7 @@ std::size_t MapModel::MemoryBytes() const
     bytes += m_idToSlot.size() * (sizeof(void*) + sizeof(ObjectId) + sizeof(std::uint32_t) + sizeof(std::size_t));
     bytes += m_idToSlot.bucket_count() * sizeof(void*);
     bytes += m_grid.MemoryBytes();
+    bytes += m_properties.MemoryBytes();
     bytes += m_journal.capacity() * sizeof(std::uint32_t);
     bytes += m_rowOfSlot.capacity() * sizeof(std::uint32_t);
     for (const Group& g : m_groups)

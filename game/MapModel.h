@@ -11,6 +11,7 @@
 #include "game/Geometry.h"
 #include "game/LibraryData.h"
 #include "game/MapChanges.h"
+#include "game/PropertyStore.h"
 #include "game/SpatialGrid.h"
 
 namespace vel::game
@@ -176,6 +177,22 @@ public:
     // Raised by every change to layers and to objects' layer, hide or lock.
     std::uint64_t LayersRevision() const { return m_layersRevision; }
 
+    // Custom properties (MapProperties.cpp): only what objects were given;
+    // their kinds' defaults stay in the library.
+    PropertyList Properties(ObjectId id) const;
+    PropertyList PropertiesAt(std::uint32_t slot) const { return m_properties.Get(slot); }
+    // Replaces an object's properties. False, changing nothing, for an
+    // object not in the map, an empty or repeated name, or a reference to
+    // an object the map does not hold (`why` says which).
+    bool SetProperties(ObjectId id, PropertyList list, std::string* why = nullptr);
+    const PropertyStore& PropertyTable() const { return m_properties; }
+    bool UsesProperties() const { return m_properties.Any(); }
+    // Raised by every change to any object's properties.
+    std::uint64_t PropertiesRevision() const { return m_propertiesRevision; }
+    // For the file reader, which checks references once every object is
+    // read: sorted, unique names; nothing told.
+    void LoadProperties(ObjectId id, const PropertyList& list);
+
     // Waypoints and paths.
     const std::vector<WayPointRecord>& WayPoints() const { return m_wayPoints; }
     const std::vector<PathRecord>& Paths() const { return m_paths; }
@@ -295,6 +312,12 @@ private:
     LayerId m_activeLayer = DefaultLayer;
     std::uint64_t m_layerLookRevision = 0;
     std::uint64_t m_layersRevision = 0;
+
+    // Before an object goes, references to it are cleared (told, so that
+    // undoing the deletion puts them back).
+    void ClearReferencesTo(ObjectId id);
+    PropertyStore m_properties;
+    std::uint64_t m_propertiesRevision = 0;
 
     std::vector<WayPointRecord> m_wayPoints;
     std::unordered_map<int, std::size_t> m_wayPointIndex; // number to place in m_wayPoints

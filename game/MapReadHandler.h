@@ -50,7 +50,8 @@ inline unsigned KeyBit(std::string_view key)
     static constexpr std::string_view names[] = {"format"sv,   "version"sv,  "objects"sv, "waypoints"sv, "paths"sv,
                                                  "id"sv,       "kind"sv,     "name"sv,    "position"sv,  "rotation"sv,
                                                  "scale"sv,    "number"sv,   "parameter"sv, "nodes"sv,
-                                                 "layers"sv,   "layer"sv,    "colour"sv,  "hidden"sv,    "locked"sv};
+                                                 "layers"sv,   "layer"sv,    "colour"sv,  "hidden"sv,    "locked"sv,
+                                                 "properties"sv};
     for (unsigned i = 0; i < std::size(names); ++i)
         if (key == names[i])
             return 1u << i;
@@ -78,6 +79,8 @@ public:
     bool Null() { Fail("unexpected null"); }
     bool Bool(bool value)
     {
+        if (m_state == State::PropertyValue)
+            return PropertyItem(PropertyType::Bool, value ? "true" : "false");
         const std::uint8_t flag = m_key == "hidden" ? ObjectHidden : m_key == "locked" ? ObjectLocked : 0;
         if (flag && m_state == State::ObjectValue)
         {
@@ -94,6 +97,8 @@ public:
     // Numbers arrive as their text only (the reader is told to keep them so).
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
+        if (m_state == State::PropertyValue)
+            return PropertyItem(PropertyType::Int, std::string_view(text, length));
         const bool inList = m_state == State::Numbers;
         const bool whole = inList ? m_key == "nodes" : m_key != "parameter";
         return Number(ConvertNumber(text, length, whole, !whole || m_key == "parameter"));
@@ -108,6 +113,17 @@ public:
         const std::string value(text, length);
         switch (m_state)
         {
+        case State::PropertyType:
+        {
+            const auto type = ParseTypeName(value);
+            if (!type)
+                FailAt(m_keyAt, "property \"" + m_property.name + "\": unknown type \"" + value +
+                                    "\" (string, int, float, bool, colour or object)");
+            m_propertyType = *type;
+            m_state = State::PropertyValue;
+            return true;
+        }
+        case State::PropertyValue: return PropertyItem(PropertyType::String, value);
         case State::RootValue:
             if (m_key == "format")
             {
@@ -165,6 +181,7 @@ public:
             m_name.clear();
             m_transform = Transform{};
             m_layerState = ObjectLayerState{};
+            m_properties.clear();
             m_state = State::ObjectKey;
             return true;
         case State::Layers:
@@ -174,6 +191,11 @@ public:
             m_layer = LayerRecord{};
             m_layer.name.clear();
             m_state = State::LayerKey;
+            return true;
+        case State::ObjectValue:
+            if (m_key != "properties")
+                Fail("unexpected object");
+            m_state = State::PropertyKey;
             return true;
         case State::WayPoints:
             m_objectAt = Here() - 1;
@@ -195,10 +217,24 @@ public:
 
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
-        m_key.assign(text, length);
-        m_keyAt = Here() - length - 2;
+        const std::size_t at = Here() - length - 2;
         if (!IsValidUtf8(std::string_view(text, length)))
-            FailAt(m_keyAt, "a member name that is not valid UTF-8");
+            FailAt(at, "a member name that is not valid UTF-8");
+        if (m_state == State::PropertyKey)
+        {
+            const std::string_view name(text, length);
+            if (name.empty())
+                FailAt(at, "a property name must not be empty");
+            for (const Property& p : m_properties)
+                if (p.name == name)
+                    FailAt(at, "property \"" + p.name + "\" is given twice");
+            m_keyAt = at;
+            m_property.name.assign(text, length);
+            m_state = State::PropertyList;
+            return true;
+        }
+        m_key.assign(text, length);
+        m_keyAt = at;
         // The same member twice in one object: which one counts is unclear.
         // Members the format does not know are refused anyway.
         unsigned& seen = m_state == State::RootKey ? m_rootKeys : m_memberKeys;
@@ -232,6 +268,9 @@ public:
         case State::WayPointKey: return EndWayPoint();
         case State::PathKey: return EndPath();
         case State::LayerKey: return EndLayer();
+        case State::PropertyKey:
+            m_state = State::ObjectValue;
+            return Member();
         default: Fail("unexpected end of object");
         }
     }
@@ -254,6 +293,10 @@ public:
             else
                 Fail("unexpected list");
             return true;
+        case State::PropertyList:
+            m_state = State::PropertyType;
+            m_propertyTaken = false;
+            return true;
         case State::ObjectValue:
         case State::WayPointValue:
         case State::PathValue:
@@ -273,6 +316,14 @@ public:
         case State::Paths:
         case State::Layers: return Root();
         case State::Numbers: m_state = m_return; return EndNumbers();
+        case State::PropertyType:
+        case State::PropertyValue:
+            if (!m_propertyTaken)
+                FailAt(m_keyAt, "property \"" + m_property.name + "\" needs a type and a value");
+            m_properties.push_back(std::move(m_property));
+            m_property = Property{};
+            m_state = State::PropertyKey;
+            return true;
         default: Fail("unexpected end of list");
         }
     }
@@ -282,6 +333,16 @@ public:
     {
         if (m_state != State::Done)
             FailAt(Here(), "the map is incomplete");
+        for (const auto& [id, at] : m_referring)
+        {
+            for (const Property& p : m_map.Properties(id))
+            {
+                const auto* ref = std::get_if<ObjectRef>(&p.value);
+                if (ref && ref->id && !m_map.Find(ref->id))
+                    FailAt(at, "property \"" + p.name + "\" refers to object " + std::to_string(ref->id) +
+                                   ", which the map does not hold");
+            }
+        }
         for (const auto& [path, at] : m_pathPlaces)
         {
             for (const PathNodeRecord& n : m_map.FindPath(path)->nodes)
@@ -309,12 +370,16 @@ private:
         WayPoints, WayPointKey, WayPointValue,
         Paths, PathKey, PathValue,
         Layers, LayerKey, LayerValue,
+        // An object's properties: {"name": ["type", value], ...}.
+        PropertyKey, PropertyList, PropertyType, PropertyValue,
         Numbers, Done,
     };
     enum : unsigned { HaveId = 1, HaveKind = 2, HavePosition = 4, HaveNumber = 8, HaveNodes = 16 };
 
     [[noreturn]] void Fail(const std::string& reason) const
     {
+        if (m_state == State::PropertyList || m_state == State::PropertyType)
+            FailAt(m_keyAt, "property \"" + m_property.name + "\": must be [\"type\", value], not " + reason.substr(11));
         const bool inMember = m_state == State::ObjectValue || m_state == State::WayPointValue ||
                               m_state == State::PathValue || m_state == State::RootValue ||
                               m_state == State::LayerValue;
@@ -323,6 +388,27 @@ private:
     [[noreturn]] static void FailAt(std::size_t offset, const std::string& reason)
     {
         throw ParseFailure{offset, reason};
+    }
+
+    // A property's value: the JSON form must suit the declared type (text
+    // for strings and colours, true or false for bools, numbers for the rest).
+    bool PropertyItem(PropertyType form, std::string_view text)
+    {
+        const std::string where = "property \"" + m_property.name + "\": ";
+        if (m_propertyTaken)
+            FailAt(m_keyAt, where + "needs just a type and a value");
+        const PropertyType type = m_propertyType;
+        const bool textForm = type == PropertyType::String || type == PropertyType::Colour;
+        const bool fits = form == PropertyType::String ? textForm
+                          : form == PropertyType::Bool ? type == PropertyType::Bool
+                                                       : !textForm && type != PropertyType::Bool;
+        std::string why = "a " + std::string(TypeName(type)) + " value is expected";
+        std::optional<PropertyValue> value = fits ? ParseValue(type, text, &why) : std::nullopt;
+        if (!value)
+            FailAt(m_keyAt, where + why);
+        m_property.value = std::move(*value);
+        m_propertyTaken = true;
+        return true;
     }
 
     bool Root()
@@ -483,6 +569,20 @@ private:
                                    " does not exist (layers are listed before the objects)");
         if (!m_map.InsertObject(m_id, m_kind, m_name, m_transform, m_layerState))
             FailAt(m_objectAt, "id " + std::to_string(m_id) + " is used twice");
+        if (!m_properties.empty())
+        {
+            std::sort(m_properties.begin(), m_properties.end(),
+                      [](const Property& a, const Property& b) { return a.name < b.name; });
+            m_map.LoadProperties(m_id, m_properties);
+            for (const Property& p : m_properties)
+            {
+                if (p.Type() == PropertyType::Object)
+                {
+                    m_referring.emplace_back(m_id, m_objectAt);
+                    break;
+                }
+            }
+        }
         m_state = State::Objects;
         return true;
     }
@@ -539,6 +639,11 @@ private:
     WayPointRecord m_wayPoint;
     ObjectLayerState m_layerState;
     LayerRecord m_layer;
+    PropertyList m_properties; // the current object's
+    Property m_property;
+    PropertyType m_propertyType = PropertyType::String;
+    bool m_propertyTaken = false;
+    std::vector<std::pair<ObjectId, std::size_t>> m_referring; // objects with references, and where
     std::vector<int> m_nodes;
     std::vector<std::pair<std::uint32_t, std::size_t>> m_pathPlaces;
 };

@@ -96,6 +96,44 @@ TEST(MapFile, LayersHiddenAndLockedObjectsSurviveSaveAndOpen)
     EXPECT_EQ(WriteMapText(*again), SmallMap);
 }
 
+// Custom properties of every type: version 3 only when a map has any, one
+// line per object in name order, read back to the same values and bytes.
+TEST(MapFile, PropertiesOfEveryTypeSurviveSaveAndOpen)
+{
+    auto map = ReadMapText(SmallMap, "small.velMap", BuiltinLibrary());
+    const PropertyList crate = {
+        {"z last", std::string("text with \"quotes\" and \u00e9")},
+        {"count", std::int64_t{-9223372036854775807LL - 1}},
+        {"weight", 0.1},
+        {"lit", true},
+        {"tint", ColourValue{0x3366ccffu}},
+        {"glass", ColourValue{0x11223344u}},
+        {"target", ObjectRef{7}},
+        {"none", ObjectRef{0}},
+        {"empty", std::string()},
+    };
+    std::string why;
+    ASSERT_TRUE(map->SetProperties(1, crate, &why)) << why;
+    ASSERT_TRUE(map->SetProperties(7, {{"big", 1e300}}));
+    const std::string text = WriteMapText(*map);
+    EXPECT_NE(text.find("\"version\": 3,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"scale\": [1, 1, 1], \"properties\": {\"count\": [\"int\", -9223372036854775808], \"empty\": [\"string\", \"\"], \"glass\": [\"colour\", \"#11223344\"], \"lit\": [\"bool\", true], \"none\": [\"object\", 0], \"target\": [\"object\", 7], \"tint\": [\"colour\", \"#3366cc\"], \"weight\": [\"float\", 0.1], \"z last\": [\"string\", \"text with \\\"quotes\\\" and \u00e9\"]}}"), std::string::npos) << text;
+
+    auto again = ReadMapText(text, "again.velMap", BuiltinLibrary());
+    EXPECT_EQ(WriteMapText(*again), text);
+    PropertyList sorted = crate;
+    ASSERT_TRUE(NormaliseProperties(sorted));
+    EXPECT_EQ(again->Properties(1), sorted);
+    EXPECT_EQ(again->Properties(7), (PropertyList{{"big", 1e300}}));
+    EXPECT_TRUE(again->Properties(3).empty());
+
+    // Without properties the map is the plain text of before.
+    again->SetProperties(1, {});
+    again->SetProperties(7, {});
+    EXPECT_FALSE(again->UsesProperties());
+    EXPECT_EQ(WriteMapText(*again), SmallMap);
+}
+
 TEST(MapFile, NegativeZeroIsWrittenAsZeroSoTheTextIsStable)
 {
     MapModel map(BuiltinLibrary());
@@ -150,8 +188,8 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
         {"", 1, 1, "not a .velMap map file"},
         {"Hello, this is a text file.\n", 1, 1, "not a .velMap map file"},
         {"\n  [1, 2]", 2, 3, "not a .velMap map file"},
-        {"{\"format\": \"velMap\", \"version\": 3}", 1, 22, "version: this map was written by a newer editor (version 3; this editor reads up to 2)"},
-        {"{\"format\": \"velMap\", \"version\": 188888888888888800265908}", 1, 22, "version: this map was written by a newer editor (version 1.888888888888888e+23; this editor reads up to 2)"},
+        {"{\"format\": \"velMap\", \"version\": 4}", 1, 22, "version: this map was written by a newer editor (version 4; this editor reads up to 3)"},
+        {"{\"format\": \"velMap\", \"version\": 188888888888888800265908}", 1, 22, "version: this map was written by a newer editor (version 1.888888888888888e+23; this editor reads up to 3)"},
         {"{\"format\": \"other\", \"version\": 1}", 1, 2, "format: format must be \"velMap\""},
         {"{\"version\": 1}", 1, 1, "format \"velMap\" is missing"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"Props/Crate\", \"position\": [1, 2]}]}", 2, 58, "position needs 3 numbers"},
@@ -177,6 +215,15 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
         {head + "\"layers\": [{\"name\": \"A\"}]}", 2, 12, "id is missing"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"hidden\": 1}]}", 2, 57, "hidden: unexpected number"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"locked\": true, \"locked\": false}]}", 2, 73, "locked is given twice"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"team\": [\"int\", 1.5]}}]}", 2, 72, "property \"team\": must be a whole number"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"team\": [\"int\", \"2\"]}}]}", 2, 72, "property \"team\": a int value is expected"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"team\": [\"vector\", 2]}}]}", 2, 72, "property \"team\": unknown type \"vector\" (string, int, float, bool, colour or object)"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"team\": 2}}]}", 2, 72, "property \"team\": must be [\"type\", value], not number"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"team\": [\"int\"]}}]}", 2, 72, "property \"team\" needs a type and a value"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"a\": [\"int\", 1], \"a\": [\"int\", 2]}}]}", 2, 89, "property \"a\" is given twice"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"c\": [\"colour\", \"#12345\"]}}]}", 2, 72, "property \"c\": must be a colour \"#rrggbb\" or \"#rrggbbaa\""},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"to\": [\"object\", 9]}}]}", 2, 13, "property \"to\" refers to object 9, which the map does not hold"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"\": [\"int\", 1]}}]}", 2, 72, "a property name must not be empty"},
         // A UTF-8 lead byte as the very last byte: nothing may be read past the end.
         {"{\"format\": \"velMPo: 1\xe3", 1, 23, "the file ends in the middle of a string"},
         {"{\"format\": \"velMap\", \"version\": 1, \"objects\": [{\"id\": 1, \"kind\": \"A\xff\"", 1, 68, "Invalid encoding in string"},

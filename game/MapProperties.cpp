@@ -1,0 +1,75 @@
+// The map's custom properties on objects.
+#include "game/MapModel.h"
+
+namespace vel::game
+{
+
+PropertyList MapModel::Properties(ObjectId id) const
+{
+    const std::uint32_t slot = SlotOf(id);
+    return slot == NoSlot ? PropertyList{} : m_properties.Get(slot);
+}
+
+bool MapModel::SetProperties(ObjectId id, PropertyList list, std::string* why)
+{
+    const auto refuse = [&](const std::string& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const std::uint32_t slot = SlotOf(id);
+    if (slot == NoSlot)
+        return refuse("object " + std::to_string(id) + " is not in the map");
+    if (!NormaliseProperties(list))
+        return refuse("a property name is empty or given twice");
+    for (const Property& p : list)
+    {
+        if (const auto* ref = std::get_if<ObjectRef>(&p.value); ref && ref->id && SlotOf(ref->id) == NoSlot)
+            return refuse("property \"" + p.name + "\" refers to object " + std::to_string(ref->id) +
+                          ", which the map does not hold");
+    }
+    PropertyList before = m_properties.Get(slot);
+    if (before == list)
+        return true;
+    m_properties.Set(slot, list);
+    Tell(ObjectPropertiesChanged{id, std::move(before), std::move(list)});
+    ++m_propertiesRevision;
+    RecordChange();
+    return true;
+}
+
+void MapModel::LoadProperties(ObjectId id, const PropertyList& list)
+{
+    const std::uint32_t slot = SlotOf(id);
+    if (slot == NoSlot)
+        return;
+    m_properties.Set(slot, list);
+    ++m_propertiesRevision;
+}
+
+void MapModel::ClearReferencesTo(ObjectId id)
+{
+    std::vector<std::uint32_t> referring;
+    m_properties.ForEachSlotWith([&](std::uint32_t s) {
+        for (const Property& p : m_properties.Get(s))
+        {
+            if (const auto* ref = std::get_if<ObjectRef>(&p.value); ref && ref->id == id)
+            {
+                referring.push_back(s);
+                return;
+            }
+        }
+    });
+    for (std::uint32_t s : referring)
+    {
+        PropertyList list = m_properties.Get(s);
+        for (Property& p : list)
+        {
+            if (auto* ref = std::get_if<ObjectRef>(&p.value); ref && ref->id == id)
+                ref->id = 0;
+        }
+        SetProperties(m_slots[s].id, std::move(list));
+    }
+}
+
+} // namespace vel::game
