@@ -192,6 +192,32 @@ void DiffLayers(const MapModel& before, const MapModel& after, DiffCounts& count
     }
 }
 
+std::string PropertyText(const Property& p)
+{
+    const std::string value = CappedText(ValueText(p.value));
+    return std::string(TypeName(p.Type())) + " " +
+           (p.Type() == PropertyType::String || p.Type() == PropertyType::Colour ? Quoted(value) : value);
+}
+
+// Each property by name: "property team int 1 -> int 2", "property key
+// added: string \"gold\"", "property lit removed".
+void DiffProperties(const PropertyList& a, const PropertyList& b, std::vector<std::string>& what)
+{
+    for (const Property& p : a)
+    {
+        const Property* q = FindProperty(b, p.name);
+        if (!q)
+            what.push_back("property " + Quoted(CappedText(p.name)) + " removed");
+        else if (!(*q == p))
+            what.push_back("property " + Quoted(CappedText(p.name)) + " " + PropertyText(p) + " -> " + PropertyText(*q));
+    }
+    for (const Property& q : b)
+    {
+        if (!FindProperty(a, q.name))
+            what.push_back("property " + Quoted(CappedText(q.name)) + " added: " + PropertyText(q));
+    }
+}
+
 std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after, DiffCounts& counts)
 {
     std::vector<std::string> lines;
@@ -224,6 +250,8 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
             what.push_back(b->flags & ObjectHidden ? "hidden" : "shown");
         if ((a.flags ^ b->flags) & ObjectLocked)
             what.push_back(b->flags & ObjectLocked ? "locked" : "unlocked");
+        if (before.PropertyTable().CountAt(s) || after.PropertyTable().CountAt(after.SlotOf(b->id)))
+            DiffProperties(before.PropertiesAt(s), after.Properties(b->id), what);
         if (what.empty())
             continue;
         ++counts.changed;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <type_traits>
 
 #include "game/MapDiff.h"
@@ -72,17 +73,60 @@ struct ObjectFields
     std::string kind, name;
     Transform transform;
     ObjectLayerState layerState;
+    PropertyList properties;
 };
 
 ObjectFields FieldsOf(const MapModel& map, const MapObjectRecord& r)
 {
-    return {map.KindKey(r), r.name, r.transform, MapModel::LayerStateOf(r)};
+    return {map.KindKey(r), r.name, r.transform, MapModel::LayerStateOf(r),
+            map.UsesProperties() ? map.Properties(r.id) : PropertyList{}};
 }
 
 bool SameObject(const ObjectFields& a, const ObjectFields& b)
 {
     return a.kind == b.kind && a.name == b.name && SameTransform(a.transform, b.transform) &&
-           a.layerState == b.layerState;
+           a.layerState == b.layerState && a.properties == b.properties;
+}
+
+std::string Text(const Property* p)
+{
+    if (!p)
+        return "(none)";
+    const std::string value = CappedText(ValueText(p->value));
+    return std::string(TypeName(p->Type())) + " " +
+           (p->Type() == PropertyType::String || p->Type() == PropertyType::Colour ? "\"" + value + "\"" : value);
+}
+
+// Each property by name as a field of its own, so that two sides changing
+// different properties of one object merge cleanly. The names of the
+// values taken from theirs go to `fromTheirs`.
+PropertyList MergeProperties(const PropertyList& base, const PropertyList& ours, const PropertyList& theirs,
+                             const std::string& label, std::vector<std::string>& conflicts,
+                             std::vector<std::string>& fromTheirs)
+{
+    std::set<std::string> names;
+    for (const PropertyList* list : {&base, &ours, &theirs})
+        for (const Property& p : *list)
+            names.insert(p.name);
+    PropertyList merged;
+    for (const std::string& name : names)
+    {
+        const Property* b = FindProperty(base, name);
+        const Property* o = FindProperty(ours, name);
+        const Property* t = FindProperty(theirs, name);
+        const auto same = [](const Property* x, const Property* y) { return x == y || (x && y && *x == *y); };
+        const Property* taken = o;
+        if (same(o, b) && !same(t, b))
+        {
+            taken = t;
+            fromTheirs.push_back(name);
+        }
+        else if (!same(t, b) && !same(o, t))
+            conflicts.push_back(label + " property \"" + CappedText(name) + "\": ours " + Text(o) + ", theirs " + Text(t));
+        if (taken)
+            merged.push_back(*taken);
+    }
+    return merged;
 }
 
 // Layers by id, field by field; ours' order, then what theirs added. A
@@ -141,7 +185,14 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
     // Ours first, in its order, merged with what theirs did to each.
     std::vector<std::pair<ObjectId, ObjectFields>> theirsOnlyAdded;
     // An object on a layer the merge dropped goes to the default layer.
-    auto add = [&](ObjectId id, const ObjectFields& f) { out.InsertObject(id, f.kind, f.name, f.transform, f.layerState); };
+    auto add = [&](ObjectId id, const ObjectFields& f) {
+        out.InsertObject(id, f.kind, f.name, f.transform, f.layerState);
+        if (!f.properties.empty())
+            out.LoadProperties(id, f.properties);
+    };
+    // Values theirs gave, which may name objects theirs added under ids
+    // that change below: by object, the names of such properties.
+    std::vector<std::pair<ObjectId, std::vector<std::string>>> theirsValues;
     for (std::uint32_t s = ours.FirstSlot(); s != NoSlot; s = ours.NextSlot(s))
     {
         const MapObjectRecord& o = ours.Slot(s);
@@ -153,7 +204,7 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
         {
             // Added by ours; theirs may have added another with this id.
             if (t && !SameObject(mine, FieldsOf(theirs, *t)))
-                theirsOnlyAdded.emplace_back(0, FieldsOf(theirs, *t)); // a new id below
+                theirsOnlyAdded.emplace_back(t->id, FieldsOf(theirs, *t)); // a new id below
             add(o.id, mine);
             continue;
         }
@@ -186,6 +237,10 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
         const bool locked = MergeField(has(old, ObjectLocked), has(mine, ObjectLocked), has(other, ObjectLocked),
                                        label + " locked", conflicts);
         merged.layerState.flags = static_cast<std::uint8_t>((hidden ? ObjectHidden : 0) | (locked ? ObjectLocked : 0));
+        std::vector<std::string> fromTheirs;
+        merged.properties = MergeProperties(old.properties, mine.properties, other.properties, label, conflicts, fromTheirs);
+        if (!fromTheirs.empty())
+            theirsValues.emplace_back(o.id, std::move(fromTheirs));
         add(o.id, merged);
     }
     // What only theirs has: added by theirs, or deleted by ours.
@@ -200,16 +255,62 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
         else if (!SameObject(FieldsOf(theirs, t), FieldsOf(base, *b)))
             conflicts.push_back(ObjectLabel(t.id, t.name) + ": deleted by ours, changed by theirs (ours kept: deleted)");
     }
+    std::unordered_map<ObjectId, ObjectId> renumbered; // theirs' id to the merged one
     for (auto& [id, fields] : theirsOnlyAdded)
     {
         // Taken ids (by ours, or by a base object either side deleted) give
         // way: theirs gets the next free one.
+        const ObjectId theirsId = id;
         if (id == 0 || out.Find(id) || base.Find(id))
             id = out.NextObjectId();
         while (base.Find(id) || out.Find(id))
             ++id;
+        if (theirsId)
+            renumbered[theirsId] = id;
         add(id, fields);
+        std::vector<std::string> names;
+        for (const Property& p : fields.properties)
+            names.push_back(p.name);
+        theirsValues.emplace_back(id, std::move(names));
     }
+    // Theirs' references follow its objects to their merged ids; a
+    // reference to an object the merge does not hold is cleared.
+    for (const auto& [id, names] : theirsValues)
+    {
+        PropertyList list = out.Properties(id);
+        bool changed = false;
+        for (Property& p : list)
+        {
+            auto* ref = std::get_if<ObjectRef>(&p.value);
+            if (!ref || !ref->id || !std::binary_search(names.begin(), names.end(), p.name))
+                continue;
+            if (const auto to = renumbered.find(ref->id); to != renumbered.end() && to->second != ref->id)
+                ref->id = to->second, changed = true;
+        }
+        if (changed)
+            out.LoadProperties(id, list);
+    }
+    std::vector<std::pair<ObjectId, PropertyList>> dangling;
+    out.PropertyTable().ForEachSlotWith([&](std::uint32_t s) {
+        PropertyList list = out.PropertiesAt(s);
+        bool changed = false;
+        for (Property& p : list)
+        {
+            auto* ref = std::get_if<ObjectRef>(&p.value);
+            if (ref && ref->id && !out.Find(ref->id))
+            {
+                conflicts.push_back(ObjectLabel(out.Slot(s).id, out.Slot(s).name) + " property \"" +
+                                    CappedText(p.name) + "\": refers to object " + std::to_string(ref->id) +
+                                    ", which the merge removed (cleared)");
+                ref->id = 0;
+                changed = true;
+            }
+        }
+        if (changed)
+            dangling.emplace_back(out.Slot(s).id, std::move(list));
+    });
+    for (const auto& [id, list] : dangling)
+        out.LoadProperties(id, list);
 }
 
 void MergeWayPoints(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,

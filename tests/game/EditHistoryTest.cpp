@@ -34,6 +34,8 @@ protected:
         props = world.Map()->AddLayer("Props", 0xaa5500);
         lights = world.Map()->AddLayer("Lights", 0xffee88);
         world.Map()->SetLayerState(objects[2]->GetId(), {props, 0});
+        // The crate points at the barrel: deleting the barrel clears it.
+        world.Map()->SetProperties(objects[0]->GetId(), {{"target", game::ObjectRef{objects[1]->GetId()}}});
         History().Clear();
     }
     ~EditHistoryTest() override { world.Shutdown(); }
@@ -96,6 +98,10 @@ TEST_F(EditHistoryTest, EveryKindOfChangeUndoesAndRedoesToTheSameText)
         {"Change Layer", [&] { world.Map()->SetLayerState(objects[0]->GetId(), {lights, game::ObjectHidden}); }},
         {"Change Layer", [&] { world.Map()->SetLayerState(objects[3]->GetId(), {0, game::ObjectLocked}); }},
         {"Move Layer", [&] { world.Map()->MoveLayer(lights, 1); }},
+        {"Change Properties",
+         [&] {
+             world.Map()->SetProperties(objects[3]->GetId(), {{"team", std::int64_t{2}}, {"tint", game::ColourValue{0x336699ff}}});
+         }},
         // Its object goes to the default layer in the same step.
         {"Delete Layer", [&] { world.Map()->DeleteLayer(props); }},
         // Shift + drag: the copy and its moves, one step.

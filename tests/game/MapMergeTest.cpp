@@ -12,13 +12,14 @@ namespace
 
 // A map from a compact description: objects as "id kind name x [layer
 // flags]", waypoints as "number x", paths as node lists, layers as "id name
-// flags" (1 hidden, 2 locked).
+// flags" (1 hidden, 2 locked), properties as "object name type value".
 struct Fixture
 {
     std::vector<std::string> objects;
     std::vector<std::string> wayPoints;
     std::vector<std::vector<int>> paths;
     std::vector<std::string> layers{};
+    std::vector<std::string> properties{};
 };
 
 std::unique_ptr<MapModel> Make(const Fixture& f)
@@ -54,6 +55,15 @@ std::unique_ptr<MapModel> Make(const Fixture& f)
         const auto p = map->AddPath();
         for (int n : nodes)
             map->AppendNodeUnchecked(p, n);
+    }
+    for (const std::string& line : f.properties)
+    {
+        char name[64], type[16], value[64];
+        unsigned id = 0;
+        std::sscanf(line.c_str(), "%u %63s %15s %63s", &id, name, type, value);
+        PropertyList list = map->Properties(id);
+        PutProperty(list, {name, *ParseValue(*ParseTypeName(type), value)});
+        map->LoadProperties(id, list);
     }
     return map;
 }
@@ -156,8 +166,48 @@ TEST(MapMerge, CasesTable)
           {"0 Default 0", "1 Walls 3"}},
          0, layered},
     };
+    const Fixture teamed{Base.objects, Base.wayPoints, Base.paths, {}, {"1 team int 1", "1 key string gold"}};
+    const auto withProperties = [&](std::vector<std::string> objects, std::vector<std::string> properties) {
+        return Fixture{std::move(objects), Base.wayPoints, Base.paths, {}, std::move(properties)};
+    };
+    const std::vector<std::string> four = {"1 Props/Crate A 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0", "4 Props/Crate D 0"};
+    const Case propertyCases[] = {
+        {"each side changes another property of one object",
+         withProperties(Base.objects, {"1 team int 2", "1 key string gold"}),
+         withProperties(Base.objects, {"1 team int 1", "1 key string silver", "1 lit bool true"}),
+         withProperties(Base.objects, {"1 team int 2", "1 key string silver", "1 lit bool true"}),
+         0, teamed},
+        {"both change one property apart: a conflict, ours kept",
+         withProperties(Base.objects, {"1 team int 2", "1 key string gold"}),
+         withProperties(Base.objects, {"1 team float 3", "1 key string gold"}),
+         withProperties(Base.objects, {"1 team int 2", "1 key string gold"}),
+         1, teamed},
+        {"one side removes a property, the other changes another",
+         withProperties(Base.objects, {"1 team int 1"}),
+         withProperties(Base.objects, {"1 team int 5", "1 key string gold"}),
+         withProperties(Base.objects, {"1 team int 5"}),
+         0, teamed},
+        {"theirs points at an object it added under an id ours took: the reference follows",
+         withProperties(four, {}),
+         withProperties({"1 Props/Crate A 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0", "4 Props/Barrel T 0"},
+                        {"2 target object 4", "4 self object 4"}),
+         withProperties({"1 Props/Crate A 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0", "4 Props/Crate D 0", "5 Props/Barrel T 0"},
+                        {"2 target object 5", "5 self object 5"}),
+         0},
+        {"a reference to an object the other side deleted is cleared: a conflict",
+         withProperties({"1 Props/Crate A 0", "2 Props/Barrel B 0"}, {}),
+         withProperties(Base.objects, {"1 target object 3"}),
+         withProperties({"1 Props/Crate A 0", "2 Props/Barrel B 0"}, {"1 target object 0"}),
+         1},
+    };
+    std::vector<const Case*> all;
     for (const Case& c : cases)
+        all.push_back(&c);
+    for (const Case& c : propertyCases)
+        all.push_back(&c);
+    for (const Case* each : all)
     {
+        const Case& c = *each;
         SCOPED_TRACE(c.name);
         const auto base = Make(c.base), ours = Make(c.ours), theirs = Make(c.theirs);
         const MergeResult result = MergeMaps(*base, *ours, *theirs, BuiltinLibrary());
@@ -170,7 +220,8 @@ TEST(MapMerge, CasesTable)
         EXPECT_EQ(WriteMapText(*ReadMapText(text, "merged", BuiltinLibrary())), text);
         EXPECT_EQ(WriteMapText(*MergeMaps(*base, *ours, *theirs, BuiltinLibrary()).map), text);
         // Without conflicts the merge is symmetric up to the order of ours.
-        if (c.conflicts == 0 && std::string(c.name).find("both add") == std::string::npos)
+        if (c.conflicts == 0 && std::string(c.name).find("both add") == std::string::npos &&
+            std::string(c.name).find("ours took") == std::string::npos)
         {
             const MergeResult swapped = MergeMaps(*base, *theirs, *ours, BuiltinLibrary());
             DiffCounts counts;
@@ -220,6 +271,18 @@ TEST(MapDiff, NamesLayerAndHideAndLockChanges)
     EXPECT_EQ(DiffMaps(*before, *after, counts), expected);
     EXPECT_EQ(counts.layersChanged, 3u);
     EXPECT_EQ(counts.changed, 2u);
+}
+
+TEST(MapDiff, NamesEachPropertyChange)
+{
+    const auto before = Make({{"1 Props/Crate A 0"}, {}, {}, {}, {"1 team int 1", "1 key string gold", "1 lit bool true"}});
+    const auto after = Make({{"1 Props/Crate A 0"}, {}, {}, {}, {"1 team int 2", "1 key string gold", "1 tint colour #ff0000"}});
+    DiffCounts counts;
+    const std::vector<std::string> expected = {
+        "~ object 1 \"A\": property \"lit\" removed, property \"team\" int 1 -> int 2, property \"tint\" added: colour \"#ff0000\"",
+    };
+    EXPECT_EQ(DiffMaps(*before, *after, counts), expected);
+    EXPECT_EQ(counts.changed, 1u);
 }
 
 // A path's change is told by node place, never as both lists whole; any
