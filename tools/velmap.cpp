@@ -153,6 +153,13 @@ int Info(const std::vector<std::string>& args)
             std::cout << "  " << l.id << " \"" << l.name << "\": " << map->LayerObjectCount(l.id)
                       << (l.hidden ? ", hidden" : "") << (l.locked ? ", locked" : "") << "\n";
     }
+    if (map->UsesProperties())
+    {
+        const auto names = map->PropertyTable().NameCounts();
+        std::cout << names.size() << " property names\n";
+        for (const auto& [name, count] : names)
+            std::cout << "  \"" << name << "\": " << count << " objects\n";
+    }
     if (!box.IsEmpty())
         std::cout << "bounds: " << box.min.x << " " << box.min.y << " " << box.min.z << " to " << box.max.x << " "
                   << box.max.y << " " << box.max.z << "\n";

@@ -72,6 +72,15 @@ expect 1 "validate a bad map" "$velmap" validate "$work/a.velMap" "$work/bad.vel
 contains "$work/out" "$work/bad.velMap:2:13: Invalid value" "validate message"
 [ "$(wc -l <"$work/out")" -eq 1 ] || { echo "FAIL: validate printed more than the bad file"; failures=$((failures + 1)); }
 expect 1 "validate a missing file" "$velmap" validate "$work/missing.velMap"
+cat > "$work/props.velMap" <<'MAP'
+{"format": "velMap", "version": 3, "objects": [
+{"id": 1, "kind": "Props/Crate", "position": [0, 0, 0], "properties": {"team": ["int", 1], "key": ["string", "gold"]}},
+{"id": 2, "kind": "Props/Crate", "position": [0, 0, 0], "properties": {"team": ["int", 2]}}],
+"waypoints": [], "paths": []}
+MAP
+expect 0 "info on a map with properties" "$velmap" info "$work/props.velMap"
+contains "$work/out" '2 property names' "info counts property names"
+contains "$work/out" '"team": 2 objects' "info counts objects per property name"
 expect 1 "info on a bad map" "$velmap" info "$work/bad.velMap"
 expect 1 "generate into a missing folder" "$velmap" generate --objects 1 "$work/no/such/x.velMap"
 
