@@ -119,13 +119,7 @@ void CMapEditorDoc::SelectAllInLayer(unsigned id)
 {
     if (!m_world)
         return;
-    std::vector<unsigned> ids = Layers()->GetObjectsOfLayer(id);
-    // Only what the view could select: shown and not locked.
-    std::erase_if(ids, [&](unsigned object) {
-        const auto state = Layers()->GetObjectState(object);
-        return !state || !state->shown || state->locked;
-    });
-    SetSelectedIds(std::move(ids), m_selection ? m_selection->GetId() : 0);
+    SetSelectedIds(SelectableOnly(Layers()->GetObjectsOfLayer(id)), m_selection ? m_selection->GetId() : 0);
 }
 
 void CMapEditorDoc::IsolateLayer(unsigned id)

@@ -10,6 +10,7 @@
 #include "app/Document.h"
 #include "app/MapDocObserver.h"
 #include "engine/Layers.h"
+#include "engine/Properties.h"
 #include "engine/Map.h"
 #include "engine/Trace.h"
 #include "foundation/Container.h"
@@ -184,6 +185,18 @@ public:
     void IsolateLayer(unsigned id);
     void MoveSelectionToLayer(unsigned id);
     void SelectAllInLayer(unsigned id);
+    // Custom properties of the selected objects (MapDocProperties.cpp),
+    // each change one named step; refusals leave the map as it was.
+    std::vector<vel::edit::PropertyInfo> GetObjectProperties(unsigned id) const;
+    unsigned long long GetPropertiesRevision() const;
+    bool SetSelectedProperty(const std::string& name, vel::edit::PropertyType type, const std::string& value,
+                             std::string& why);
+    void RemoveSelectedProperty(const std::string& name);
+    bool RenameSelectedProperty(const std::string& from, const std::string& to, std::string& why);
+    // Edit > Select Same: the objects of the selected one's kind, or with
+    // its value of a property (shown and unlocked ones only).
+    void SelectSameKind();
+    bool SelectSamePropertyValue(const std::string& name);
     // H, Shift+H, Alt+H; Lock Selection, Unlock All.
     void HideSelected();
     void HideUnselected();
@@ -210,6 +223,8 @@ private:
     vel::edit::IMap* Map() const;
     vel::edit::IManipulator* Manipulator() const;
     vel::edit::ILayers* Layers() const;
+    vel::edit::IProperties* Properties() const;
+    std::vector<unsigned> SelectableOnly(std::vector<unsigned> ids) const;
     // The objects the view may select that are not selected, sorted.
     std::vector<unsigned> UnselectedSelectable() const;
     // The selection again, after locks changed what the gizmo may take

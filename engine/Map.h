@@ -14,6 +14,7 @@ namespace vel::edit
 
 class ILibraryObject;
 class ILayers;
+class IProperties;
 class ITrace;
 
 // What the manipulator acts on: made by IMap::CreateControl or
@@ -151,6 +152,8 @@ public:
     virtual void SetCubeOption(bool on) = 0;
     virtual ITrace* GetTrace() = 0;
     virtual ILayers* GetLayers() = 0;
+    // Objects' custom properties.
+    virtual IProperties* GetProperties() = 0;
     // Raised by every change to the map and its traces, and by loading.
     virtual unsigned long long GetRevision() = 0;
     virtual std::unique_ptr<IMapSnapshot> TakeSnapshot() = 0;

@@ -5,12 +5,14 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/EditorContext.h"
 #include "app/MapDocObserver.h"
 #include "app/MapEditorDoc.h"
 #include "engine/Engine.h"
+#include "frame/CustomPropertyBar.h"
 #include "frame/PropertyGrid.h"
 #include "frame/SelectionGrid.h"
 
@@ -92,12 +94,24 @@ CPropertiesWnd::CPropertiesWnd(EditorContext& context, QWidget* parent)
         m_context.Log(QStringLiteral("Refused: %1").arg(why));
         m_context.ShowStatus(why);
     });
+    m_customBar = new CustomPropertyBar(
+        [this]() -> const vel::edit::PropertyInfo* {
+            return m_selection->CustomOf(m_wndPropertyList->PropertyOf(m_wndPropertyList->Tree()->currentItem()));
+        },
+        [this](const QString& why) {
+            m_context.Log(QStringLiteral("Refused: %1").arg(why));
+            m_context.ShowStatus(why);
+        },
+        content);
+    m_customBar->hide();
+    connect(m_wndPropertyList->Tree(), &QTreeWidget::currentItemChanged, m_customBar, [this] { m_customBar->ShowCurrent(); });
     FillPropertyList();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_wndObjectCombo);
     layout->addWidget(m_wndToolBar);
+    layout->addWidget(m_customBar);
     layout->addWidget(m_wndPropertyList, 1);
     setWidget(content);
     // Focus goes to the grid; this pane is not an editing pane.
@@ -116,6 +130,7 @@ void CPropertiesWnd::SetDocument(CMapEditorDoc* doc)
     if (m_pDoc)
         m_pDoc->RemoveObserver(m_docEvents.get());
     m_pDoc = doc;
+    m_customBar->SetDocument(doc);
     if (m_pDoc)
         m_pDoc->AddObserver(m_docEvents.get());
     // What is selected now is not a change: the view stays as it is.
@@ -135,6 +150,7 @@ void CPropertiesWnd::ShowView(const QString& name)
     const int index = m_wndObjectCombo->findText(name);
     if (index >= 0 && index != m_wndObjectCombo->currentIndex())
         m_wndObjectCombo->setCurrentIndex(index);
+    m_customBar->setVisible(selection && m_pDoc && m_pDoc->GetWorld() && !m_pDoc->GetSelectedIds().empty());
     if (!selection)
     {
         m_wndPropertyList->SetValueFilter({});

@@ -12,6 +12,7 @@
 
 class CMapEditorDoc;
 class CPropertyGrid;
+class CustomPropertyBar;
 class EditorContext;
 class SelectionGrid;
 class QComboBox;
@@ -44,6 +45,7 @@ public:
     QComboBox* ObjectCombo() const { return m_wndObjectCombo; }
     QToolBar* ToolBar() const { return m_wndToolBar; }
     CPropertyGrid* PropertyList() const { return m_wndPropertyList; }
+    CustomPropertyBar* CustomBar() const { return m_customBar; }
 
 protected:
     bool event(QEvent* event) override;
@@ -67,4 +69,5 @@ private:
     QComboBox* m_wndObjectCombo;
     QToolBar* m_wndToolBar;
     CPropertyGrid* m_wndPropertyList;
+    CustomPropertyBar* m_customBar = nullptr;
 };

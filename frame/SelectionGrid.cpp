@@ -1,5 +1,6 @@
 #include "frame/SelectionGrid.h"
 
+#include <QColor>
 #include <QLocale>
 #include <charconv>
 #include <cmath>
@@ -77,11 +78,14 @@ std::string SelectionGrid::TargetKey(CMapEditorDoc* doc)
 {
     if (!doc || !doc->GetWorld())
         return {};
+    // Objects' rows follow their custom properties too.
+    const std::string properties = " properties " + std::to_string(doc->GetPropertiesRevision());
     if (const std::vector<unsigned>& ids = doc->GetSelectedIds(); ids.size() > 1)
         return "objects " + std::to_string(ids.size()) + " " + std::to_string(ids.front()) + " " +
-               std::to_string(ids.back()) + " " + std::to_string(doc->GetSelection() ? doc->GetSelection()->GetId() : 0);
+               std::to_string(ids.back()) + " " + std::to_string(doc->GetSelection() ? doc->GetSelection()->GetId() : 0) +
+               properties;
     if (const ObjHandle<IMapObject> o = doc->GetSelection())
-        return "object " + std::to_string(o->GetId());
+        return "object " + std::to_string(o->GetId()) + properties;
     const ObjHandle<vel::edit::ITraceItem> shown = doc->GetShownTraceItem();
     if (const ObjHandle<IWayPoint> w = HandleCast<IWayPoint>(shown))
         return "waypoint " + std::to_string(w->GetNumber());
@@ -99,11 +103,133 @@ GridProperty* SelectionGrid::Row(const QString& name, const QVariant& value, boo
     return row;
 }
 
+QString SelectionGrid::TypeLabel(vel::edit::PropertyType type)
+{
+    using T = vel::edit::PropertyType;
+    switch (type)
+    {
+    case T::String: return QObject::tr("Text");
+    case T::Int: return QObject::tr("Whole number");
+    case T::Float: return QObject::tr("Number");
+    case T::Bool: return QObject::tr("Yes or no");
+    case T::Colour: return QObject::tr("Colour");
+    case T::Object: return QObject::tr("Object");
+    }
+    return {};
+}
+
+QVariant SelectionGrid::CustomValue(CMapEditorDoc* doc, const vel::edit::PropertyInfo& p)
+{
+    using T = vel::edit::PropertyType;
+    switch (p.type)
+    {
+    case T::Bool: return p.value == "true";
+    case T::Colour:
+    {
+        // "#rrggbb" or "#rrggbbaa"; QColor reads "#aarrggbb".
+        const QString text = ToCString(p.value);
+        return text.size() == 9 ? QColor(QStringLiteral("#") + text.mid(7, 2) + text.mid(1, 6)) : QColor(text);
+    }
+    case T::Object:
+    {
+        const unsigned id = static_cast<unsigned>(std::stoul(p.value));
+        if (id == 0)
+            return QObject::tr("0 (none)");
+        const ObjHandle<IMapObject> target = MapOf(doc)->GetObjectById(id);
+        return target ? QStringLiteral("%1 (%2)").arg(id).arg(ToCString(target->GetName())) : QString::number(id);
+    }
+    default: return ToCString(p.value);
+    }
+}
+
+std::string SelectionGrid::CustomText(vel::edit::PropertyType type, const QVariant& value)
+{
+    using T = vel::edit::PropertyType;
+    switch (type)
+    {
+    case T::Bool: return value.toBool() ? "true" : "false";
+    case T::Colour:
+    {
+        const QColor c = value.value<QColor>();
+        QString text = c.name(QColor::HexRgb);
+        if (c.alpha() != 255)
+            text += QStringLiteral("%1").arg(c.alpha(), 2, 16, QLatin1Char('0'));
+        return ToStdString(text);
+    }
+    case T::Object:
+    {
+        // "12 (Crate 3)" as shown, or just the id typed.
+        const QString text = value.toString().trimmed();
+        return ToStdString(text.section(QLatin1Char(' '), 0, 0));
+    }
+    case T::Float:
+    {
+        // The user's own decimal separator as well as the point.
+        QString typed = value.toString().trimmed();
+        if (const QString point = QLocale().decimalPoint(); point != QStringLiteral(".") && !typed.contains(QLatin1Char('.')))
+            typed.replace(point, QStringLiteral("."));
+        return ToStdString(typed);
+    }
+    default: return ToStdString(value.toString());
+    }
+}
+
+const vel::edit::PropertyInfo* SelectionGrid::CustomOf(const GridProperty* row) const
+{
+    const auto it = m_custom.find(const_cast<GridProperty*>(row));
+    return it == m_custom.end() ? nullptr : &it->second;
+}
+
+void SelectionGrid::FillCustom(CMapEditorDoc* doc)
+{
+    const std::vector<unsigned>& ids = doc->GetSelectedIds();
+    // Beyond a few thousand objects the values are not compared (as above).
+    constexpr std::size_t MostCompared = 2000;
+    std::map<std::string, std::pair<vel::edit::PropertyInfo, bool>> byName; // the first value, and whether all share it
+    std::size_t k = 0;
+    for (; k < ids.size() && k < MostCompared; ++k)
+    {
+        std::vector<vel::edit::PropertyInfo> list = doc->GetObjectProperties(ids[k]);
+        for (const vel::edit::PropertyInfo& p : list)
+        {
+            const auto [at, added] = byName.try_emplace(p.name, p, k == 0);
+            if (!added && !(at->second.first == p))
+                at->second.second = false;
+        }
+        // A name this object lacks is not shared.
+        for (auto& [name, entry] : byName)
+            if (std::none_of(list.begin(), list.end(), [&](const vel::edit::PropertyInfo& p) { return p.name == name; }))
+                entry.second = false;
+    }
+    auto category = GridProperty::Group(QObject::tr("Custom"));
+    m_category = category.get();
+    if (byName.empty())
+        Row(QObject::tr("(none)"), QObject::tr("Add one with the fields above"), false);
+    for (const auto& [name, entry] : byName)
+    {
+        const auto& [p, shared] = entry;
+        using T = vel::edit::PropertyType;
+        const GridProperty::Kind kind = p.type == T::Bool ? GridProperty::Kind::Bool
+                                        : p.type == T::Colour ? GridProperty::Kind::Colour
+                                                              : GridProperty::Kind::Text;
+        const bool comparable = k == ids.size();
+        GridProperty* row = m_category->AddSubItem(GridProperty::Make(
+            kind, ToCString(name), shared && comparable ? CustomValue(doc, p) : QVariant(kind == GridProperty::Kind::Text ? QString() : QVariant()),
+            TypeLabel(p.type) + QStringLiteral(". ") +
+                (ids.size() > 1 ? QObject::tr("Shown when every selected object has the same; typed, given to all.")
+                                : QObject::tr("A custom property: the game reads it from the map."))));
+        m_custom[row] = p;
+    }
+    m_grid.AddProperty(std::move(category));
+    m_category = nullptr;
+}
+
 void SelectionGrid::Fill(CMapEditorDoc* doc)
 {
     m_grid.Clear();
     m_fields.clear();
     m_rows.clear();
+    m_custom.clear();
     if (!doc || !doc->GetWorld())
         return;
     auto add = [&](Field field, GridProperty* row) {
@@ -200,6 +326,8 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
     }
     m_grid.AddProperty(std::move(category));
     m_category = nullptr;
+    if (!doc->GetSelectedIds().empty())
+        FillCustom(doc);
     Refresh(doc);
 }
 
@@ -272,6 +400,15 @@ void SelectionGrid::Refresh(CMapEditorDoc* doc)
 
 bool SelectionGrid::Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant& value)
 {
+    if (const vel::edit::PropertyInfo* p = CustomOf(row); p && doc && doc->GetWorld())
+    {
+        // One step for all selected objects; the grid is built again from
+        // what the map then holds.
+        std::string why;
+        if (!doc->SetSelectedProperty(p->name, p->type, CustomText(p->type, value), why))
+            m_refuse(ToCString(why));
+        return false;
+    }
     const auto it = m_fields.find(row);
     if (it == m_fields.end() || !doc || !doc->GetWorld())
         return false;

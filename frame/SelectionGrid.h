@@ -5,6 +5,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "engine/Properties.h"
 
 class CMapEditorDoc;
 class CPropertyGrid;
@@ -33,6 +36,13 @@ public:
     // A value typed into `row`: applied (true) or refused (false).
     bool Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant& value);
 
+    // The custom property a row shows, or null for other rows.
+    const vel::edit::PropertyInfo* CustomOf(const GridProperty* row) const;
+    // A custom property's value as its row shows it, and back to text.
+    static QVariant CustomValue(CMapEditorDoc* doc, const vel::edit::PropertyInfo& p);
+    static std::string CustomText(vel::edit::PropertyType type, const QVariant& value);
+    static QString TypeLabel(vel::edit::PropertyType type);
+
     // Floats as short as they read back exactly ("1.5", not "1.50000005").
     static QString FloatText(float v);
     // Text the user typed as a float that a map can hold; false otherwise,
@@ -48,10 +58,14 @@ private:
     };
     GridProperty* Row(const QString& name, const QVariant& value, bool editable, const QString& description = {});
     void Show(Field field, const QVariant& value);
+    // The "Custom" group: the selected objects' properties by name, each
+    // with the value they share (blank when they differ).
+    void FillCustom(CMapEditorDoc* doc);
 
     CPropertyGrid& m_grid;
     std::function<void(const QString&)> m_refuse;
     GridProperty* m_category = nullptr;
     std::map<GridProperty*, Field> m_fields;
     std::map<Field, GridProperty*> m_rows;
+    std::map<GridProperty*, vel::edit::PropertyInfo> m_custom;
 };

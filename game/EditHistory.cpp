@@ -279,6 +279,7 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
                        [&](const ObjectRemoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },
                        [&](const ObjectMoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
                        [&](const ObjectRenamed& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
+                       [&](const ObjectPropertiesChanged& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
                        [&](const WayPointAdded& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
                        [&](const WayPointRemoved& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
                        [&](const WayPointChanged& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.after.number; },

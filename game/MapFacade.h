@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/LayersFacade.h"
+#include "game/PropertiesFacade.h"
 #include "game/World.h"
 
 namespace vel::game
@@ -12,7 +13,7 @@ namespace vel::game
 class MapFacade final : public edit::IMap, public edit::ITrace
 {
 public:
-    explicit MapFacade(World& world) : m_world(world), m_layers(world) {}
+    explicit MapFacade(World& world) : m_world(world), m_layers(world), m_properties(world) {}
 
     // IMap
     ObjHandle<edit::IMapObject> CreateObject(const ObjHandle<edit::ILibraryObject>& libraryObject) override;
@@ -50,6 +51,7 @@ public:
     void SetCubeOption(bool on) override { m_cubes = on; }
     edit::ITrace* GetTrace() override { return this; }
     edit::ILayers* GetLayers() override { return &m_layers; }
+    edit::IProperties* GetProperties() override { return &m_properties; }
     unsigned long long GetRevision() override { return Map().Revision(); }
     unsigned long long GetLayoutRevision() override;
     unsigned GetWayPointCount() override { return static_cast<unsigned>(Map().WayPoints().size()); }
@@ -96,6 +98,7 @@ private:
 
     World& m_world;
     LayersFacade m_layers;
+    PropertiesFacade m_properties;
     bool m_cubes = false;
     bool m_traceEditing = false;
     std::uint32_t m_editPath = 0;

@@ -1,6 +1,8 @@
 // The panes built on a document alone: no main window, no application
 // object. Each follows what the document announces and edits through it.
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <cmath>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include <QUndoStack>
 
 #include "app/MapEditorApp.h"
+#include "frame/CustomPropertyBar.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/PropertyGrid.h"
 #include "frame/ModelTree.h"
@@ -129,6 +132,82 @@ private slots:
         QTRY_COMPARE(Shown(pane, "Position Y"), QStringLiteral("0"));
         pane.SetDocument(nullptr);
         QCOMPARE(doc->ObserverCount(), std::size_t{0});
+        VerifyNoApplication();
+    }
+
+    // Custom properties are added, typed, renamed and removed from the
+    // pane's own fields and buttons, each one step, for one object or a set;
+    // values that do not fit their type are refused with the reason.
+    void propertiesAddTypeRenameAndRemoveCustomProperties()
+    {
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        CPropertiesWnd pane(editor);
+        pane.SetDocument(doc);
+        pane.show();
+        const ObjHandle<IMapObject> a = Create(editor, "Props/Crate"), b = Create(editor, "Props/Crate");
+        doc->SetSelection(a);
+        QTRY_VERIFY(pane.IsShowingSelection());
+        CustomPropertyBar* bar = pane.CustomBar();
+        QTRY_VERIFY(bar->isVisible());
+        QTest::keyClicks(bar->NameField(), QStringLiteral("team"));
+        bar->TypeBox()->setCurrentIndex(static_cast<int>(PropertyType::Int));
+        const int steps = doc->GetUndoStack()->count();
+        QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("custom-add")), Qt::LeftButton);
+        QCOMPARE(doc->GetObjectProperties(a->GetId()), (std::vector<PropertyInfo>{{"team", PropertyType::Int, "0"}}));
+        QCOMPARE(doc->GetUndoStack()->count(), steps + 1);
+        QTRY_COMPARE(Shown(pane, "team"), QStringLiteral("0"));
+
+        // Typed: taken when it fits, refused with the reason when not.
+        pane.PropertyList()->SetPropertyValue(pane.PropertyList()->FindProperty("team"), QStringLiteral("5"));
+        QCOMPARE(doc->GetObjectProperties(a->GetId()).at(0).value, std::string("5"));
+        QCOMPARE(doc->GetUndoStack()->text(steps + 1), QStringLiteral("Set team"));
+        QTRY_COMPARE(Shown(pane, "team"), QStringLiteral("5"));
+        pane.PropertyList()->SetPropertyValue(pane.PropertyList()->FindProperty("team"), QStringLiteral("blue"));
+        QCOMPARE(doc->GetObjectProperties(a->GetId()).at(0).value, std::string("5"));
+        QCOMPARE(editor.statuses.last(), QStringLiteral("\"blue\" must be a whole number"));
+        doc->GetUndoStack()->undo();
+        QTRY_COMPARE(Shown(pane, "team"), QStringLiteral("0"));
+        doc->GetUndoStack()->redo();
+
+        // Both objects: the value they do not share shows blank; typed, it
+        // goes to both in one step.
+        doc->SetSelectedIds({a->GetId(), b->GetId()}, a->GetId());
+        QTRY_COMPARE(Category(pane), QStringLiteral("Objects"));
+        QTRY_COMPARE(Shown(pane, "team"), QString());
+        pane.PropertyList()->SetPropertyValue(pane.PropertyList()->FindProperty("team"), QStringLiteral("7"));
+        QCOMPARE(doc->GetObjectProperties(b->GetId()), (std::vector<PropertyInfo>{{"team", PropertyType::Int, "7"}}));
+        QTRY_COMPARE(Shown(pane, "team"), QStringLiteral("7"));
+
+        // Rename to the typed name, then remove: the row chosen in the grid.
+        QTreeWidget* tree = pane.PropertyList()->Tree();
+        tree->setCurrentItem(pane.PropertyList()->ItemOf(pane.PropertyList()->FindProperty("team")));
+        QCOMPARE(bar->NameField()->text(), QStringLiteral("team"));
+        bar->NameField()->setText(QStringLiteral("side"));
+        QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("custom-rename")), Qt::LeftButton);
+        QCOMPARE(doc->GetObjectProperties(b->GetId()), (std::vector<PropertyInfo>{{"side", PropertyType::Int, "7"}}));
+        QTRY_COMPARE(Shown(pane, "side"), QStringLiteral("7"));
+        tree->setCurrentItem(pane.PropertyList()->ItemOf(pane.PropertyList()->FindProperty("side")));
+        QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("custom-remove")), Qt::LeftButton);
+        QVERIFY(doc->GetObjectProperties(a->GetId()).empty());
+        QVERIFY(doc->GetObjectProperties(b->GetId()).empty());
+        QTRY_COMPARE(Shown(pane, "side"), QStringLiteral("(no row)"));
+
+        // Select Same: by kind, and by the primary's value of a property.
+        const ObjHandle<IMapObject> barrel = Create(editor, "Props/Barrel");
+        std::string why;
+        doc->SetSelection(a);
+        QVERIFY(doc->SetSelectedProperty("key", PropertyType::String, "gold", why));
+        doc->SetSelection(barrel);
+        QVERIFY(doc->SetSelectedProperty("key", PropertyType::String, "gold", why));
+        doc->SelectSameKind();
+        QCOMPARE(doc->GetSelectedIds(), std::vector<unsigned>{barrel->GetId()});
+        QVERIFY(doc->SelectSamePropertyValue("key"));
+        QCOMPARE(doc->GetSelectedIds(), (std::vector<unsigned>{a->GetId(), barrel->GetId()}));
+        doc->SetSelection(a);
+        doc->SelectSameKind();
+        QCOMPARE(doc->GetSelectedIds(), (std::vector<unsigned>{a->GetId(), b->GetId()}));
+        pane.SetDocument(nullptr);
         VerifyNoApplication();
     }
 

@@ -1,0 +1,122 @@
+#include "frame/CustomPropertyBar.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "app/MapEditorDoc.h"
+#include "app/QtStrings.h"
+#include "frame/SelectionGrid.h"
+
+using vel::edit::PropertyType;
+
+namespace
+{
+
+// A new property starts at its type's plain value.
+const char* StartValue(PropertyType type)
+{
+    switch (type)
+    {
+    case PropertyType::Int:
+    case PropertyType::Float:
+    case PropertyType::Object: return "0";
+    case PropertyType::Bool: return "false";
+    case PropertyType::Colour: return "#ffffff";
+    case PropertyType::String: break;
+    }
+    return "";
+}
+
+} // namespace
+
+CustomPropertyBar::CustomPropertyBar(std::function<const vel::edit::PropertyInfo*()> current,
+                                     std::function<void(const QString&)> refuse, QWidget* parent)
+    : QWidget(parent), m_current(std::move(current)), m_refuse(std::move(refuse)), m_name(new QLineEdit(this)),
+      m_type(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("custom-property-bar"));
+    m_name->setObjectName(QStringLiteral("custom-name"));
+    m_name->setPlaceholderText(tr("Property name"));
+    m_type->setObjectName(QStringLiteral("custom-type"));
+    for (int t = 0; t <= static_cast<int>(PropertyType::Object); ++t)
+        m_type->addItem(SelectionGrid::TypeLabel(static_cast<PropertyType>(t)), t);
+    auto button = [this](const QString& text, const char* name, void (CustomPropertyBar::*act)()) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, act);
+        return b;
+    };
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(m_name, 0, 0, 1, 2);
+    layout->addWidget(m_type, 0, 2);
+    layout->addWidget(button(tr("Add Property"), "custom-add", &CustomPropertyBar::Add), 1, 0);
+    layout->addWidget(button(tr("Rename"), "custom-rename", &CustomPropertyBar::Rename), 1, 1);
+    layout->addWidget(button(tr("Remove"), "custom-remove", &CustomPropertyBar::Remove), 1, 2);
+    layout->setColumnStretch(0, 1);
+    connect(m_name, &QLineEdit::returnPressed, this, &CustomPropertyBar::Add);
+}
+
+void CustomPropertyBar::ShowCurrent()
+{
+    if (const vel::edit::PropertyInfo* p = m_current())
+    {
+        m_name->setText(ToCString(p->name));
+        m_type->setCurrentIndex(static_cast<int>(p->type));
+    }
+}
+
+void CustomPropertyBar::Add()
+{
+    const std::string name = ToStdString(m_name->text().trimmed());
+    if (!m_doc || name.empty())
+    {
+        m_refuse(tr("Type the new property's name first"));
+        return;
+    }
+    const auto type = static_cast<PropertyType>(m_type->currentData().toInt());
+    for (unsigned id : m_doc->GetSelectedIds())
+    {
+        for (const vel::edit::PropertyInfo& p : m_doc->GetObjectProperties(id))
+        {
+            if (p.name == name)
+            {
+                m_refuse(tr("The selection already has a property \"%1\"").arg(ToCString(name)));
+                return;
+            }
+        }
+    }
+    std::string why;
+    if (!m_doc->SetSelectedProperty(name, type, StartValue(type), why))
+        m_refuse(ToCString(why));
+}
+
+void CustomPropertyBar::Rename()
+{
+    const vel::edit::PropertyInfo* p = m_current();
+    const std::string to = ToStdString(m_name->text().trimmed());
+    if (!m_doc || !p)
+    {
+        m_refuse(tr("Choose a custom property's row first"));
+        return;
+    }
+    std::string why;
+    if (!m_doc->RenameSelectedProperty(p->name, to, why))
+        m_refuse(ToCString(why));
+}
+
+void CustomPropertyBar::Remove()
+{
+    const vel::edit::PropertyInfo* p = m_current();
+    if (!m_doc || !p)
+    {
+        m_refuse(tr("Choose a custom property's row first"));
+        return;
+    }
+    m_doc->RemoveSelectedProperty(p->name);
+}

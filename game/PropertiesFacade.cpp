@@ -1,0 +1,134 @@
+#include "game/PropertiesFacade.h"
+
+#include "game/World.h"
+
+namespace vel::game
+{
+
+MapModel& PropertiesFacade::Map() const
+{
+    return *m_world.Map();
+}
+
+std::vector<edit::PropertyInfo> PropertiesFacade::GetProperties(unsigned id)
+{
+    std::vector<edit::PropertyInfo> out;
+    for (const Property& p : Map().Properties(id))
+        out.push_back({p.name, static_cast<edit::PropertyType>(p.Type()), ValueText(p.value)});
+    return out;
+}
+
+bool PropertiesFacade::SetProperty(const std::vector<unsigned>& ids, const std::string& name, edit::PropertyType type,
+                                   const std::string& value, std::string& why)
+{
+    if (name.empty())
+    {
+        why = "A property needs a name";
+        return false;
+    }
+    const std::optional<PropertyValue> parsed = ParseValue(static_cast<PropertyType>(type), value, &why);
+    if (!parsed)
+    {
+        why = "\"" + value + "\" " + why;
+        return false;
+    }
+    if (const auto* ref = std::get_if<ObjectRef>(&*parsed); ref && ref->id && !Map().Find(ref->id))
+    {
+        why = "There is no object " + std::to_string(ref->id);
+        return false;
+    }
+    for (unsigned id : ids)
+    {
+        PropertyList list = Map().Properties(id);
+        PutProperty(list, {name, *parsed});
+        Map().SetProperties(id, std::move(list));
+    }
+    return true;
+}
+
+void PropertiesFacade::RemoveProperty(const std::vector<unsigned>& ids, const std::string& name)
+{
+    for (unsigned id : ids)
+    {
+        PropertyList list = Map().Properties(id);
+        if (game::RemoveProperty(list, name))
+            Map().SetProperties(id, std::move(list));
+    }
+}
+
+bool PropertiesFacade::RenameProperty(const std::vector<unsigned>& ids, const std::string& from, const std::string& to,
+                                      std::string& why)
+{
+    if (to.empty())
+    {
+        why = "A property needs a name";
+        return false;
+    }
+    if (from == to)
+        return true;
+    for (unsigned id : ids)
+    {
+        const PropertyList list = Map().Properties(id);
+        if (FindProperty(list, from) && FindProperty(list, to))
+        {
+            why = "Object " + std::to_string(id) + " already has a property \"" + to + "\"";
+            return false;
+        }
+    }
+    for (unsigned id : ids)
+    {
+        PropertyList list = Map().Properties(id);
+        const Property* p = FindProperty(list, from);
+        if (!p)
+            continue;
+        Property renamed{to, p->value};
+        game::RemoveProperty(list, from);
+        PutProperty(list, std::move(renamed));
+        Map().SetProperties(id, std::move(list));
+    }
+    return true;
+}
+
+std::vector<unsigned> PropertiesFacade::GetObjectsWithProperty(const edit::PropertyInfo& value)
+{
+    const MapModel& map = Map();
+    const PropertyStore& store = map.PropertyTable();
+    const std::optional<PropertyValue> parsed = ParseValue(static_cast<PropertyType>(value.type), value.value);
+    PropertyStore::Packed wanted;
+    if (!parsed || !store.PackWithout(store.FindName(value.name), *parsed, wanted))
+        return {};
+    // Compared in the store's own form: no object's list is unpacked.
+    std::vector<std::uint32_t> slots;
+    store.ForEachSlotWith([&](std::uint32_t s) {
+        const PropertyStore::Packed* p = store.Find(s, wanted.Name());
+        if (p && *p == wanted)
+            slots.push_back(s);
+    });
+    if (slots.empty())
+        return {};
+    // In creation order: one walk, the record's slot from its place.
+    std::vector<std::uint8_t> take(map.SlotCount(), 0);
+    for (std::uint32_t s : slots)
+        take[s] = 1;
+    const MapObjectRecord* first = &map.Slot(0);
+    return map.IdsWhere([&](const MapObjectRecord& r) { return take[static_cast<std::size_t>(&r - first)] != 0; },
+                        slots.size());
+}
+
+std::vector<unsigned> PropertiesFacade::GetObjectsOfKind(const std::string& kindKey)
+{
+    const MapModel& map = Map();
+    const auto& kinds = map.KindKeys();
+    const auto at = std::find(kinds.begin(), kinds.end(), kindKey);
+    if (at == kinds.end())
+        return {};
+    const auto kind = static_cast<std::uint32_t>(at - kinds.begin());
+    return map.IdsWhere([kind](const MapObjectRecord& r) { return r.kind == kind; });
+}
+
+unsigned long long PropertiesFacade::GetPropertiesRevision()
+{
+    return Map().PropertiesRevision();
+}
+
+} // namespace vel::game
