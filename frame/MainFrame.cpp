@@ -376,6 +376,29 @@ void CMainFrame::CreateMenus()
     edit->addAction(Command(cmd::EditSelectAll));
     edit->addAction(Command(cmd::EditSelectNone));
     edit->addAction(Command(cmd::EditInvertSelection));
+    // Select Same: the primary object's kind, or its value of a property
+    // (one entry per property it has, built when the menu opens).
+    QMenu* same = edit->addMenu(tr("Select Sa&me"));
+    same->setObjectName(QStringLiteral("menu-select-same"));
+    same->addAction(Command(cmd::EditSelectSameKind));
+    QMenu* values = same->addMenu(tr("&Property Value"));
+    connect(values, &QMenu::aboutToShow, this, [this, values] {
+        values->clear();
+        CMapEditorDoc* doc = EditableDoc();
+        const ObjHandle<vel::edit::IMapObject> primary = doc ? doc->GetSelection() : ObjHandle<vel::edit::IMapObject>();
+        if (!primary)
+            return;
+        for (const vel::edit::PropertyInfo& p : doc->GetObjectProperties(primary->GetId()))
+        {
+            const std::string name = p.name;
+            QString text = ToCString(name + " = " + p.value);
+            text.replace(QLatin1Char('&'), QStringLiteral("&&")); // text, not a key
+            connect(values->addAction(text), &QAction::triggered, this, [this, name] {
+                if (CMapEditorDoc* doc = EditableDoc())
+                    doc->SelectSamePropertyValue(name);
+            });
+        }
+    });
     edit->addSeparator();
     for (UINT id : {cmd::EditHideSelection, cmd::EditHideOthers, cmd::EditShowHidden, cmd::EditLockSelection,
                     cmd::EditUnlockAll})

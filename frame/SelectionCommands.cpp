@@ -76,6 +76,7 @@ void CMainFrame::AddSelectionCommands()
     docCommand(cmd::EditShowHidden, tr("Show Hidden &Objects"), QKeySequence(tr("Alt+H")), &CMapEditorDoc::ShowHidden);
     docCommand(cmd::EditLockSelection, tr("&Lock Selection"), QKeySequence(tr("Ctrl+L")), &CMapEditorDoc::LockSelected);
     docCommand(cmd::EditUnlockAll, tr("&Unlock All"), QKeySequence(tr("Ctrl+Shift+L")), &CMapEditorDoc::UnlockAll);
+    docCommand(cmd::EditSelectSameKind, tr("Same &Kind"), QKeySequence(), &CMapEditorDoc::SelectSameKind);
     // Enabled only with something selected, so that Delete reaches a tree
     // or a text box otherwise (and text boxes keep it while they edit).
     connect(AddCommand(cmd::EditDelete, tr("&Delete"), QString(), {QKeySequence(QKeySequence::Delete)}),
@@ -90,7 +91,7 @@ void CMainFrame::UpdateSelectionCommands()
     CMapEditorDoc* doc = EditableDoc();
     const bool selected = doc && !doc->GetSelectedIds().empty();
     for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate, cmd::EditDelete, cmd::EditSelectNone,
-                    cmd::EditHideSelection, cmd::EditLockSelection})
+                    cmd::EditHideSelection, cmd::EditLockSelection, cmd::EditSelectSameKind})
         Command(id)->setEnabled(selected);
     const bool canPaste = doc && clipboard::MayHoldMap();
     Command(cmd::EditPaste)->setEnabled(canPaste);

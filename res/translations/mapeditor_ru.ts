@@ -465,6 +465,18 @@
         <source>Hel&amp;p</source>
         <translation>&amp;Справка</translation>
     </message>
+    <message>
+        <source>Select Sa&amp;me</source>
+        <translation>Выбрать &amp;такие же</translation>
+    </message>
+    <message>
+        <source>&amp;Property Value</source>
+        <translation>По &amp;значению свойства</translation>
+    </message>
+    <message>
+        <source>Same &amp;Kind</source>
+        <translation>Того же &amp;типа</translation>
+    </message>
 </context>
 <context>
     <name>CMapObjectListModel</name>
@@ -765,6 +777,37 @@
     <message>
         <source>&amp;Properties...</source>
         <translation>&amp;Свойства...</translation>
+    </message>
+</context>
+<context>
+    <name>CustomPropertyBar</name>
+    <message>
+        <source>Property name</source>
+        <translation>Имя свойства</translation>
+    </message>
+    <message>
+        <source>Add Property</source>
+        <translation>Добавить свойство</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Type the new property&apos;s name first</source>
+        <translation>Сначала введите имя нового свойства</translation>
+    </message>
+    <message>
+        <source>The selection already has a property &quot;%1&quot;</source>
+        <translation>У выделенного уже есть свойство «%1»</translation>
+    </message>
+    <message>
+        <source>Choose a custom property&apos;s row first</source>
+        <translation>Сначала выберите строку свойства</translation>
     </message>
 </context>
 <context>
@@ -1328,6 +1371,46 @@ Replace it anyway?</source>
     <message>
         <source>, %1 hidden</source>
         <translation>, скрыто: %1</translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <translation>Удалить %1</translation>
+    </message>
+    <message>
+        <source>Rename %1</source>
+        <translation>Переименовать %1</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>Whole number</source>
+        <translation>Целое число</translation>
+    </message>
+    <message>
+        <source>Yes or no</source>
+        <translation>Да или нет</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Цвет</translation>
+    </message>
+    <message>
+        <source>0 (none)</source>
+        <translation>0 (нет)</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Свои свойства</translation>
+    </message>
+    <message>
+        <source>Add one with the fields above</source>
+        <translation>Добавьте свойство полями выше</translation>
+    </message>
+    <message>
+        <source>A custom property: the game reads it from the map.</source>
+        <translation>Своё свойство: игра читает его из карты.</translation>
     </message>
 </context>
 </TS>
