@@ -94,6 +94,40 @@ void BM_Load(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
 }
 
+// The 1M map with three properties on every object (a team, a key out of
+// eight, a switch), as a game's map would carry them; loaded against the
+// same map without them, and its memory against theirs.
+const Fixture& PropertiesMapOf(std::int64_t objects)
+{
+    static std::map<std::int64_t, Fixture> fixtures;
+    Fixture& f = fixtures[objects];
+    if (!f.map)
+    {
+        f.map = std::make_unique<MapModel>(BuiltinLibrary());
+        GenerateMap(*f.map, static_cast<std::uint64_t>(objects), 100, 7);
+        std::uint32_t i = 0;
+        for (std::uint32_t s = f.map->FirstSlot(); s != NoSlot; s = f.map->NextSlot(s), ++i)
+            f.map->LoadProperties(f.map->Slot(s).id, {{"key", "key " + std::to_string(i % 8)},
+                                                      {"lit", i % 3 == 0},
+                                                      {"team", std::int64_t{i % 4}}});
+        f.path = (std::filesystem::temp_directory_path() /
+                  ("velmor-bench-properties-" + std::to_string(objects) + ".velMap")).string();
+        f.text = WriteMapText(*f.map);
+        WriteFileAtomically(f.path, f.text);
+    }
+    return f;
+}
+
+void BM_LoadWithProperties(benchmark::State& state)
+{
+    const Fixture& f = PropertiesMapOf(state.range(0));
+    LoadRepeatedly(state, f.path);
+    const Fixture& plain = MapOf(state.range(0));
+    state.counters["extra_bytes_per_object"] =
+        (static_cast<double>(f.map->MemoryBytes()) - static_cast<double>(plain.map->MemoryBytes())) /
+        static_cast<double>(state.range(0));
+}
+
 // A map of traces only: 1,000,000 waypoints and one path of 10,000,000
 // nodes through them, loaded; measured against the load of 1,000,000
 // objects (BM_Load/1000000).
@@ -235,6 +269,7 @@ void BM_LinearScan(benchmark::State& state)
 // Load and bare parse run the same way at each size: three runs each,
 // each from the file (warm in the page cache) into fresh memory.
 BENCHMARK(BM_Load)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadWithProperties)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadWithProgress)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadTraces)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareParse)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -269,6 +304,11 @@ void PrintRatios(const std::map<std::string, double>& figures)
         ratio(("save / raw write, " + std::string(n)).c_str(), std::string("BM_Save/") + n,
               std::string("BM_RawWrite/") + n, 4, true);
     }
+    ratio("load 1M with 3 properties each / without", "BM_LoadWithProperties/1000000/iterations:3",
+          "BM_Load/1000000/iterations:3", 1.5, true);
+    if (const double extra = figure("BM_LoadWithProperties/1000000/iterations:3:extra_bytes_per_object"); extra > 0)
+        std::printf("%-40s %10.1f  (goal <= 48) %s\n", "bytes per object for 3 properties", extra,
+                    extra <= 48 ? "met" : "MISSED");
     const double telling = figure("BM_LoadWithProgress/1000000/iterations:3:telling_share");
     if (telling > 0)
         std::printf("%-40s %10.4f %%  (goal < 2 %%) %s\n", "progress's share of a 1M load", telling * 100,
