@@ -1,5 +1,6 @@
 #include "game/MapClipboard.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "game/MapFile.h"
@@ -16,6 +17,22 @@ std::string WriteObjectsText(const MapModel& map, const std::vector<ObjectId>& i
     {
         if (const MapObjectRecord* r = map.Find(id))
             part.InsertObject(r->id, map.KindKey(*r), r->name, r->transform);
+    }
+    // Properties go along; a reference to an object left behind is cleared
+    // (the text must stand alone), one within the copied objects follows
+    // the copy when pasted.
+    if (map.UsesProperties())
+    {
+        for (ObjectId id : ids)
+        {
+            PropertyList list = map.Properties(id);
+            if (list.empty() || !part.Find(id))
+                continue;
+            for (Property& p : list)
+                if (auto* ref = std::get_if<ObjectRef>(&p.value); ref && !part.Find(ref->id))
+                    ref->id = 0;
+            part.LoadProperties(id, list);
+        }
     }
     return WriteMapText(part);
 }
@@ -81,6 +98,25 @@ std::vector<ObjectId> PasteObjectsText(MapModel& map, const std::string& text, c
         for (ObjectId id : added)
             map.DeleteObject(id);
         throw;
+    }
+    if (part->UsesProperties())
+    {
+        // The copies' references to each other name the new copies.
+        std::unordered_map<ObjectId, ObjectId> copyOf;
+        std::size_t i = 0;
+        for (std::uint32_t s = part->FirstSlot(); s != NoSlot; s = part->NextSlot(s), ++i)
+            copyOf[part->Slot(s).id] = added[i];
+        i = 0;
+        for (std::uint32_t s = part->FirstSlot(); s != NoSlot; s = part->NextSlot(s), ++i)
+        {
+            PropertyList list = part->PropertiesAt(s);
+            if (list.empty())
+                continue;
+            for (Property& p : list)
+                if (auto* ref = std::get_if<ObjectRef>(&p.value); ref && ref->id)
+                    ref->id = copyOf.at(ref->id);
+            map.SetProperties(added[i], std::move(list));
+        }
     }
     return added;
 }

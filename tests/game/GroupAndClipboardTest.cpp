@@ -113,6 +113,27 @@ TEST_F(GroupTest, ACopiedSetIsTheNewTargetAndACancelledCopyLeavesNothing)
     EXPECT_EQ(group.TargetGroup(), originals);
 }
 
+// Copies keep their properties; a reference among the copied objects names
+// the copy, one to an object left behind is cleared.
+TEST_F(GroupTest, CopiesKeepTheirPropertiesAndReferencesAmongThem)
+{
+    const auto door = Place("Props/Crate", {0, 0, 0}), trigger = Place("Props/Barrel", {2, 0, 0}),
+               other = Place("Props/Barrel", {4, 0, 0});
+    game::MapModel& map = *world.Map();
+    ASSERT_TRUE(map.SetProperties(door->GetId(), {{"target", game::ObjectRef{trigger->GetId()}},
+                                                  {"key", std::string("gold")},
+                                                  {"alarm", game::ObjectRef{other->GetId()}}}));
+    const std::vector<unsigned> copies =
+        Map().PasteObjects(Map().CopyObjects({door->GetId(), trigger->GetId()}), nullptr);
+    ASSERT_EQ(copies.size(), 2u);
+    const game::PropertyList expected = {{"alarm", game::ObjectRef{0}},
+                                         {"key", std::string("gold")},
+                                         {"target", game::ObjectRef{copies[1]}}};
+    EXPECT_EQ(map.Properties(copies[0]), expected);
+    EXPECT_EQ(map.Properties(door->GetId()).at(2).value, game::PropertyValue(game::ObjectRef{trigger->GetId()}))
+        << "the original is untouched";
+}
+
 TEST_F(GroupTest, ObjectsTravelAsTextToAnotherMapUnknownKindsIncluded)
 {
     const auto crate = Place("Props/Crate", {1, 0, 2});
