@@ -48,6 +48,9 @@ public:
     // The objects, in creation order, whose property `name` has the value
     // and type of `value`.
     virtual std::vector<unsigned> GetObjectsWithProperty(const PropertyInfo& value) = 0;
+    // The objects that have a property `name` (with exactly the value text
+    // `value`, when given), in creation order.
+    virtual std::vector<unsigned> FindObjects(const std::string& name, const std::string* value) = 0;
     // The objects of a kind, in creation order.
     virtual std::vector<unsigned> GetObjectsOfKind(const std::string& kindKey) = 0;
     // Raised by every change to any object's properties.

@@ -104,15 +104,43 @@ std::vector<unsigned> PropertiesFacade::GetObjectsWithProperty(const edit::Prope
         if (p && *p == wanted)
             slots.push_back(s);
     });
+    return InCreationOrder(slots);
+}
+
+std::vector<unsigned> PropertiesFacade::InCreationOrder(const std::vector<std::uint32_t>& slots) const
+{
     if (slots.empty())
         return {};
-    // In creation order: one walk, the record's slot from its place.
+    // One walk, the record's slot from its place.
+    const MapModel& map = Map();
     std::vector<std::uint8_t> take(map.SlotCount(), 0);
     for (std::uint32_t s : slots)
         take[s] = 1;
     const MapObjectRecord* first = &map.Slot(0);
     return map.IdsWhere([&](const MapObjectRecord& r) { return take[static_cast<std::size_t>(&r - first)] != 0; },
                         slots.size());
+}
+
+std::vector<unsigned> PropertiesFacade::FindObjects(const std::string& name, const std::string* value)
+{
+    const PropertyStore& store = Map().PropertyTable();
+    const std::uint32_t index = store.FindName(name);
+    if (index == PropertyStore::NoIndex)
+        return {};
+    std::vector<std::uint32_t> slots;
+    store.ForEachSlotWith([&](std::uint32_t s) {
+        if (!store.Find(s, index))
+            return;
+        if (value)
+        {
+            const PropertyList list = store.Get(s);
+            const Property* p = FindProperty(list, name);
+            if (!p || ValueText(p->value) != *value)
+                return;
+        }
+        slots.push_back(s);
+    });
+    return InCreationOrder(slots);
 }
 
 std::vector<unsigned> PropertiesFacade::GetObjectsOfKind(const std::string& kindKey)

@@ -21,11 +21,14 @@ public:
     bool RenameProperty(const std::vector<unsigned>& ids, const std::string& from, const std::string& to,
                         std::string& why) override;
     std::vector<unsigned> GetObjectsWithProperty(const edit::PropertyInfo& value) override;
+    std::vector<unsigned> FindObjects(const std::string& name, const std::string* value) override;
     std::vector<unsigned> GetObjectsOfKind(const std::string& kindKey) override;
     unsigned long long GetPropertiesRevision() override;
 
 private:
     MapModel& Map() const;
+    // The ids, in creation order, of the objects in `slots`.
+    std::vector<unsigned> InCreationOrder(const std::vector<std::uint32_t>& slots) const;
 
     World& m_world;
 };

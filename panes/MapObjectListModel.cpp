@@ -8,6 +8,7 @@
 
 #include "app/QtStrings.h"
 #include "engine/Layers.h"
+#include "engine/Properties.h"
 
 using vel::edit::IMapObject;
 
@@ -91,6 +92,7 @@ void CMapObjectListModel::ApplyFilter()
             const NameFilter::Place& place = m_names.PlaceOf(entry);
             m_filterRows[CountSlot(place.group)].push_back(place.row);
         }
+        AddPropertyMatches();
         for (std::size_t slot = 0; slot < slotCount; ++slot)
             m_counts[slot] = static_cast<int>(m_filterRows[slot].size());
     }
@@ -100,6 +102,33 @@ void CMapObjectListModel::ApplyFilter()
             continue;
         m_folderRow[static_cast<std::size_t>(g)] = static_cast<int>(m_folders.size());
         m_folders.push_back(g);
+    }
+}
+
+void CMapObjectListModel::AddPropertyMatches()
+{
+    // "team" also finds the objects with a property of that name, and
+    // "team=2" those whose value of it reads 2.
+    vel::edit::IProperties* properties = m_map->GetProperties();
+    if (!properties || properties->GetPropertiesRevision() == 0)
+        return;
+    const qsizetype equals = m_filter.indexOf(QLatin1Char('='));
+    const std::string name = ToStdString((equals < 0 ? m_filter : m_filter.left(equals)).trimmed());
+    const std::string value = equals < 0 ? std::string() : ToStdString(m_filter.mid(equals + 1).trimmed());
+    const std::vector<unsigned> ids = properties->FindObjects(name, equals < 0 ? nullptr : &value);
+    if (ids.empty())
+        return;
+    for (unsigned id : ids)
+    {
+        const ObjHandle<IMapObject> object = m_map->GetObjectById(id);
+        const int row = object ? m_map->GetObjectRow(object) : -1;
+        if (row >= 0)
+            m_filterRows[CountSlot(object->GetMapGroup())].push_back(static_cast<unsigned>(row));
+    }
+    for (std::vector<unsigned>& rows : m_filterRows)
+    {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
 }
 

@@ -99,6 +99,9 @@ private:
     bool m_stale = false;
     std::function<void()> m_afterSync, m_afterFilter;
     QString m_filter;
+    // Rows of objects the filter names by a property ("name" or
+    // "name=value"), merged into the rows found by name.
+    void AddPropertyMatches();
     NameFilter m_names;
     bool m_namesStale = true;
     // With a filter: the map rows shown, per count slot.

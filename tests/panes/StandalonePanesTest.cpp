@@ -343,6 +343,30 @@ private slots:
         QVERIFY(props.isValid());
         QCOMPARE(list->rowCount(props), 2);
 
+        // The filter finds objects by a property's name, and by
+        // "name=value", besides their own names.
+        const ObjHandle<IMapObject> barrel = Create(editor, "Props/Barrel");
+        std::string why;
+        doc->SetSelectedIds({1, barrel->GetId()}, barrel->GetId());
+        QVERIFY(doc->SetSelectedProperty("team", PropertyType::Int, "1", why));
+        doc->SetSelection(barrel);
+        QVERIFY(doc->SetSelectedProperty("team", PropertyType::Int, "2", why));
+        files.Model()->Sync();
+        const auto shown = [&](const QString& filter) {
+            files.FilterBox()->setText(filter);
+            QAbstractItemModel* model = files.Tree()->model();
+            QStringList names;
+            for (int g = 0; g < model->rowCount(); ++g)
+                for (int r = 0; r < model->rowCount(model->index(g, 0)); ++r)
+                    names << model->index(r, 0, model->index(g, 0)).data().toString();
+            names.sort();
+            return names;
+        };
+        QCOMPARE(shown(QStringLiteral("team")), (QStringList{"Barrel 1", "Crate 1"}));
+        QCOMPARE(shown(QStringLiteral("team = 2")), QStringList{"Barrel 1"});
+        QCOMPARE(shown(QStringLiteral("crate")), (QStringList{"Crate 1", "Crate 2"}));
+        QCOMPARE(shown(QStringLiteral("team=3")), QStringList{});
+
         files.SetDocument(nullptr);
         VerifyNoApplication();
     }
