@@ -29,6 +29,9 @@ public:
     virtual void OnTraceLayoutChanged() {}
     // Layers, the active layer, or objects' layer, hide or lock changed.
     virtual void OnLayersChanged() {}
+    // Objects moved between groups (their kind changed): lists by group
+    // are built again.
+    virtual void OnObjectsRegrouped() {}
     virtual void OnMapOpened() {}
     // The selections are already empty.
     virtual void OnMapClosing() {}

@@ -85,3 +85,11 @@ bool CMapEditorDoc::SelectSamePropertyValue(const std::string& name)
     }
     return false;
 }
+
+void CMapEditorDoc::ReplaceSelectedKind(const std::string& kindKey)
+{
+    if (!m_world || m_selectedIds.empty() || kindKey.empty())
+        return;
+    const StepScope step(this, ToStdString(QObject::tr("Replace Kind")));
+    Map()->ReplaceKind(m_selectedIds, kindKey);
+}

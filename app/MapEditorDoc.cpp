@@ -159,6 +159,9 @@ void CMapEditorDoc::AnnounceChanges()
     const unsigned long long layers = Layers()->GetLayersRevision();
     const bool layersChanged = layers != m_announcedLayers;
     m_announcedLayers = layers;
+    const unsigned long long grouping = Map()->GetGroupingRevision();
+    const bool regrouped = grouping != m_announcedGrouping;
+    m_announcedGrouping = grouping;
     m_announcedRevision = revision;
     m_announcedLayout = layout;
     const std::size_t focus = TraceFocus();
@@ -172,6 +175,8 @@ void CMapEditorDoc::AnnounceChanges()
         ForEachObserver([](MapDocObserver* o) { o->OnTraceSelectionChanged(); });
     if (layersChanged)
         ForEachObserver([](MapDocObserver* o) { o->OnLayersChanged(); });
+    if (regrouped)
+        ForEachObserver([](MapDocObserver* o) { o->OnObjectsRegrouped(); });
     if (valuesChanged)
         ForEachObserver([](MapDocObserver* o) { o->OnMapValuesChanged(); });
 }
@@ -195,6 +200,7 @@ void CMapEditorDoc::RememberAnnounced()
     m_announcedRevision = m_world ? Map()->GetRevision() : 0;
     m_announcedLayout = m_world ? Map()->GetTrace()->GetLayoutRevision() : 0;
     m_announcedLayers = m_world ? Layers()->GetLayersRevision() : 0;
+    m_announcedGrouping = m_world ? Map()->GetGroupingRevision() : 0;
 }
 
 void CMapEditorDoc::AfterUndoRedo()

@@ -197,6 +197,8 @@ public:
     // its value of a property (shown and unlocked ones only).
     void SelectSameKind();
     bool SelectSamePropertyValue(const std::string& name);
+    // Edit > Replace Kind: one step for every selected object.
+    void ReplaceSelectedKind(const std::string& kindKey);
     // H, Shift+H, Alt+H; Lock Selection, Unlock All.
     void HideSelected();
     void HideUnselected();
@@ -264,7 +266,7 @@ private:
     ObjHandle<vel::edit::IMapObject> m_placement; // the preview while placing
     vel::game::IWorld* m_world = nullptr;
     // What the observers were last told of (AnnounceChanges).
-    unsigned long long m_announcedRevision = 0, m_announcedLayout = 0, m_announcedLayers = 0;
+    unsigned long long m_announcedRevision = 0, m_announcedLayout = 0, m_announcedLayers = 0, m_announcedGrouping = 0;
     unsigned m_isolated = 0;                        // the isolated layer, or 0
     std::map<unsigned, bool> m_beforeIsolation;      // each layer's hide before it
     std::size_t m_announcedTraceFocus = 0; // the edited path and node

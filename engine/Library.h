@@ -60,9 +60,10 @@ public:
     virtual bool Render(const std::string& kindKey, int size, std::vector<unsigned char>& rgba) = 0;
 };
 
-// The library object with `key`, searched through every group and
-// subgroup; empty when there is none.
-inline ObjHandle<ILibraryObject> FindLibraryObject(ILibrary& library, const std::string& key)
+// Visits every library object through every group and subgroup until
+// `visit` returns true; returns that object (empty when none did).
+template <class Visit>
+ObjHandle<ILibraryObject> FindInLibrary(ILibrary& library, Visit visit)
 {
     std::vector<ObjHandle<ILibraryGroup>> pending;
     for (unsigned g = 0; g < library.GetGroupCount(); ++g)
@@ -72,12 +73,18 @@ inline ObjHandle<ILibraryObject> FindLibraryObject(ILibrary& library, const std:
         ObjHandle<ILibraryGroup> group = pending.back();
         pending.pop_back();
         for (ObjHandle<ILibraryObject> o = group->GetFirstObject(); o; group->GetNextObject(o))
-            if (o->GetKey() == key)
+            if (visit(o))
                 return o;
         for (ObjHandle<ILibraryGroup> s = group->GetFirstSubgroup(); s; group->GetNextSubgroup(s))
             pending.push_back(s);
     }
     return {};
+}
+
+// The library object with `key`; empty when there is none.
+inline ObjHandle<ILibraryObject> FindLibraryObject(ILibrary& library, const std::string& key)
+{
+    return FindInLibrary(library, [&](const ObjHandle<ILibraryObject>& o) { return o->GetKey() == key; });
 }
 
 } // namespace vel::edit

@@ -154,6 +154,12 @@ public:
     virtual ILayers* GetLayers() = 0;
     // Objects' custom properties.
     virtual IProperties* GetProperties() = 0;
+    // Gives the objects another kind, keeping ids, transforms, names given
+    // by hand, layers, properties and references to them (a placement name
+    // such as "Crate 3" becomes one of the new kind). One change per object.
+    virtual void ReplaceKind(const std::vector<unsigned>& ids, const std::string& kindKey) = 0;
+    // Raised when objects change groups (their kind changed).
+    virtual unsigned long long GetGroupingRevision() = 0;
     // Raised by every change to the map and its traces, and by loading.
     virtual unsigned long long GetRevision() = 0;
     virtual std::unique_ptr<IMapSnapshot> TakeSnapshot() = 0;

@@ -37,6 +37,7 @@ inline constexpr UINT EditShowHidden = 32821;
 inline constexpr UINT EditLockSelection = 32822;
 inline constexpr UINT EditUnlockAll = 32823;
 inline constexpr UINT EditSelectSameKind = 32824;
+inline constexpr UINT EditReplaceKind = 32825;
 
 // The edit toolbar's tools, and the range the frame handles.
 inline constexpr UINT ToolNone = 32771;

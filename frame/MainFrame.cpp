@@ -376,6 +376,7 @@ void CMainFrame::CreateMenus()
     edit->addAction(Command(cmd::EditSelectAll));
     edit->addAction(Command(cmd::EditSelectNone));
     edit->addAction(Command(cmd::EditInvertSelection));
+    edit->addAction(Command(cmd::EditReplaceKind));
     // Select Same: the primary object's kind, or its value of a property
     // (one entry per property it has, built when the menu opens).
     QMenu* same = edit->addMenu(tr("Select Sa&me"));

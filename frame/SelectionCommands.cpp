@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
 #include "frame/MainFrame.h"
+#include "frame/ReplaceKindDialog.h"
 
 namespace
 {
@@ -77,6 +78,17 @@ void CMainFrame::AddSelectionCommands()
     docCommand(cmd::EditLockSelection, tr("&Lock Selection"), QKeySequence(tr("Ctrl+L")), &CMapEditorDoc::LockSelected);
     docCommand(cmd::EditUnlockAll, tr("&Unlock All"), QKeySequence(tr("Ctrl+Shift+L")), &CMapEditorDoc::UnlockAll);
     docCommand(cmd::EditSelectSameKind, tr("Same &Kind"), QKeySequence(), &CMapEditorDoc::SelectSameKind);
+    connect(AddCommand(cmd::EditReplaceKind, tr("&Replace Kind..."), QString(), {}), &QAction::triggered, this, [this] {
+        CMapEditorDoc* doc = EditableDoc();
+        if (!doc || doc->GetSelectedIds().empty())
+            return;
+        auto* dialog = new ReplaceKindDialog(*doc->GetWorld()->GetEdit()->GetLibrary(), [this](const std::string& key) {
+            if (CMapEditorDoc* doc = EditableDoc())
+                doc->ReplaceSelectedKind(key);
+        }, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
     // Enabled only with something selected, so that Delete reaches a tree
     // or a text box otherwise (and text boxes keep it while they edit).
     connect(AddCommand(cmd::EditDelete, tr("&Delete"), QString(), {QKeySequence(QKeySequence::Delete)}),
@@ -91,7 +103,7 @@ void CMainFrame::UpdateSelectionCommands()
     CMapEditorDoc* doc = EditableDoc();
     const bool selected = doc && !doc->GetSelectedIds().empty();
     for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate, cmd::EditDelete, cmd::EditSelectNone,
-                    cmd::EditHideSelection, cmd::EditLockSelection, cmd::EditSelectSameKind})
+                    cmd::EditHideSelection, cmd::EditLockSelection, cmd::EditSelectSameKind, cmd::EditReplaceKind})
         Command(id)->setEnabled(selected);
     const bool canPaste = doc && clipboard::MayHoldMap();
     Command(cmd::EditPaste)->setEnabled(canPaste);

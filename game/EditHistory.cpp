@@ -247,6 +247,7 @@ void EditHistory::Apply(const MapChange& change, bool forward)
                    [&](const LayerChanged& c) { map.SetLayer(forward ? c.after : c.before); },
                    [&](const LayerMoved& c) { map.MoveLayer(c.id, forward ? c.to : c.from); },
                    [&](const ObjectPropertiesChanged& c) { map.SetProperties(c.id, forward ? c.after : c.before); },
+                   [&](const ObjectKindChanged& c) { map.SetKind(c.id, forward ? c.after : c.before); },
                },
                change);
 }
@@ -267,6 +268,7 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
                        [&](const ObjectRenamed& c) { m_lastObjects.push_back(c.id); },
                        [&](const ObjectLayered& c) { m_lastObjects.push_back(c.id); },
                        [&](const ObjectPropertiesChanged& c) { m_lastObjects.push_back(c.id); },
+                       [&](const ObjectKindChanged& c) { m_lastObjects.push_back(c.id); },
                        [](const auto&) {},
                    },
                    change);
@@ -280,6 +282,7 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
                        [&](const ObjectMoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
                        [&](const ObjectRenamed& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
                        [&](const ObjectPropertiesChanged& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
+                       [&](const ObjectKindChanged& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
                        [&](const WayPointAdded& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
                        [&](const WayPointRemoved& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
                        [&](const WayPointChanged& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.after.number; },
@@ -301,7 +304,7 @@ std::string EditHistory::NameOf(const Step& step)
     const char* wayPointVerb = nullptr;
     const char* traceName = nullptr;
     const char* layerName = nullptr;
-    bool properties = false;
+    bool properties = false, kindChanged = false;
     for (const MapChange& change : step.changes)
     {
         std::visit(Visitor{
@@ -331,6 +334,7 @@ std::string EditHistory::NameOf(const Step& step)
                        [&](const LayerChanged&) { layerName = layerName ? layerName : "Change Layer"; },
                        [&](const LayerMoved&) { layerName = layerName ? layerName : "Move Layer"; },
                        [&](const ObjectPropertiesChanged&) { properties = true; },
+                       [&](const ObjectKindChanged&) { kindChanged = true; },
                    },
                    change);
     }
@@ -340,6 +344,8 @@ std::string EditHistory::NameOf(const Step& step)
         return traceName;
     if (layerName && !added && !removed && !renamed && !moved)
         return layerName;
+    if (kindChanged && !added && !removed && !moved)
+        return "Replace Kind";
     if (properties && !added && !removed && !renamed && !moved)
         return "Change Properties";
     if (added == 1 && !removed)

@@ -117,6 +117,11 @@ struct ObjectLayered
     std::uint32_t id = 0;
     ObjectLayerState before, after;
 };
+struct ObjectKindChanged
+{
+    std::uint32_t id = 0;
+    std::string before, after; // kind keys
+};
 struct ObjectPropertiesChanged
 {
     std::uint32_t id = 0;
@@ -180,7 +185,8 @@ struct NodeRemoved
 
 using MapChange = std::variant<ObjectAdded, ObjectRemoved, ObjectMoved, ObjectRenamed, WayPointAdded, WayPointRemoved,
                                WayPointChanged, PathAdded, PathRemoved, NodeAdded, NodeRemoved, ObjectLayered,
-                               LayerAdded, LayerRemoved, LayerChanged, LayerMoved, ObjectPropertiesChanged>;
+                               LayerAdded, LayerRemoved, LayerChanged, LayerMoved, ObjectPropertiesChanged,
+                               ObjectKindChanged>;
 
 // Where a map reports its changes.
 class MapChangeSink

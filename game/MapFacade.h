@@ -52,6 +52,12 @@ public:
     edit::ITrace* GetTrace() override { return this; }
     edit::ILayers* GetLayers() override { return &m_layers; }
     edit::IProperties* GetProperties() override { return &m_properties; }
+    void ReplaceKind(const std::vector<unsigned>& ids, const std::string& kindKey) override
+    {
+        for (unsigned id : ids)
+            Map().ReplaceKind(id, kindKey);
+    }
+    unsigned long long GetGroupingRevision() override { return Map().GroupingRevision(); }
     unsigned long long GetRevision() override { return Map().Revision(); }
     unsigned long long GetLayoutRevision() override;
     unsigned GetWayPointCount() override { return static_cast<unsigned>(Map().WayPoints().size()); }

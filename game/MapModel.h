@@ -87,6 +87,15 @@ public:
     // no map file can hold (`why` says which value).
     bool SetTransform(ObjectId id, const Transform& transform, std::string* why = nullptr);
     void SetName(ObjectId id, const std::string& name);
+    // Another kind for the object, which keeps its id, name, transform,
+    // layer, properties and the references to it; it moves to the end of
+    // its new kind's group. False for an object not in the map or an empty key.
+    bool SetKind(ObjectId id, const std::string& kindKey);
+    // SetKind, and a name the object had from placement ("Crate 3") becomes
+    // one of the new kind ("Barrel 7"); names given by hand stay.
+    bool ReplaceKind(ObjectId id, const std::string& kindKey);
+    // Raised when objects change groups (their kind changed).
+    std::uint64_t GroupingRevision() const { return m_groupingRevision; }
     std::size_t ObjectCount() const { return m_idToSlot.size(); }
     const std::string& KindKey(const MapObjectRecord& r) const { return m_kinds[r.kind]; }
     // Every kind key the map has used; records name theirs by index.
@@ -318,6 +327,7 @@ private:
     void ClearReferencesTo(ObjectId id);
     PropertyStore m_properties;
     std::uint64_t m_propertiesRevision = 0;
+    std::uint64_t m_groupingRevision = 0;
 
     std::vector<WayPointRecord> m_wayPoints;
     std::unordered_map<int, std::size_t> m_wayPointIndex; // number to place in m_wayPoints

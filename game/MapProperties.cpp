@@ -47,6 +47,50 @@ void MapModel::LoadProperties(ObjectId id, const PropertyList& list)
     ++m_propertiesRevision;
 }
 
+bool MapModel::SetKind(ObjectId id, const std::string& kindKey)
+{
+    const std::uint32_t slot = SlotOf(id);
+    if (slot == NoSlot || kindKey.empty())
+        return false;
+    const std::uint32_t kind = KindIndex(kindKey);
+    MapObjectRecord& r = m_slots[slot];
+    if (kind == r.kind)
+        return true;
+    Tell(ObjectKindChanged{id, m_kinds[r.kind], kindKey});
+    UnlinkFromGroup(slot);
+    m_grid.Remove(slot, r.worldBox);
+    r.kind = kind;
+    r.group = GroupOf(kind);
+    LinkIntoGroup(slot);
+    r.worldBox = TransformBox(LocalBounds(r), r.transform.position, r.transform.rotation, r.transform.scale);
+    m_grid.Insert(slot, r.worldBox);
+    ++m_groupingRevision;
+    RecordSlotChange(slot);
+    return true;
+}
+
+bool MapModel::ReplaceKind(ObjectId id, const std::string& kindKey)
+{
+    const MapObjectRecord* r = Find(id);
+    if (!r)
+        return false;
+    const LibraryEntry* before = Entry(*r);
+    const std::string base = before ? before->name : KindKey(*r);
+    const std::string& name = r->name;
+    const bool placementName = name.size() > base.size() + 1 && name.compare(0, base.size(), base) == 0 &&
+                               name[base.size()] == ' ' &&
+                               name.find_first_not_of("0123456789", base.size() + 1) == std::string::npos;
+    if (!SetKind(id, kindKey))
+        return false;
+    if (placementName)
+    {
+        const std::uint32_t kind = m_slots[SlotOf(id)].kind;
+        const std::string newBase = m_entries[kind] ? m_entries[kind]->name : kindKey;
+        SetName(id, newBase + " " + std::to_string(m_nameCounters[kind]++));
+    }
+    return true;
+}
+
 void MapModel::ClearReferencesTo(ObjectId id)
 {
     std::vector<std::uint32_t> referring;

@@ -70,6 +70,12 @@ void CFileView::MapDocEvent::OnLayersChanged()
         m_pView->m_model->LookChanged();
 }
 
+void CFileView::MapDocEvent::OnObjectsRegrouped()
+{
+    if (m_pView->m_pDoc)
+        m_pView->FillObjectTree();
+}
+
 void CFileView::MapDocEvent::OnMapOpened()
 {
     if (m_pView->m_pDoc)

@@ -98,6 +98,8 @@ TEST_F(EditHistoryTest, EveryKindOfChangeUndoesAndRedoesToTheSameText)
         {"Change Layer", [&] { world.Map()->SetLayerState(objects[0]->GetId(), {lights, game::ObjectHidden}); }},
         {"Change Layer", [&] { world.Map()->SetLayerState(objects[3]->GetId(), {0, game::ObjectLocked}); }},
         {"Move Layer", [&] { world.Map()->MoveLayer(lights, 1); }},
+        // Its placement name follows the new kind; undone, both come back.
+        {"Replace Kind", [&] { world.Map()->ReplaceKind(objects[0]->GetId(), "Props/Barrel"); }},
         {"Change Properties",
          [&] {
              world.Map()->SetProperties(objects[3]->GetId(), {{"team", std::int64_t{2}}, {"tint", game::ColourValue{0x336699ff}}});

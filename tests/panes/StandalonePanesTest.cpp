@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <cmath>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "app/MapEditorApp.h"
 #include "frame/CustomPropertyBar.h"
 #include "frame/PropertiesWnd.h"
+#include "frame/ReplaceKindDialog.h"
 #include "frame/PropertyGrid.h"
 #include "frame/ModelTree.h"
 #include "frame/ViewTree.h"
@@ -367,6 +369,57 @@ private slots:
         QCOMPARE(shown(QStringLiteral("crate")), (QStringList{"Crate 1", "Crate 2"}));
         QCOMPARE(shown(QStringLiteral("team=3")), QStringList{});
 
+        files.SetDocument(nullptr);
+        VerifyNoApplication();
+    }
+
+    // Replace Kind: the dialog's filter and Enter choose the kind; the
+    // objects keep ids, hand-given names, properties and references, change
+    // groups in the File View, and one undo brings everything back.
+    void replaceKindKeepsWhatTheDesignerGaveAndMovesTheRows()
+    {
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        CFileView files(editor);
+        files.SetDocument(doc);
+        const ObjHandle<IMapObject> crate = Create(editor, "Props/Crate"), named = Create(editor, "Props/Crate"),
+                                    door = Create(editor, "Props/Barrel");
+        named->SetName("Gate crate");
+        std::string why;
+        doc->SetSelection(door);
+        QVERIFY(doc->SetSelectedProperty("target", PropertyType::Object, std::to_string(crate->GetId()), why));
+        doc->SetSelectedIds({crate->GetId(), named->GetId()}, crate->GetId());
+        QVERIFY(doc->SetSelectedProperty("team", PropertyType::Int, "3", why));
+        const int steps = doc->GetUndoStack()->count();
+
+        ReplaceKindDialog dialog(*doc->GetWorld()->GetEdit()->GetLibrary(),
+                                 [&](const std::string& key) { doc->ReplaceSelectedKind(key); });
+        dialog.show();
+        QTest::keyClicks(dialog.Filter(), QStringLiteral("nature/bush"));
+        QCOMPARE(dialog.Kinds()->currentItem()->text(), QStringLiteral("Nature/Bush"));
+        QTest::keyClick(dialog.Kinds(), Qt::Key_Return);
+        QCOMPARE(crate->GetKindKey(), std::string("Nature/Bush"));
+        QCOMPARE(named->GetKindKey(), std::string("Nature/Bush"));
+        QCOMPARE(crate->GetName().rfind("Bush ", 0), 0u);
+        QCOMPARE(named->GetName(), std::string("Gate crate"));
+        QCOMPARE(doc->GetObjectProperties(named->GetId()).at(0).value, std::string("3"));
+        QCOMPARE(doc->GetObjectProperties(door->GetId()).at(0).value, std::to_string(crate->GetId()));
+        QCOMPARE(doc->GetUndoStack()->count(), steps + 1);
+        QCOMPARE(doc->GetUndoStack()->text(steps), QStringLiteral("Replace Kind"));
+        const auto rowsOf = [&](const QString& group) {
+            QAbstractItemModel* list = files.Tree()->model();
+            for (int i = 0; i < list->rowCount(); ++i)
+                if (list->index(i, 0).data().toString() == group)
+                    return list->rowCount(list->index(i, 0));
+            return 0;
+        };
+        QTRY_COMPARE(rowsOf(QStringLiteral("Nature")), 2);
+        QCOMPARE(rowsOf(QStringLiteral("Props")), 1);
+
+        doc->GetUndoStack()->undo();
+        QCOMPARE(crate->GetKindKey(), std::string("Props/Crate"));
+        QCOMPARE(crate->GetName(), std::string("Crate 1"));
+        QTRY_COMPARE(rowsOf(QStringLiteral("Props")), 3);
         files.SetDocument(nullptr);
         VerifyNoApplication();
     }
