@@ -394,18 +394,24 @@ private:
     // for strings and colours, true or false for bools, numbers for the rest).
     bool PropertyItem(PropertyType form, std::string_view text)
     {
-        const std::string where = "property \"" + m_property.name + "\": ";
+        // The messages are built only for a refusal: this runs for every
+        // property of a big map.
+        const auto refuse = [&](const std::string& reason) {
+            FailAt(m_keyAt, "property \"" + m_property.name + "\": " + reason);
+        };
         if (m_propertyTaken)
-            FailAt(m_keyAt, where + "needs just a type and a value");
+            refuse("needs just a type and a value");
         const PropertyType type = m_propertyType;
         const bool textForm = type == PropertyType::String || type == PropertyType::Colour;
         const bool fits = form == PropertyType::String ? textForm
                           : form == PropertyType::Bool ? type == PropertyType::Bool
                                                        : !textForm && type != PropertyType::Bool;
-        std::string why = "a " + std::string(TypeName(type)) + " value is expected";
-        std::optional<PropertyValue> value = fits ? ParseValue(type, text, &why) : std::nullopt;
+        if (!fits)
+            refuse("a " + std::string(TypeName(type)) + " value is expected");
+        std::string why;
+        std::optional<PropertyValue> value = ParseValue(type, text, &why);
         if (!value)
-            FailAt(m_keyAt, where + why);
+            refuse(why);
         m_property.value = std::move(*value);
         m_propertyTaken = true;
         return true;
