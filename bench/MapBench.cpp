@@ -128,6 +128,18 @@ void BM_LoadWithProperties(benchmark::State& state)
         static_cast<double>(state.range(0));
 }
 
+// Edit > Select Same > Property Value over that map: every object whose
+// "team" is 2 (a quarter of them).
+void BM_SelectSamePropertyValue(benchmark::State& state)
+{
+    const Fixture& f = PropertiesMapOf(state.range(0));
+    const Property team{"team", std::int64_t{2}};
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = f.map->IdsWithProperty(team).size();
+    state.counters["found"] = static_cast<double>(found);
+}
+
 // A map of traces only: 1,000,000 waypoints and one path of 10,000,000
 // nodes through them, loaded; measured against the load of 1,000,000
 // objects (BM_Load/1000000).
@@ -269,6 +281,7 @@ void BM_LinearScan(benchmark::State& state)
 // Load and bare parse run the same way at each size: three runs each,
 // each from the file (warm in the page cache) into fresh memory.
 BENCHMARK(BM_Load)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectSamePropertyValue)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadWithProperties)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadWithProgress)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadTraces)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -309,6 +322,9 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (const double extra = figure("BM_LoadWithProperties/1000000/iterations:3:extra_bytes_per_object"); extra > 0)
         std::printf("%-40s %10.1f  (goal <= 48) %s\n", "bytes per object for 3 properties", extra,
                     extra <= 48 ? "met" : "MISSED");
+    if (const double same = figure("BM_SelectSamePropertyValue/1000000/iterations:5"); same > 0)
+        std::printf("%-40s %10.1f  (goal <= 200) %s\n", "select same property value at 1M, ms", same * 1000,
+                    same * 1000 <= 200 ? "met" : "MISSED");
     const double telling = figure("BM_LoadWithProgress/1000000/iterations:3:telling_share");
     if (telling > 0)
         std::printf("%-40s %10.4f %%  (goal < 2 %%) %s\n", "progress's share of a 1M load", telling * 100,

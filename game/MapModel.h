@@ -196,6 +196,11 @@ public:
     bool SetProperties(ObjectId id, PropertyList list, std::string* why = nullptr);
     const PropertyStore& PropertyTable() const { return m_properties; }
     bool UsesProperties() const { return m_properties.Any(); }
+    // The objects, in creation order, that have exactly this property
+    // (name, type and value): compared in the store's packed form.
+    std::vector<ObjectId> IdsWithProperty(const Property& property) const;
+    // The ids, in creation order, of the objects in these slots.
+    std::vector<ObjectId> IdsInSlots(const std::vector<std::uint32_t>& slots) const;
     // Raised by every change to any object's properties.
     std::uint64_t PropertiesRevision() const { return m_propertiesRevision; }
     // For the file reader, which checks references once every object is

@@ -38,6 +38,33 @@ bool MapModel::SetProperties(ObjectId id, PropertyList list, std::string* why)
     return true;
 }
 
+std::vector<ObjectId> MapModel::IdsWithProperty(const Property& property) const
+{
+    PropertyStore::Packed wanted;
+    if (!m_properties.PackWithout(m_properties.FindName(property.name), property.value, wanted))
+        return {};
+    std::vector<std::uint32_t> slots;
+    m_properties.ForEachSlotWith([&](std::uint32_t s) {
+        const PropertyStore::Packed* p = m_properties.Find(s, wanted.Name());
+        if (p && *p == wanted)
+            slots.push_back(s);
+    });
+    return IdsInSlots(slots);
+}
+
+std::vector<ObjectId> MapModel::IdsInSlots(const std::vector<std::uint32_t>& slots) const
+{
+    if (slots.empty())
+        return {};
+    // One walk in creation order, the record's slot from its place.
+    std::vector<std::uint8_t> take(m_slots.size(), 0);
+    for (std::uint32_t s : slots)
+        take[s] = 1;
+    const MapObjectRecord* first = m_slots.data();
+    return IdsWhere([&](const MapObjectRecord& r) { return take[static_cast<std::size_t>(&r - first)] != 0; },
+                    slots.size());
+}
+
 void MapModel::LoadProperties(ObjectId id, const PropertyList& list)
 {
     const std::uint32_t slot = SlotOf(id);

@@ -91,34 +91,8 @@ bool PropertiesFacade::RenameProperty(const std::vector<unsigned>& ids, const st
 
 std::vector<unsigned> PropertiesFacade::GetObjectsWithProperty(const edit::PropertyInfo& value)
 {
-    const MapModel& map = Map();
-    const PropertyStore& store = map.PropertyTable();
     const std::optional<PropertyValue> parsed = ParseValue(static_cast<PropertyType>(value.type), value.value);
-    PropertyStore::Packed wanted;
-    if (!parsed || !store.PackWithout(store.FindName(value.name), *parsed, wanted))
-        return {};
-    // Compared in the store's own form: no object's list is unpacked.
-    std::vector<std::uint32_t> slots;
-    store.ForEachSlotWith([&](std::uint32_t s) {
-        const PropertyStore::Packed* p = store.Find(s, wanted.Name());
-        if (p && *p == wanted)
-            slots.push_back(s);
-    });
-    return InCreationOrder(slots);
-}
-
-std::vector<unsigned> PropertiesFacade::InCreationOrder(const std::vector<std::uint32_t>& slots) const
-{
-    if (slots.empty())
-        return {};
-    // One walk, the record's slot from its place.
-    const MapModel& map = Map();
-    std::vector<std::uint8_t> take(map.SlotCount(), 0);
-    for (std::uint32_t s : slots)
-        take[s] = 1;
-    const MapObjectRecord* first = &map.Slot(0);
-    return map.IdsWhere([&](const MapObjectRecord& r) { return take[static_cast<std::size_t>(&r - first)] != 0; },
-                        slots.size());
+    return parsed ? Map().IdsWithProperty({value.name, *parsed}) : std::vector<unsigned>();
 }
 
 std::vector<unsigned> PropertiesFacade::FindObjects(const std::string& name, const std::string* value)
@@ -140,7 +114,7 @@ std::vector<unsigned> PropertiesFacade::FindObjects(const std::string& name, con
         }
         slots.push_back(s);
     });
-    return InCreationOrder(slots);
+    return Map().IdsInSlots(slots);
 }
 
 std::vector<unsigned> PropertiesFacade::GetObjectsOfKind(const std::string& kindKey)

@@ -27,8 +27,6 @@ public:
 
 private:
     MapModel& Map() const;
-    // The ids, in creation order, of the objects in `slots`.
-    std::vector<unsigned> InCreationOrder(const std::vector<std::uint32_t>& slots) const;
 
     World& m_world;
 };
