@@ -24,6 +24,9 @@ struct PropertyInfo
     std::string name;
     PropertyType type = PropertyType::String;
     std::string value;
+    // Not set on the object: its kind's default, which follows the
+    // definition until the object is given a value of its own.
+    bool isDefault = false;
     bool operator==(const PropertyInfo&) const = default;
 };
 
@@ -33,12 +36,14 @@ struct PropertyInfo
 class IProperties
 {
 public:
-    // An object's properties by name; empty for an id not in the map.
+    // An object's properties by name: its own values and the defaults of
+    // what its kind declares; empty for an id not in the map.
     virtual std::vector<PropertyInfo> GetProperties(unsigned id) = 0;
     // Gives every object the property (added, or its value and type
     // replaced), the value read from text for its type. False, changing
-    // nothing, when the text does not fit the type or names an object the
-    // map does not hold; `why` says so.
+    // nothing, when the text does not fit the type, the type is not the one
+    // an object's kind declares for the name, or the value names an object
+    // the map does not hold; `why` says so.
     virtual bool SetProperty(const std::vector<unsigned>& ids, const std::string& name, PropertyType type,
                              const std::string& value, std::string& why) = 0;
     virtual void RemoveProperty(const std::vector<unsigned>& ids, const std::string& name) = 0;
@@ -46,7 +51,7 @@ public:
     virtual bool RenameProperty(const std::vector<unsigned>& ids, const std::string& from, const std::string& to,
                                 std::string& why) = 0;
     // The objects, in creation order, whose property `name` has the value
-    // and type of `value`.
+    // and type of `value` (their own, or their kind's default).
     virtual std::vector<unsigned> GetObjectsWithProperty(const PropertyInfo& value) = 0;
     // The objects that have a property `name` (with exactly the value text
     // `value`, when given), in creation order.

@@ -84,7 +84,7 @@ void CustomPropertyBar::Add()
     {
         for (const vel::edit::PropertyInfo& p : m_doc->GetObjectProperties(id))
         {
-            if (p.name == name)
+            if (p.name == name && !p.isDefault)
             {
                 m_refuse(tr("The selection already has a property \"%1\"").arg(ToCString(name)));
                 return;
@@ -118,5 +118,11 @@ void CustomPropertyBar::Remove()
         m_refuse(tr("Choose a custom property's row first"));
         return;
     }
+    if (p->isDefault)
+    {
+        m_refuse(tr("\"%1\" is declared by the kind: give it a value instead").arg(ToCString(p->name)));
+        return;
+    }
+    // A declared property goes back to its kind's default.
     m_doc->RemoveSelectedProperty(p->name);
 }

@@ -40,6 +40,9 @@ public:
     void EnableSpinControl(bool enable, int minimum, int maximum);
     void Enable(bool enable) { m_enabled = enable; }
     void Expand(bool expand) { m_expanded = expand; }
+    // A value taken from elsewhere (a default): shown greyed, still editable.
+    void SetInherited(bool inherited) { m_inherited = inherited; }
+    bool IsInherited() const { return m_inherited; }
     // File: the open dialog's filter and default extension.
     void SetFileFilter(const QString& filter, const QString& defaultExtension);
     // Colour: the colour "Default" gives.
@@ -87,6 +90,7 @@ private:
     int m_maximum = 0;
     bool m_enabled = true;
     bool m_expanded = true;
+    bool m_inherited = false;
     QString m_filter;
     QString m_defaultExtension;
     QColor m_defaultColour;

@@ -328,6 +328,8 @@ void CPropertyGrid::RefreshItem(const GridProperty* property)
     font.setBold((property->IsGroup() && !property->Parent()) || (m_markModified && property->IsModified()));
     item->setFont(0, font);
     item->setFont(1, font);
+    const QPalette::ColorGroup group = property->IsInherited() ? QPalette::Disabled : QPalette::Active;
+    item->setForeground(1, palette().color(group, QPalette::Text));
     if (property->IsGroup() && !property->Parent())
     {
         item->setBackground(0, palette().color(QPalette::Button));

@@ -185,7 +185,11 @@ void SelectionGrid::FillCustom(CMapEditorDoc* doc)
     const std::vector<unsigned>& ids = doc->GetSelectedIds();
     // Beyond a few thousand objects the values are not compared (as above).
     constexpr std::size_t MostCompared = 2000;
-    std::map<std::string, std::pair<vel::edit::PropertyInfo, bool>> byName; // the first value, and whether all share it
+    // The first value, and whether all share it (their own or the default).
+    std::map<std::string, std::pair<vel::edit::PropertyInfo, bool>> byName;
+    const auto same = [](const vel::edit::PropertyInfo& a, const vel::edit::PropertyInfo& b) {
+        return a.type == b.type && a.value == b.value;
+    };
     std::size_t k = 0;
     for (; k < ids.size() && k < MostCompared; ++k)
     {
@@ -193,8 +197,10 @@ void SelectionGrid::FillCustom(CMapEditorDoc* doc)
         for (const vel::edit::PropertyInfo& p : list)
         {
             const auto [at, added] = byName.try_emplace(p.name, p, k == 0);
-            if (!added && !(at->second.first == p))
+            if (!added && !same(at->second.first, p))
                 at->second.second = false;
+            if (!added && !p.isDefault)
+                at->second.first.isDefault = false; // greyed only when no object has its own
         }
         // A name this object lacks is not shared.
         for (auto& [name, entry] : byName)
@@ -216,8 +222,10 @@ void SelectionGrid::FillCustom(CMapEditorDoc* doc)
         GridProperty* row = m_category->AddSubItem(GridProperty::Make(
             kind, ToCString(name), shared && comparable ? CustomValue(doc, p) : QVariant(kind == GridProperty::Kind::Text ? QString() : QVariant()),
             TypeLabel(p.type) + QStringLiteral(". ") +
-                (ids.size() > 1 ? QObject::tr("Shown when every selected object has the same; typed, given to all.")
-                                : QObject::tr("A custom property: the game reads it from the map."))));
+                (p.isDefault ? QObject::tr("The kind's default (greyed); a typed value becomes the object's own.")
+                 : ids.size() > 1 ? QObject::tr("Shown when every selected object has the same; typed, given to all.")
+                                  : QObject::tr("A custom property: the game reads it from the map."))));
+        row->SetInherited(p.isDefault);
         m_custom[row] = p;
     }
     m_grid.AddProperty(std::move(category));

@@ -5,8 +5,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "foundation/Error.h"
 #include "foundation/Log.h"
 #include "game/LibraryData.h"
 #include "game/Utf8.h"
@@ -275,6 +277,20 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName, const 
     std::error_code error;
     if (!fs::is_directory(folder, error) || !visited.Enter(folder))
         return 0;
+    // The kinds' declared properties, beside the models.
+    if (const fs::path definitions = folder / KindDefinitionsFileName; fs::is_regular_file(definitions, error))
+    {
+        try
+        {
+            std::ifstream in(definitions, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            library.AddDefinitions(ReadKindDefinitions(text, definitions.string()));
+        }
+        catch (const zep::Error& e)
+        {
+            LogLine(std::string("Kind properties not read: ") + e.what());
+        }
+    }
     int added = 0;
     // Model files directly in the folder form a group named after it.
     bool hasLooseFiles = false;

@@ -64,4 +64,14 @@ bool LibraryData::ReplaceBuiltin(const LibraryEntry& entry)
     return true;
 }
 
+void LibraryData::AddDefinitions(const KindDefinitions& definitions)
+{
+    for (const auto& [kind, list] : definitions)
+    {
+        PropertyList& into = m_definitions[kind];
+        for (const Property& p : list)
+            PutProperty(into, p);
+    }
+}
+
 } // namespace vel::game

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/Geometry.h"
+#include "game/KindDefinitions.h"
 
 namespace vel::game
 {
@@ -43,6 +44,16 @@ public:
     int FindIndex(const std::string& key) const;
     // The top-level group whose name starts `key` ("Props/..."), or -1.
     int GroupOfKey(const std::string& key) const;
+    // The properties each kind declares, with their defaults (from the
+    // library folders' definition files; a later folder's declaration of a
+    // property replaces an earlier one).
+    const KindDefinitions& Definitions() const { return m_definitions; }
+    const PropertyList* Defaults(const std::string& kindKey) const
+    {
+        const auto it = m_definitions.find(kindKey);
+        return it == m_definitions.end() ? nullptr : &it->second;
+    }
+    void AddDefinitions(const KindDefinitions& definitions);
 
     // Building.
     LibraryGroupData& AddGroup(const std::string& name);
@@ -57,6 +68,7 @@ private:
     std::vector<std::unique_ptr<LibraryGroupData>> m_groups;
     std::vector<LibraryEntry> m_entries;
     std::unordered_map<std::string, int> m_byKey;
+    KindDefinitions m_definitions;
 };
 
 // The objects that are always there: procedural meshes in Buildings,

@@ -40,15 +40,33 @@ bool MapModel::SetProperties(ObjectId id, PropertyList list, std::string* why)
 
 std::vector<ObjectId> MapModel::IdsWithProperty(const Property& property) const
 {
-    PropertyStore::Packed wanted;
-    if (!m_properties.PackWithout(m_properties.FindName(property.name), property.value, wanted))
-        return {};
     std::vector<std::uint32_t> slots;
-    m_properties.ForEachSlotWith([&](std::uint32_t s) {
-        const PropertyStore::Packed* p = m_properties.Find(s, wanted.Name());
-        if (p && *p == wanted)
-            slots.push_back(s);
-    });
+    const std::uint32_t name = m_properties.FindName(property.name);
+    PropertyStore::Packed wanted;
+    if (m_properties.PackWithout(name, property.value, wanted))
+    {
+        m_properties.ForEachSlotWith([&](std::uint32_t s) {
+            const PropertyStore::Packed* p = m_properties.Find(s, name);
+            if (p && *p == wanted)
+                slots.push_back(s);
+        });
+    }
+    // Objects without a value of their own have their kind's default.
+    std::vector<std::uint8_t> byDefault(m_kinds.size(), 0);
+    bool anyDefault = false;
+    for (std::size_t k = 0; k < m_kinds.size(); ++k)
+    {
+        const PropertyList* defaults = m_library->Defaults(m_kinds[k]);
+        const Property* d = defaults ? FindProperty(*defaults, property.name) : nullptr;
+        if (d && *d == property)
+            byDefault[k] = 1, anyDefault = true;
+    }
+    if (anyDefault)
+    {
+        for (std::uint32_t s = m_firstAll; s != NoSlot; s = m_slots[s].nextAll)
+            if (byDefault[m_slots[s].kind] && (name == PropertyStore::NoIndex || !m_properties.Find(s, name)))
+                slots.push_back(s);
+    }
     return IdsInSlots(slots);
 }
 

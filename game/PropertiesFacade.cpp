@@ -13,8 +13,26 @@ MapModel& PropertiesFacade::Map() const
 std::vector<edit::PropertyInfo> PropertiesFacade::GetProperties(unsigned id)
 {
     std::vector<edit::PropertyInfo> out;
-    for (const Property& p : Map().Properties(id))
-        out.push_back({p.name, static_cast<edit::PropertyType>(p.Type()), ValueText(p.value)});
+    const MapObjectRecord* r = Map().Find(id);
+    if (!r)
+        return out;
+    const PropertyList own = Map().Properties(id);
+    const PropertyList* defaults = Map().Library().Defaults(Map().KindKey(*r));
+    // Both lists are in name order: merged, an object's own value first.
+    std::size_t d = 0;
+    const auto add = [&](const Property& p, bool isDefault) {
+        out.push_back({p.name, static_cast<edit::PropertyType>(p.Type()), ValueText(p.value), isDefault});
+    };
+    for (const Property& p : own)
+    {
+        for (; defaults && d < defaults->size() && (*defaults)[d].name < p.name; ++d)
+            add((*defaults)[d], true);
+        if (defaults && d < defaults->size() && (*defaults)[d].name == p.name)
+            ++d;
+        add(p, false);
+    }
+    for (; defaults && d < defaults->size(); ++d)
+        add((*defaults)[d], true);
     return out;
 }
 
@@ -36,6 +54,15 @@ bool PropertiesFacade::SetProperty(const std::vector<unsigned>& ids, const std::
     {
         why = "There is no object " + std::to_string(ref->id);
         return false;
+    }
+    for (unsigned id : ids)
+    {
+        const MapObjectRecord* r = Map().Find(id);
+        if (!r)
+            continue;
+        why = DefinitionMismatch(Map().Library().Definitions(), Map().KindKey(*r), {name, *parsed});
+        if (!why.empty())
+            return false;
     }
     for (unsigned id : ids)
     {

@@ -14,6 +14,7 @@
 #include <QUndoStack>
 
 #include "app/MapEditorApp.h"
+#include "app/QtStrings.h"
 #include "frame/CustomPropertyBar.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/ReplaceKindDialog.h"
@@ -209,6 +210,20 @@ private slots:
         doc->SetSelection(a);
         doc->SelectSameKind();
         QCOMPARE(doc->GetSelectedIds(), (std::vector<unsigned>{a->GetId(), b->GetId()}));
+
+        // What the kind declares shows greyed at its default until typed.
+        QTemporaryDir folder;
+        QFile definitions(folder.filePath(QStringLiteral("properties.json")));
+        QVERIFY(definitions.open(QIODevice::WriteOnly));
+        definitions.write("{\"format\": \"velProperties\", \"kinds\": {\"Props/Crate\": {\"health\": [\"int\", 100]}}}");
+        definitions.close();
+        doc->GetWorld()->GetEdit()->SetLibraryFolders({ToStdString(folder.path())});
+        doc->SetSelection(b);
+        QTRY_COMPARE(Shown(pane, "health"), QStringLiteral("100"));
+        QVERIFY(pane.PropertyList()->FindProperty("health")->IsInherited());
+        pane.PropertyList()->SetPropertyValue(pane.PropertyList()->FindProperty("health"), QStringLiteral("40"));
+        QTRY_COMPARE(Shown(pane, "health"), QStringLiteral("40"));
+        QVERIFY(!pane.PropertyList()->FindProperty("health")->IsInherited());
         pane.SetDocument(nullptr);
         VerifyNoApplication();
     }
