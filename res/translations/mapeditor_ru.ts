@@ -477,6 +477,10 @@
         <source>Same &amp;Kind</source>
         <translation>Того же &amp;типа</translation>
     </message>
+    <message>
+        <source>&amp;Replace Kind...</source>
+        <translation>&amp;Заменить тип...</translation>
+    </message>
 </context>
 <context>
     <name>CMapObjectListModel</name>
@@ -808,6 +812,10 @@
     <message>
         <source>Choose a custom property&apos;s row first</source>
         <translation>Сначала выберите строку свойства</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is declared by the kind: give it a value instead</source>
+        <translation>«%1» задано типом: дайте ему значение</translation>
     </message>
 </context>
 <context>
@@ -1411,6 +1419,25 @@ Replace it anyway?</source>
     <message>
         <source>A custom property: the game reads it from the map.</source>
         <translation>Своё свойство: игра читает его из карты.</translation>
+    </message>
+    <message>
+        <source>Replace Kind</source>
+        <translation>Заменить тип</translation>
+    </message>
+    <message>
+        <source>The kind&apos;s default (greyed); a typed value becomes the object&apos;s own.</source>
+        <translation>Значение типа по умолчанию (серое); введённое станет собственным значением объекта.</translation>
+    </message>
+</context>
+<context>
+    <name>ReplaceKindDialog</name>
+    <message>
+        <source>Replace Kind</source>
+        <translation>Заменить тип</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фильтр</translation>
     </message>
 </context>
 </TS>
