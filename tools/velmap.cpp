@@ -2,12 +2,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "foundation/Log.h"
 #include "game/MapDiff.h"
+#include "game/KindDefinitions.h"
 #include "game/MapFile.h"
 #include "game/MapMerge.h"
 #include "game/MapGenerator.h"
@@ -22,7 +24,7 @@ namespace
 
 const char* const Usage =
     "usage: velmap info FILE [--json]\n"
-    "       velmap validate FILE...\n"
+    "       velmap validate [--definitions properties.json]... FILE...\n"
     "       velmap generate --objects N [--waypoints N] [--seed S] OUT\n"
     "       velmap render FILE -o OUT.png [--size WxH] [--camera 0|3|4]\n"
     "       velmap format IN [-o OUT] [--force]\n"
@@ -166,8 +168,36 @@ int Info(const std::vector<std::string>& args)
     return 0;
 }
 
-int Validate(const std::vector<std::string>& files)
+int Validate(const std::vector<std::string>& args)
 {
+    // Kinds' declared properties, when given: each object's own values must
+    // have the declared types.
+    KindDefinitions definitions;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        if (args[i] != "--definitions")
+        {
+            files.push_back(args[i]);
+            continue;
+        }
+        if (++i == args.size())
+            return BadArguments("--definitions needs a file");
+        std::ifstream in(args[i], std::ios::binary);
+        if (!in)
+            return BadArguments("cannot read " + args[i]);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        try
+        {
+            for (auto& [kind, list] : ReadKindDefinitions(text, args[i]))
+                definitions[kind] = std::move(list);
+        }
+        catch (const std::exception& e)
+        {
+            std::cout << e.what() << "\n";
+            return 1;
+        }
+    }
     if (files.empty())
         return BadArguments("validate needs at least one file");
     const auto library = BuiltinLibrary();
@@ -176,7 +206,19 @@ int Validate(const std::vector<std::string>& files)
     {
         try
         {
-            LoadMapFile(file, library);
+            const std::unique_ptr<MapModel> map = LoadMapFile(file, library);
+            map->PropertyTable().ForEachSlotWith([&](std::uint32_t s) {
+                const MapObjectRecord& r = map->Slot(s);
+                for (const Property& p : map->PropertiesAt(s))
+                {
+                    const std::string why = DefinitionMismatch(definitions, map->KindKey(r), p);
+                    if (!why.empty())
+                    {
+                        std::cout << file << ": object " << r.id << ": " << why << ", not " << TypeName(p.Type()) << "\n";
+                        status = 1;
+                    }
+                }
+            });
         }
         catch (const MapFileError& e)
         {

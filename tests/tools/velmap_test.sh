@@ -81,6 +81,11 @@ MAP
 expect 0 "info on a map with properties" "$velmap" info "$work/props.velMap"
 contains "$work/out" '2 property names' "info counts property names"
 contains "$work/out" '"team": 2 objects' "info counts objects per property name"
+echo '{"format": "velProperties", "kinds": {"Props/Crate": {"team": ["string", "red"]}}}' > "$work/defs.json"
+expect 1 "validate against definitions" "$velmap" validate --definitions "$work/defs.json" "$work/props.velMap"
+contains "$work/out" 'object 1: "team" is declared string for Props/Crate, not int' "validate names the object and the declared type"
+echo '{"format": "velProperties", "kinds": {"Props/Crate": {"team": ["int", 0]}}}' > "$work/defs.json"
+expect 0 "validate against fitting definitions" "$velmap" validate --definitions "$work/defs.json" "$work/props.velMap"
 expect 1 "info on a bad map" "$velmap" info "$work/bad.velMap"
 expect 1 "generate into a missing folder" "$velmap" generate --objects 1 "$work/no/such/x.velMap"
 
