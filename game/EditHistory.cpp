@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "foundation/Overloaded.h"
+
 namespace vel::game
 {
-
-namespace
-{
-
-template <class... Ts>
-struct Visitor : Ts...
-{
-    using Ts::operator()...;
-};
-template <class... Ts>
-Visitor(Ts...) -> Visitor<Ts...>;
-
-} // namespace
 
 EditHistory::~EditHistory()
 {
@@ -208,7 +197,7 @@ bool EditHistory::Redo()
 void EditHistory::Apply(const MapChange& change, bool forward)
 {
     MapModel& map = *m_map;
-    std::visit(Visitor{
+    std::visit(zep::Overloaded{
                    [&](const ObjectAdded& c) {
                        forward ? map.RestoreObject(c.object) : map.DeleteObject(c.object.id);
                    },
@@ -261,7 +250,7 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
     m_lastObjects.clear();
     for (const MapChange& change : step.changes)
     {
-        std::visit(Visitor{
+        std::visit(zep::Overloaded{
                        [&](const ObjectAdded& c) { m_lastObjects.push_back(c.object.id); },
                        [&](const ObjectRemoved& c) { m_lastObjects.push_back(c.object.id); },
                        [&](const ObjectMoved& c) { m_lastObjects.push_back(c.id); },
@@ -276,7 +265,7 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
             (forward ? m_lastAdded : m_lastRemoved).push_back(a->object.id);
         else if (const auto* r = std::get_if<ObjectRemoved>(&change))
             (forward ? m_lastRemoved : m_lastAdded).push_back(r->object.id);
-        std::visit(Visitor{
+        std::visit(zep::Overloaded{
                        [&](const ObjectAdded& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },
                        [&](const ObjectRemoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.object.id; },
                        [&](const ObjectMoved& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
@@ -307,7 +296,7 @@ std::string EditHistory::NameOf(const Step& step)
     bool properties = false, kindChanged = false;
     for (const MapChange& change : step.changes)
     {
-        std::visit(Visitor{
+        std::visit(zep::Overloaded{
                        [&](const ObjectAdded& c) { ++added, object = object ? object : &c.object; },
                        [&](const ObjectRemoved& c) { ++removed, object = object ? object : &c.object; },
                        [&](const ObjectMoved& c) { ++moved, firstMove = firstMove ? firstMove : &c; },

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/Overloaded.h"
 #include "game/MapNumbers.h"
 
 namespace vel::game
@@ -13,12 +14,6 @@ namespace
 {
 
 constexpr const char* TypeNames[PropertyTypeCount] = {"string", "int", "float", "bool", "colour", "object"};
-
-template <class... F>
-struct Overloaded : F...
-{
-    using F::operator()...;
-};
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -67,7 +62,7 @@ PropertyValue DefaultValue(PropertyType type)
 
 std::string ValueText(const PropertyValue& value)
 {
-    return std::visit(Overloaded{
+    return std::visit(zep::Overloaded{
                           [](const std::string& s) { return s; },
                           [](std::int64_t i) { return std::to_string(i); },
                           [](double d) { return reading::ShortestText(d); },
