@@ -250,6 +250,13 @@ GridProperty* CPropertyGrid::AddProperty(std::unique_ptr<GridProperty> property)
     return m_properties.back().get();
 }
 
+void CPropertyGrid::AddProperties(std::vector<std::unique_ptr<GridProperty>> properties)
+{
+    for (auto& p : properties)
+        m_properties.push_back(std::move(p));
+    Rebuild();
+}
+
 void CPropertyGrid::EnableHeaderCtrl(bool enable, const QString& name, const QString& value)
 {
     m_tree->setHeaderLabels({name, value});

@@ -25,6 +25,8 @@ public:
 
     // Adds a top-level group (or property) with everything in it.
     GridProperty* AddProperty(std::unique_ptr<GridProperty> property);
+    // Several at once: the tree is built once.
+    void AddProperties(std::vector<std::unique_ptr<GridProperty>> properties);
 
     void EnableHeaderCtrl(bool enable, const QString& name = tr("Property"), const QString& value = tr("Value"));
     void EnableDescriptionArea(bool enable);

@@ -180,7 +180,7 @@ const vel::edit::PropertyInfo* SelectionGrid::CustomOf(const GridProperty* row) 
     return it == m_custom.end() ? nullptr : &it->second;
 }
 
-void SelectionGrid::FillCustom(CMapEditorDoc* doc)
+std::unique_ptr<GridProperty> SelectionGrid::FillCustom(CMapEditorDoc* doc)
 {
     const std::vector<unsigned>& ids = doc->GetSelectedIds();
     // Beyond a few thousand objects the values are not compared (as above).
@@ -228,8 +228,8 @@ void SelectionGrid::FillCustom(CMapEditorDoc* doc)
         row->SetInherited(p.isDefault);
         m_custom[row] = p;
     }
-    m_grid.AddProperty(std::move(category));
     m_category = nullptr;
+    return category;
 }
 
 void SelectionGrid::Fill(CMapEditorDoc* doc)
@@ -332,10 +332,12 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         Row(QObject::tr("Waypoints"), QString::number(wayPoints), false);
         Row(QObject::tr("Paths"), QString::number(paths), false);
     }
-    m_grid.AddProperty(std::move(category));
     m_category = nullptr;
+    std::vector<std::unique_ptr<GridProperty>> groups;
+    groups.push_back(std::move(category));
     if (!doc->GetSelectedIds().empty())
-        FillCustom(doc);
+        groups.push_back(FillCustom(doc));
+    m_grid.AddProperties(std::move(groups));
     Refresh(doc);
 }
 

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ private:
     void Show(Field field, const QVariant& value);
     // The "Custom" group: the selected objects' properties by name, each
     // with the value they share (blank when they differ).
-    void FillCustom(CMapEditorDoc* doc);
+    std::unique_ptr<GridProperty> FillCustom(CMapEditorDoc* doc);
 
     CPropertyGrid& m_grid;
     std::function<void(const QString&)> m_refuse;

@@ -31,50 +31,49 @@ std::uint32_t PropertyStore::Intern(std::vector<std::string>& table,
     return at->second;
 }
 
-PropertyStore::Packed PropertyStore::Pack(const Property& property)
+PropertyStore::Packed PropertyStore::PackValue(std::uint32_t name, const PropertyValue& value, std::uint32_t stringIndex)
 {
     Packed packed;
-    packed.nameType = Intern(m_names, m_nameIndex, property.name) << 8 | static_cast<std::uint32_t>(property.Type());
-    switch (property.Type())
+    packed.nameType = name << 8 | static_cast<std::uint32_t>(TypeOf(value));
+    switch (TypeOf(value))
     {
-    case PropertyType::String:
-        packed.lo = Intern(m_strings, m_stringIndex, std::get<std::string>(property.value));
-        break;
-    case PropertyType::Int:
-        Split(static_cast<std::uint64_t>(std::get<std::int64_t>(property.value)), packed.lo, packed.hi);
-        break;
+    case PropertyType::String: packed.lo = stringIndex; break;
+    case PropertyType::Int: Split(static_cast<std::uint64_t>(std::get<std::int64_t>(value)), packed.lo, packed.hi); break;
     case PropertyType::Float:
     {
         std::uint64_t bits = 0;
-        const double d = std::get<double>(property.value);
+        const double d = std::get<double>(value);
         std::memcpy(&bits, &d, sizeof bits);
         Split(bits, packed.lo, packed.hi);
         break;
     }
-    case PropertyType::Bool: packed.lo = std::get<bool>(property.value) ? 1 : 0; break;
-    case PropertyType::Colour: packed.lo = std::get<ColourValue>(property.value).rgba; break;
-    case PropertyType::Object: packed.lo = std::get<ObjectRef>(property.value).id; break;
+    case PropertyType::Bool: packed.lo = std::get<bool>(value) ? 1 : 0; break;
+    case PropertyType::Colour: packed.lo = std::get<ColourValue>(value).rgba; break;
+    case PropertyType::Object: packed.lo = std::get<ObjectRef>(value).id; break;
     }
     return packed;
+}
+
+PropertyStore::Packed PropertyStore::Pack(const Property& property)
+{
+    const std::uint32_t name = Intern(m_names, m_nameIndex, property.name);
+    const auto* text = std::get_if<std::string>(&property.value);
+    return PackValue(name, property.value, text ? Intern(m_strings, m_stringIndex, *text) : 0);
 }
 
 bool PropertyStore::PackWithout(std::uint32_t name, const PropertyValue& value, Packed& packed) const
 {
     if (name == NoIndex)
         return false;
-    if (TypeOf(value) == PropertyType::String)
+    std::uint32_t stringIndex = 0;
+    if (const auto* text = std::get_if<std::string>(&value))
     {
-        const auto at = m_stringIndex.find(std::get<std::string>(value));
+        const auto at = m_stringIndex.find(*text);
         if (at == m_stringIndex.end())
             return false;
-        packed = {name << 8 | static_cast<std::uint32_t>(PropertyType::String), at->second, 0};
-        return true;
+        stringIndex = at->second;
     }
-    // Every other type packs without a table: pack a copy under a dummy
-    // store's first name and put the real name in.
-    PropertyStore scratch;
-    packed = scratch.Pack({"n", value});
-    packed.nameType = name << 8 | (packed.nameType & 0xFF);
+    packed = PackValue(name, value, stringIndex);
     return true;
 }
 

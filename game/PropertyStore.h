@@ -72,6 +72,7 @@ private:
     std::uint32_t Intern(std::vector<std::string>& table, std::unordered_map<std::string, std::uint32_t>& index,
                          const std::string& text);
     Packed Pack(const Property& property);
+    static Packed PackValue(std::uint32_t name, const PropertyValue& value, std::uint32_t stringIndex);
     Property Unpack(const Packed& packed) const;
     void CountReferences(const Run& run, int sign);
     void Compact();
