@@ -17,12 +17,44 @@ namespace
 {
 
 const char* const FoldersKey = "Library/folders";
+const char* const KindDefinitionsKey = "Library/kindProperties";
 
 } // namespace
 
 QStringList LibraryFolders::Folders() const
 {
     return QSettings().value(FoldersKey).toStringList();
+}
+
+QString LibraryFolders::KindDefinitionsFile() const
+{
+    return QSettings().value(KindDefinitionsKey).toString();
+}
+
+void LibraryFolders::ApplyKindDefinitions(vel::game::IWorld* world) const
+{
+    const QString file = KindDefinitionsFile();
+    if (!world || file.isEmpty())
+        return;
+    if (const std::string why = world->GetEdit()->SetKindDefinitionsFile(ToStdString(file)); !why.empty())
+        CMapEditorApp::LogLine(QStringLiteral("Warning: the built-in kinds' properties were not read: %1")
+                                   .arg(ToCString(why)));
+}
+
+bool LibraryFolders::SetKindDefinitionsFile(vel::game::IWorld* world, const QString& path, QString& why)
+{
+    const QString file = path.trimmed();
+    if (world)
+    {
+        if (const std::string refused = world->GetEdit()->SetKindDefinitionsFile(ToStdString(file)); !refused.empty())
+        {
+            why = ToCString(refused);
+            return false;
+        }
+    }
+    QSettings().setValue(KindDefinitionsKey, file);
+    emit LibraryChanged();
+    return true;
 }
 
 void LibraryFolders::Store(const QStringList& folders)

@@ -31,6 +31,15 @@ public:
     bool AddFolder(const QString& path);
     // Back to the built-in library alone.
     void ClearFolders();
+    // The definitions file of the built-in kinds' properties, kept in the
+    // settings (empty: none).
+    QString KindDefinitionsFile() const;
+    // Gives the world the kept file (a file that cannot be read is named
+    // in the log, and the kinds declare nothing of their own).
+    void ApplyKindDefinitions(vel::game::IWorld* world) const;
+    // Gives the world another file and keeps it; a file refused leaves
+    // everything as it was and says why in `why`.
+    bool SetKindDefinitionsFile(vel::game::IWorld* world, const QString& path, QString& why);
     ~LibraryFolders() override;
     // Reads the kept folders, and `added` (kept from now on, those that
     // exist), on a worker thread while the editor goes on with the built-in

@@ -32,6 +32,8 @@ public:
     // Objects moved between groups (their kind changed): lists by group
     // are built again.
     virtual void OnObjectsRegrouped() {}
+    // Picking an object reference began or ended (IsPickingTarget).
+    virtual void OnTargetPickChanged() {}
     virtual void OnMapOpened() {}
     // The selections are already empty.
     virtual void OnMapClosing() {}

@@ -3,6 +3,8 @@
 #include "app/MapEditorDoc.h"
 
 #include <QObject>
+#include <algorithm>
+#include <utility>
 
 #include "app/DocEngine.h"
 #include "app/QtStrings.h"
@@ -92,4 +94,36 @@ void CMapEditorDoc::ReplaceSelectedKind(const std::string& kindKey)
         return;
     const StepScope step(this, ToStdString(QObject::tr("Replace Kind")));
     Map()->ReplaceKind(m_selectedIds, kindKey);
+}
+
+void CMapEditorDoc::BeginTargetPick(const std::string& name)
+{
+    if (!m_world || m_selectedIds.empty() || name.empty() || m_pickingFor == name)
+        return;
+    m_pickingFor = name;
+    m_pickRefusal.clear();
+    ForEachObserver([](MapDocObserver* o) { o->OnTargetPickChanged(); });
+}
+
+void CMapEditorDoc::EndTargetPick()
+{
+    if (m_pickingFor.empty())
+        return;
+    m_pickingFor.clear();
+    m_pickRefusal.clear();
+    ForEachObserver([](MapDocObserver* o) { o->OnTargetPickChanged(); });
+}
+
+bool CMapEditorDoc::TakeTarget(unsigned id)
+{
+    if (m_pickingFor.empty())
+        return false;
+    const std::string name = std::exchange(m_pickingFor, std::string());
+    std::string why;
+    const bool taken = std::binary_search(m_selectedIds.begin(), m_selectedIds.end(), id)
+                           ? (why = ToStdString(QObject::tr("An object cannot refer to itself")), false)
+                           : SetSelectedProperty(name, PropertyType::Object, std::to_string(id), why);
+    m_pickRefusal = taken ? std::string() : why;
+    ForEachObserver([](MapDocObserver* o) { o->OnTargetPickChanged(); });
+    return taken;
 }

@@ -270,4 +270,5 @@ void CMapEditorDoc::ClearSelection()
     m_traceSelection = ObjHandle<vel::edit::ITraceItem>();
     if (m_world)
         Manipulator()->Attach(ObjHandle<vel::edit::IControl>());
+    EndTargetPick(); // it was for the objects selected until now
 }

@@ -439,7 +439,10 @@ void CMapEditorApp::CreateWorldForView(QWidget* view)
     // The folders' models are read on a worker while the window comes up;
     // the built-in library serves until they are in.
     if (m_pLibraryFolders)
+    {
+        m_pLibraryFolders->ApplyKindDefinitions(m_pWorld);
         m_pLibraryFolders->ReadInBackground(m_pWorld, m_startFolders);
+    }
     if (m_pIdle)
         m_pIdle->Wake();
 }

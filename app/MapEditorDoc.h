@@ -199,6 +199,18 @@ public:
     bool SelectSamePropertyValue(const std::string& name);
     // Edit > Replace Kind: one step for every selected object.
     void ReplaceSelectedKind(const std::string& kindKey);
+    // Picking an object reference: while it lasts, the next object clicked
+    // in the 3D view or chosen in the File View becomes the value of the
+    // selected objects' property `name` (one step) instead of being
+    // selected. Taking a target, Escape, or any change of the selection
+    // ends it (OnTargetPickChanged); a target refused (the selection
+    // itself) leaves the reason in TargetPickRefusal.
+    void BeginTargetPick(const std::string& name);
+    void EndTargetPick();
+    bool IsPickingTarget() const { return !m_pickingFor.empty(); }
+    const std::string& TargetPickProperty() const { return m_pickingFor; }
+    bool TakeTarget(unsigned id);
+    const std::string& TargetPickRefusal() const { return m_pickRefusal; }
     // H, Shift+H, Alt+H; Lock Selection, Unlock All.
     void HideSelected();
     void HideUnselected();
@@ -250,10 +262,6 @@ private:
     }
 
     zep::Container<MapDocObserver*> m_observers{zep::InsertUnique};
-    // Attaches the manipulator to the set (or its one object) and tells
-    // the observers.
-    void ApplySelectedSet(bool setChanged);
-
     ObjHandle<vel::edit::IMapObject> m_selection;
     std::vector<unsigned> m_selectedIds;
     // While a Shift+drag copies a set: the copies made so far, and the set
@@ -267,6 +275,8 @@ private:
     vel::game::IWorld* m_world = nullptr;
     // What the observers were last told of (AnnounceChanges).
     unsigned long long m_announcedRevision = 0, m_announcedLayout = 0, m_announcedLayers = 0, m_announcedGrouping = 0;
+    std::string m_pickingFor; // the property a target is picked for
+    std::string m_pickRefusal;
     unsigned m_isolated = 0;                        // the isolated layer, or 0
     std::map<unsigned, bool> m_beforeIsolation;      // each layer's hide before it
     std::size_t m_announcedTraceFocus = 0; // the edited path and node

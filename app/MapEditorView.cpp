@@ -209,6 +209,18 @@ void CMapEditorView::DispatchMouseButton(int button, int up, const CPoint& point
         EndBand(point);
         return;
     }
+    if (button == 0 && m_pDocument->IsPickingTarget())
+    {
+        // The click names an object reference's target; nothing else.
+        if (!up)
+        {
+            if (const ObjHandle<vel::edit::IMapObject> target = m_pDocument->PickMapObject(point))
+                m_pDocument->TakeTarget(target->GetId());
+            else
+                m_pDocument->EndTargetPick();
+        }
+        return;
+    }
     if (theApp.m_pWorld->GetView()->MouseButton(button, up, &point, shift, ctrl))
         return;
     MapViewHost* host = Host();
@@ -296,7 +308,9 @@ void CMapEditorView::DispatchKey(UINT virtualKey, int up)
         return;
     if (up == 0 && virtualKey == VK_DELETE && m_pDocument)
         m_pDocument->DeleteSelected();
-    if (up == 0 && virtualKey == VK_ESCAPE && m_pDocument)
+    if (up == 0 && virtualKey == VK_ESCAPE && m_pDocument && m_pDocument->IsPickingTarget())
+        m_pDocument->EndTargetPick();
+    else if (up == 0 && virtualKey == VK_ESCAPE && m_pDocument)
     {
         // Outside a drag (the engine took that one): the band goes, or the
         // selection.

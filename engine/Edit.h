@@ -41,6 +41,11 @@ public:
     // the library is put in use and the open map bound to it. Returns the
     // number of objects read from the folders.
     virtual int UseLibrary(std::unique_ptr<ILibraryRead> read) = 0;
+    // The definitions file of the built-in kinds' properties (empty: none),
+    // declared under what the library folders' files declare. Returns why
+    // the file was refused ("FILE: REASON"; the definitions stay as they
+    // were), else empty. Kept for every library read later.
+    virtual std::string SetKindDefinitionsFile(const std::string& path) = 0;
     // Where imported model files are kept as meshes, so that library
     // folders open again without importing each file anew (empty: nowhere).
     virtual void SetMeshCacheFolder(const std::string& folder) = 0;

@@ -32,9 +32,10 @@ const char* StartValue(PropertyType type)
 } // namespace
 
 CustomPropertyBar::CustomPropertyBar(std::function<const vel::edit::PropertyInfo*()> current,
-                                     std::function<void(const QString&)> refuse, QWidget* parent)
-    : QWidget(parent), m_current(std::move(current)), m_refuse(std::move(refuse)), m_name(new QLineEdit(this)),
-      m_type(new QComboBox(this))
+                                     std::function<void(const QString&)> refuse,
+                                     std::function<void(const QString&)> tell, QWidget* parent)
+    : QWidget(parent), m_current(std::move(current)), m_refuse(std::move(refuse)), m_tell(std::move(tell)),
+      m_name(new QLineEdit(this)), m_type(new QComboBox(this))
 {
     setObjectName(QStringLiteral("custom-property-bar"));
     m_name->setObjectName(QStringLiteral("custom-name"));
@@ -58,17 +59,65 @@ CustomPropertyBar::CustomPropertyBar(std::function<const vel::edit::PropertyInfo
     layout->addWidget(button(tr("Add Property"), "custom-add", &CustomPropertyBar::Add), 1, 0);
     layout->addWidget(button(tr("Rename"), "custom-rename", &CustomPropertyBar::Rename), 1, 1);
     layout->addWidget(button(tr("Remove"), "custom-remove", &CustomPropertyBar::Remove), 1, 2);
+    m_pick = new QToolButton(this);
+    m_pick->setText(tr("Pick Target"));
+    m_pick->setObjectName(QStringLiteral("custom-pick"));
+    m_pick->setToolTip(tr("Click the object this reference names in the 3D view or the File View (Esc: cancel)"));
+    m_pick->setAutoRaise(true);
+    m_pick->setCheckable(true);
+    m_pick->setEnabled(false);
+    connect(m_pick, &QToolButton::clicked, this, &CustomPropertyBar::PickTarget);
+    layout->addWidget(m_pick, 2, 0, 1, 3); // a row of its own: the bar keeps the docked width
     layout->setColumnStretch(0, 1);
     connect(m_name, &QLineEdit::returnPressed, this, &CustomPropertyBar::Add);
 }
 
+void CustomPropertyBar::SetDocument(CMapEditorDoc* doc)
+{
+    if (m_doc && m_doc != doc)
+        m_doc->EndTargetPick();
+    m_doc = doc;
+    ShowPicking();
+}
+
 void CustomPropertyBar::ShowCurrent()
 {
-    if (const vel::edit::PropertyInfo* p = m_current())
+    const vel::edit::PropertyInfo* p = m_current();
+    if (p)
     {
         m_name->setText(ToCString(p->name));
         m_type->setCurrentIndex(static_cast<int>(p->type));
     }
+    const bool reference = p && p->type == PropertyType::Object;
+    m_pick->setEnabled(reference);
+    // Another row: a pick for the one before is over.
+    if (m_doc && m_doc->IsPickingTarget() && (!reference || p->name != m_doc->TargetPickProperty()))
+        m_doc->EndTargetPick();
+}
+
+void CustomPropertyBar::ShowPicking()
+{
+    const bool picking = m_doc && m_doc->IsPickingTarget();
+    m_pick->setChecked(picking);
+    if (picking)
+        m_tell(tr("Click the object \"%1\" refers to, in the 3D view or the File View (Esc: cancel)")
+                   .arg(ToCString(m_doc->TargetPickProperty())));
+    else if (m_doc && !m_doc->TargetPickRefusal().empty())
+        m_refuse(ToCString(m_doc->TargetPickRefusal()));
+}
+
+void CustomPropertyBar::PickTarget(bool start)
+{
+    const vel::edit::PropertyInfo* p = m_current();
+    if (!m_doc)
+        return;
+    if (!start || !p || p->type != PropertyType::Object)
+    {
+        m_doc->EndTargetPick();
+        ShowPicking();
+        return;
+    }
+    m_doc->BeginTargetPick(p->name);
 }
 
 void CustomPropertyBar::Add()

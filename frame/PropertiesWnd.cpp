@@ -35,6 +35,7 @@ public:
     }
     void OnMapOpened() override { Values(); }
     void OnMapClosing() override { Values(); }
+    void OnTargetPickChanged() override { m_pane.m_customBar->ShowPicking(); }
 
 private:
     void Values()
@@ -90,19 +91,12 @@ CPropertiesWnd::CPropertiesWnd(EditorContext& context, QWidget* parent)
     }
 
     m_wndPropertyList->setParent(content);
-    m_selection = std::make_unique<SelectionGrid>(*m_wndPropertyList, [this](const QString& why) {
-        m_context.Log(QStringLiteral("Refused: %1").arg(why));
-        m_context.ShowStatus(why);
-    });
+    m_selection = std::make_unique<SelectionGrid>(*m_wndPropertyList, [this](const QString& why) { Refuse(why); });
     m_customBar = new CustomPropertyBar(
         [this]() -> const vel::edit::PropertyInfo* {
             return m_selection->CustomOf(m_wndPropertyList->PropertyOf(m_wndPropertyList->Tree()->currentItem()));
         },
-        [this](const QString& why) {
-            m_context.Log(QStringLiteral("Refused: %1").arg(why));
-            m_context.ShowStatus(why);
-        },
-        content);
+        [this](const QString& why) { Refuse(why); }, [this](const QString& what) { m_context.ShowStatus(what); }, content);
     m_customBar->hide();
     connect(m_wndPropertyList->Tree(), &QTreeWidget::currentItemChanged, m_customBar, [this] { m_customBar->ShowCurrent(); });
     FillPropertyList();
@@ -116,6 +110,12 @@ CPropertiesWnd::CPropertiesWnd(EditorContext& context, QWidget* parent)
     setWidget(content);
     // Focus goes to the grid; this pane is not an editing pane.
     setFocusProxy(m_wndPropertyList);
+}
+
+void CPropertiesWnd::Refuse(const QString& why)
+{
+    m_context.Log(QStringLiteral("Refused: %1").arg(why));
+    m_context.ShowStatus(why);
 }
 
 CPropertiesWnd::~CPropertiesWnd()

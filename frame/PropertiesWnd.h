@@ -52,6 +52,8 @@ protected:
 
 private:
     class DocEvents;
+    // An edit not taken: why, in the status bar and the log.
+    void Refuse(const QString& why);
     void ShowView(const QString& name);
     // What the document announced is shown once the events in hand are
     // handled: a drag's many changes cost one refresh.

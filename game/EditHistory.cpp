@@ -44,6 +44,8 @@ void EditHistory::Open(const std::string& name)
 {
     if (m_depth++ == 0)
         m_open = Step{name, {}};
+    else if (m_open.name.empty())
+        m_open.name = name; // a gesture without a name of its own takes its command's
 }
 
 void EditHistory::NameOpen(const std::string& name)

@@ -31,6 +31,8 @@ public:
 
     // An empty name: the step is named after what it changed ("Move",
     // "Delete Crate 12", "Add Waypoint 4").
+    // Steps opened inside an open one are part of it; the first name given
+    // names it.
     void Open(const std::string& name);
     void Close();
     // Renames the open step (the outermost one); nothing when none is open.

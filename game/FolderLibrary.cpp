@@ -282,9 +282,7 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName, const 
     {
         try
         {
-            std::ifstream in(definitions, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            library.AddDefinitions(ReadKindDefinitions(text, definitions.string()));
+            library.AddDefinitions(ReadKindDefinitionsFile(definitions.string()));
         }
         catch (const zep::Error& e)
         {

@@ -5,6 +5,9 @@
 
 #include "foundation/Error.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace vel::game
 {
 
@@ -38,6 +41,25 @@ std::optional<PropertyValue> ValueOf(PropertyType type, const rapidjson::Value& 
 }
 
 } // namespace
+
+KindDefinitions ReadKindDefinitionsFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw zep::Error(path + ": cannot be read");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadKindDefinitions(text, path);
+}
+
+void DeclareKinds(KindDefinitions& into, const KindDefinitions& definitions)
+{
+    for (const auto& [kind, list] : definitions)
+    {
+        PropertyList& declared = into[kind];
+        for (const Property& p : list)
+            PutProperty(declared, p);
+    }
+}
 
 KindDefinitions ReadKindDefinitions(const std::string& text, const std::string& fileName)
 {

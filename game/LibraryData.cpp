@@ -1,5 +1,7 @@
 #include "game/LibraryData.h"
 
+#include <memory>
+
 namespace vel::game
 {
 
@@ -64,14 +66,38 @@ bool LibraryData::ReplaceBuiltin(const LibraryEntry& entry)
     return true;
 }
 
+namespace
+{
+
+std::unique_ptr<LibraryGroupData> CopyGroup(const LibraryGroupData& group)
+{
+    auto copy = std::make_unique<LibraryGroupData>();
+    copy->name = group.name;
+    copy->objects = group.objects;
+    for (const auto& sub : group.subgroups)
+        copy->subgroups.push_back(CopyGroup(*sub));
+    return copy;
+}
+
+} // namespace
+
 void LibraryData::AddDefinitions(const KindDefinitions& definitions)
 {
-    for (const auto& [kind, list] : definitions)
-    {
-        PropertyList& into = m_definitions[kind];
-        for (const Property& p : list)
-            PutProperty(into, p);
-    }
+    DeclareKinds(m_folderDefinitions, definitions);
+    DeclareKinds(m_definitions, definitions);
+}
+
+std::shared_ptr<const LibraryData> LibraryData::WithBaseDefinitions(const KindDefinitions& base) const
+{
+    auto copy = std::make_shared<LibraryData>();
+    for (const auto& group : m_groups)
+        copy->m_groups.push_back(CopyGroup(*group));
+    copy->m_entries = m_entries;
+    copy->m_byKey = m_byKey;
+    copy->m_folderDefinitions = m_folderDefinitions;
+    copy->m_definitions = base;
+    DeclareKinds(copy->m_definitions, m_folderDefinitions);
+    return copy;
 }
 
 } // namespace vel::game

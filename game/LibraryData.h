@@ -44,16 +44,20 @@ public:
     int FindIndex(const std::string& key) const;
     // The top-level group whose name starts `key` ("Props/..."), or -1.
     int GroupOfKey(const std::string& key) const;
-    // The properties each kind declares, with their defaults (from the
-    // library folders' definition files; a later folder's declaration of a
-    // property replaces an earlier one).
+    // The properties each kind declares, with their defaults: the built-in
+    // kinds' definitions file, then the library folders' files (a later
+    // declaration of a property replaces an earlier one).
     const KindDefinitions& Definitions() const { return m_definitions; }
     const PropertyList* Defaults(const std::string& kindKey) const
     {
         const auto it = m_definitions.find(kindKey);
         return it == m_definitions.end() ? nullptr : &it->second;
     }
+    // A library folder's definitions file.
     void AddDefinitions(const KindDefinitions& definitions);
+    // This catalogue with `base` under the folders' definitions, in place
+    // of the base it had: a copy sharing the meshes.
+    std::shared_ptr<const LibraryData> WithBaseDefinitions(const KindDefinitions& base) const;
 
     // Building.
     LibraryGroupData& AddGroup(const std::string& name);
@@ -68,7 +72,8 @@ private:
     std::vector<std::unique_ptr<LibraryGroupData>> m_groups;
     std::vector<LibraryEntry> m_entries;
     std::unordered_map<std::string, int> m_byKey;
-    KindDefinitions m_definitions;
+    KindDefinitions m_definitions;       // the base, then the folders'
+    KindDefinitions m_folderDefinitions; // the folders' alone
 };
 
 // The objects that are always there: procedural meshes in Buildings,

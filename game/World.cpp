@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "foundation/Error.h"
 #include "game/MapFacade.h"
 #include "game/MapFile.h"
 #include "game/PreviewMaker.h"
@@ -501,9 +502,27 @@ int World::UseLibrary(std::unique_ptr<edit::ILibraryRead> read)
     if (!given || !given->library)
         return 0;
     m_replacedKinds = given->replaced;
-    m_library = given->library;
+    m_library = m_builtinDefinitions.empty() ? given->library : given->library->WithBaseDefinitions(m_builtinDefinitions);
     m_map->SetLibrary(m_library);
     return given->models;
+}
+
+std::string World::SetKindDefinitionsFile(const std::string& path)
+{
+    KindDefinitions read;
+    try
+    {
+        if (!path.empty())
+            read = ReadKindDefinitionsFile(path);
+    }
+    catch (const zep::Error& e)
+    {
+        return e.what();
+    }
+    m_builtinDefinitions = std::move(read);
+    m_library = m_library->WithBaseDefinitions(m_builtinDefinitions);
+    m_map->SetLibrary(m_library);
+    return {};
 }
 
 } // namespace vel::game

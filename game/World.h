@@ -90,6 +90,7 @@ public:
     void SetMeshCacheFolder(const std::string& folder) override { m_meshCacheFolder = folder; }
     int GetReplacedKindCount() override { return m_replacedKinds; }
     int UseLibrary(std::unique_ptr<edit::ILibraryRead> read) override;
+    std::string SetKindDefinitionsFile(const std::string& path) override;
 
     // IManipulator
     void Attach(const ObjHandle<edit::IControl>& control) override { m_manipulator.Attach(control); }
@@ -162,6 +163,7 @@ private:
     bool m_grid = true;
     std::string m_meshCacheFolder;
     int m_replacedKinds = 0;
+    KindDefinitions m_builtinDefinitions; // SetKindDefinitionsFile's
 
     IView::Desc m_desc;
     std::shared_ptr<const LibraryData> m_library;

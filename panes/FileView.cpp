@@ -319,6 +319,14 @@ void CFileView::OnListSelectionChanged()
 {
     if (!m_pDoc || m_ignoreCurrentChange || m_following)
         return;
+    if (m_pDoc->IsPickingTarget())
+    {
+        // The row names an object reference's target; the selection stays.
+        if (const ObjHandle<IMapObject> target = m_model->ObjectAt(m_wndObjects->currentIndex()))
+            m_pDoc->TakeTarget(target->GetId());
+        ShowSelection(m_pDoc->GetSelection());
+        return;
+    }
     std::vector<unsigned> ids;
     for (const QModelIndex& index : m_wndObjects->selectionModel()->selectedIndexes())
     {

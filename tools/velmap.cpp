@@ -183,14 +183,11 @@ int Validate(const std::vector<std::string>& args)
         }
         if (++i == args.size())
             return BadArguments("--definitions needs a file");
-        std::ifstream in(args[i], std::ios::binary);
-        if (!in)
+        if (!std::ifstream(args[i], std::ios::binary))
             return BadArguments("cannot read " + args[i]);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         try
         {
-            for (auto& [kind, list] : ReadKindDefinitions(text, args[i]))
-                definitions[kind] = std::move(list);
+            DeclareKinds(definitions, ReadKindDefinitionsFile(args[i]));
         }
         catch (const std::exception& e)
         {

@@ -817,6 +817,18 @@
         <source>&quot;%1&quot; is declared by the kind: give it a value instead</source>
         <translation>«%1» задано типом: дайте ему значение</translation>
     </message>
+    <message>
+        <source>Pick Target</source>
+        <translation>Указать цель</translation>
+    </message>
+    <message>
+        <source>Click the object this reference names in the 3D view or the File View (Esc: cancel)</source>
+        <translation>Щёлкните объект, на который указывает ссылка, в 3D-виде или в списке объектов (Esc: отмена)</translation>
+    </message>
+    <message>
+        <source>Click the object &quot;%1&quot; refers to, in the 3D view or the File View (Esc: cancel)</source>
+        <translation>Щёлкните объект, на который указывает «%1», в 3D-виде или в списке объектов (Esc: отмена)</translation>
+    </message>
 </context>
 <context>
     <name>CustomToolBar</name>
@@ -1034,6 +1046,30 @@
     <message>
         <source>min</source>
         <translation>мин</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>A properties.json that declares the built-in kinds&apos; properties and defaults</source>
+        <translation>Файл properties.json со свойствами встроенных типов и их значениями по умолчанию</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Обзор...</translation>
+    </message>
+    <message>
+        <source>Properties of the built-in kinds:</source>
+        <translation>Свойства встроенных типов:</translation>
+    </message>
+    <message>
+        <source>Properties of the built-in kinds</source>
+        <translation>Свойства встроенных типов</translation>
+    </message>
+    <message>
+        <source>Property definitions (*.json)</source>
+        <translation>Описания свойств (*.json)</translation>
     </message>
 </context>
 <context>
@@ -1427,6 +1463,10 @@ Replace it anyway?</source>
     <message>
         <source>The kind&apos;s default (greyed); a typed value becomes the object&apos;s own.</source>
         <translation>Значение типа по умолчанию (серое); введённое станет собственным значением объекта.</translation>
+    </message>
+    <message>
+        <source>An object cannot refer to itself</source>
+        <translation>Объект не может ссылаться на себя</translation>
     </message>
 </context>
 <context>

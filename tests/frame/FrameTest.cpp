@@ -19,9 +19,11 @@
 
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
+#include "app/LibraryFolders.h"
 #include "app/MapEditorView.h"
 #include "app/MessageService.h"
 #include "engine/Engine.h"
+#include "engine/Properties.h"
 #include "frame/CommandIds.h"
 #include "frame/CustomToolBar.h"
 #include "frame/CustomizeDialog.h"
@@ -386,6 +388,70 @@ private slots:
         QSettings().remove("Autosave");
         QSettings().remove("History");
         doc->SetHistoryLimit(1000);
+        doc->OnNewDocument();
+    }
+
+    // Edit > Preferences chooses the definitions file of the built-in
+    // kinds: its defaults show at once, a file that cannot be used is
+    // refused in the dialog with nothing changed, and a later start reads
+    // the kept file.
+    void thePreferencesChooseTheBuiltInKindsDefinitions()
+    {
+        QTemporaryDir folder;
+        const auto write = [&](const char* name, const char* text) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            file.open(QIODevice::WriteOnly);
+            file.write(text);
+            return file.fileName();
+        };
+        const QString good = write("kinds.json", "{\"format\": \"velProperties\", \"kinds\": "
+                                                 "{\"Props/Crate\": {\"health\": [\"int\", 100]}}}");
+        const QString bad = write("broken.json", "{\"format\": \"velProperties\", \"kinds\": {\"Props/Crate\": 3}}");
+        CMainFrame* frame = Frame();
+        CMapEditorDoc* doc = View()->GetDocument();
+        doc->OnNewDocument();
+        const ObjHandle<vel::edit::IMapObject> crate =
+            doc->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Props/Crate"));
+        const auto health = [&] {
+            for (const vel::edit::PropertyInfo& p : doc->GetObjectProperties(crate->GetId()))
+                if (p.name == "health")
+                    return QString::fromStdString(p.value) + (p.isDefault ? " (default)" : "");
+            return QStringLiteral("none");
+        };
+        const auto apply = [&](const QString& file) {
+            frame->Command(cmd::EditPreferences)->trigger();
+            auto* dialog = frame->findChild<OptionsDialog*>("OptionsDialog");
+            dialog->KindDefinitionsFile()->setText(file);
+            const bool taken = dialog->Apply();
+            const QString problem = dialog->Problem()->isVisibleTo(dialog) ? dialog->Problem()->text() : QString();
+            dialog->close();
+            delete dialog;
+            return taken ? QStringLiteral("taken") : problem;
+        };
+        QCOMPARE(apply(good), QStringLiteral("taken"));
+        QCOMPARE(health(), QStringLiteral("100 (default)"));
+        QCOMPARE(QSettings().value("Library/kindProperties").toString(), good);
+
+        const QString refused = apply(bad);
+        QVERIFY2(refused.startsWith(bad + ": ") && refused.contains("Props/Crate"), qPrintable(refused));
+        QCOMPARE(health(), QStringLiteral("100 (default)"));
+        QCOMPARE(QSettings().value("Library/kindProperties").toString(), good);
+        QVERIFY(apply(folder.filePath("missing.json")).endsWith("missing.json: cannot be read"));
+
+        // The next start: another world, the kept file.
+        vel::game::IWorld* again = vel::CreateWorld({nullptr, 320, 200, false}, false);
+        again->Initialize();
+        theApp.GetLibraryFolders()->ApplyKindDefinitions(again);
+        ObjHandle<vel::edit::IMapObject> other =
+            again->GetEdit()->GetMap()->CreateObject(FindLibraryObject(*again->GetEdit()->GetLibrary(), "Props/Crate"));
+        QCOMPARE(again->GetEdit()->GetMap()->GetProperties()->GetProperties(other->GetId()).size(), std::size_t{1});
+        other = {};
+        again->Shutdown();
+        vel::ReleaseWorld(again);
+
+        QCOMPARE(apply(QString()), QStringLiteral("taken"));
+        QCOMPARE(health(), QStringLiteral("none"));
+        QSettings().remove("Library/kindProperties");
         doc->OnNewDocument();
     }
 

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <QUndoStack>
 #include <QWindow>
@@ -13,6 +15,10 @@
 #include "app/MapEditorView.h"
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
+#include "frame/CustomPropertyBar.h"
+#include "frame/GridProperty.h"
+#include "frame/PropertiesWnd.h"
+#include "frame/PropertyGrid.h"
 #include "frame/ModelTree.h"
 #include "frame/StatusInfo.h"
 #include "panes/EditorPanes.h"
@@ -156,6 +162,82 @@ private slots:
         Doc()->GetUndoStack()->undo();
         QCOMPARE(ObjectCount(), 3);
         theApp.m_pWorld->GetCamera()->SetCameraMode(0);
+    }
+
+    // An object reference's target is picked by clicking it in the 3D view
+    // or choosing its row in the File View; the selection stays, the value
+    // is one step, and the pane shows the target's name.
+    void anObjectReferenceTakesItsTargetFromAClickOrTheList()
+    {
+        const auto door = Place("Props/Crate", -6, 0), key = Place("Props/Barrel", 6, 0), other = Place("Props/Crate", 0, 0);
+        theApp.m_pWorld->GetCamera()->SetCameraMode(3);
+        QVERIFY(PointOn(door).x >= 0 && PointOn(key).x >= 0);
+        Click(PointOn(door));
+        std::string why;
+        QVERIFY(Doc()->SetSelectedProperty("opens", PropertyType::Object, "0", why));
+        auto* pane = FramePane<CPropertiesWnd>("pane-properties");
+        CustomPropertyBar* bar = pane->CustomBar();
+        QTRY_VERIFY(pane->PropertyList()->FindProperty(QStringLiteral("opens")));
+        QVERIFY(!bar->PickButton()->isEnabled()); // no row chosen yet
+        const auto choose = [&] {
+            QTreeWidget* tree = pane->PropertyList()->Tree();
+            tree->setCurrentItem(pane->PropertyList()->ItemOf(pane->PropertyList()->FindProperty(QStringLiteral("opens"))));
+            QVERIFY(bar->PickButton()->isEnabled());
+            QTest::mouseClick(bar->PickButton(), Qt::LeftButton);
+            QVERIFY(Doc()->IsPickingTarget());
+            QVERIFY(bar->PickButton()->isChecked());
+        };
+        const auto value = [&] { return Doc()->GetObjectProperties(door->GetId()).at(0).value; };
+
+        // In the 3D view.
+        choose();
+        QVERIFY(Frame()->statusBar()->currentMessage().startsWith(QStringLiteral("Click the object \"opens\" refers to")));
+        const int steps = Doc()->GetUndoStack()->count();
+        // (The pane's bar came with the selection: the view is smaller now.)
+        Click(PointOn(key));
+        QCOMPARE(value(), std::to_string(key->GetId()));
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({door}));
+        QVERIFY(!Doc()->IsPickingTarget());
+        QVERIFY(!bar->PickButton()->isChecked());
+        QCOMPARE(Doc()->GetUndoStack()->count(), steps + 1);
+        QCOMPARE(Doc()->GetUndoStack()->text(steps), QStringLiteral("Set opens"));
+        QTRY_COMPARE(pane->PropertyList()->FindProperty(QStringLiteral("opens"))->Value().toString(),
+                     QStringLiteral("%1 (%2)").arg(key->GetId()).arg(QString::fromStdString(key->GetName())));
+
+        // In the File View: the row names the target, the list keeps showing
+        // the selection.
+        choose();
+        auto* list = FramePane<CFileView>("pane-file-view");
+        list->Model()->Sync();
+        list->Tree()->selectionModel()->setCurrentIndex(list->Model()->IndexOf(other), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(value(), std::to_string(other->GetId()));
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({door}));
+        QCOMPARE(ListedSelected(), 1);
+        QCOMPARE(Doc()->GetUndoStack()->count(), steps + 2);
+
+        // The object itself is refused with the reason; Escape and a click
+        // on nothing end the pick and change nothing.
+        choose();
+        Click(PointOn(door));
+        QCOMPARE(value(), std::to_string(other->GetId()));
+        QCOMPARE(Frame()->statusBar()->currentMessage(), QStringLiteral("An object cannot refer to itself"));
+        choose();
+        View()->HandleKey(VK_ESCAPE, 0);
+        QVERIFY(!Doc()->IsPickingTarget());
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({door}));
+        choose();
+        Click(CPoint(2, 2));
+        QVERIFY(!Doc()->IsPickingTarget());
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({door}));
+        QCOMPARE(value(), std::to_string(other->GetId()));
+        QCOMPARE(Doc()->GetUndoStack()->count(), steps + 2);
+
+        // Deleting the target clears the reference; undo brings both back.
+        Doc()->SetSelection(other);
+        Doc()->DeleteSelected();
+        QCOMPARE(Doc()->GetObjectProperties(door->GetId()).at(0).value, std::string("0"));
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(Doc()->GetObjectProperties(door->GetId()).at(0).value, std::to_string(other->GetId()));
     }
 
     // Rows picked in the list with Ctrl are the document's set; Delete in
