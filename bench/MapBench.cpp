@@ -118,11 +118,36 @@ const Fixture& PropertiesMapOf(std::int64_t objects)
     return f;
 }
 
+// Each iteration loads the plain map, then the one with properties, so that
+// both meet the same memory and caches; the ratio is of the quickest of each.
 void BM_LoadWithProperties(benchmark::State& state)
 {
     const Fixture& f = PropertiesMapOf(state.range(0));
-    LoadRepeatedly(state, f.path);
     const Fixture& plain = MapOf(state.range(0));
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](const std::string& path) {
+        const auto start = Clock::now();
+        auto map = LoadMapFile(path, BuiltinLibrary());
+        benchmark::DoNotOptimize(map.get());
+        const auto took = Clock::now() - start;
+        map.reset();
+        return std::chrono::duration<double>(took).count();
+    };
+    double quickestPlain = 1e9, quickest = 1e9;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        quickestPlain = std::min(quickestPlain, timed(plain.path));
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        auto map = LoadMapFile(f.path, BuiltinLibrary());
+        benchmark::DoNotOptimize(map.get());
+        quickest = std::min(quickest, std::chrono::duration<double>(Clock::now() - start).count());
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ratio_to_plain"] = quickest / quickestPlain;
     state.counters["extra_bytes_per_object"] =
         (static_cast<double>(f.map->MemoryBytes()) - static_cast<double>(plain.map->MemoryBytes())) /
         static_cast<double>(state.range(0));
@@ -317,8 +342,9 @@ void PrintRatios(const std::map<std::string, double>& figures)
         ratio(("save / raw write, " + std::string(n)).c_str(), std::string("BM_Save/") + n,
               std::string("BM_RawWrite/") + n, 4, true);
     }
-    ratio("load 1M with 3 properties each / without", "BM_LoadWithProperties/1000000/iterations:3",
-          "BM_Load/1000000/iterations:3", 1.5, true);
+    if (const double r = figure("BM_LoadWithProperties/1000000/iterations:3:ratio_to_plain"); r > 0)
+        std::printf("%-40s %10.2f  (goal <= 1.5) %s\n", "load 1M with 3 properties each / without", r,
+                    r <= 1.5 ? "met" : "MISSED");
     if (const double extra = figure("BM_LoadWithProperties/1000000/iterations:3:extra_bytes_per_object"); extra > 0)
         std::printf("%-40s %10.1f  (goal <= 48) %s\n", "bytes per object for 3 properties", extra,
                     extra <= 48 ? "met" : "MISSED");

@@ -13,6 +13,11 @@ function(vel_target_defaults target)
     return()
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+  # GCC 12 at -O2 reports std::string concatenation ("\"" + s + "\"") as
+  # overlapping memcpy (GCC bug 105329, mended in 13): noise, not a fault.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

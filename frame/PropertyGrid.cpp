@@ -277,6 +277,8 @@ void CPropertyGrid::SetVSDotNetLook(bool on)
 
 void CPropertyGrid::MarkModifiedProperties(bool mark)
 {
+    if (mark == m_markModified)
+        return;
     m_markModified = mark;
     Rebuild();
 }
@@ -298,7 +300,10 @@ void CPropertyGrid::ExpandAll(bool expand)
     };
     for (const auto& p : m_properties)
         walk(p.get());
-    Rebuild();
+    // The items as they are: only their expansion changes.
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if (const GridProperty* p = PropertyOf(*it); p && (*it)->childCount() > 0)
+            (*it)->setExpanded(p->IsExpanded());
 }
 
 void CPropertyGrid::setFont(const QFont& font)
@@ -309,7 +314,11 @@ void CPropertyGrid::setFont(const QFont& font)
 
 QTreeWidgetItem* CPropertyGrid::Insert(GridProperty* property, QTreeWidgetItem* parent)
 {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+    // Made apart from the tree (Rebuild adds them all at once): an item
+    // outside a tree tells no model of each text and font set.
+    auto* item = new QTreeWidgetItem;
+    if (parent)
+        parent->addChild(item);
     item->setData(0, PropertyRole, QVariant::fromValue(static_cast<void*>(property)));
     item->setData(1, PropertyRole, QVariant::fromValue(static_cast<void*>(property)));
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -318,15 +327,18 @@ QTreeWidgetItem* CPropertyGrid::Insert(GridProperty* property, QTreeWidgetItem* 
     if (!property->IsEnabled())
         flags &= ~Qt::ItemIsEnabled;
     item->setFlags(flags);
-    RefreshItem(property);
+    Paint(item, property);
     return item;
 }
 
 void CPropertyGrid::RefreshItem(const GridProperty* property)
 {
-    QTreeWidgetItem* item = ItemOf(property);
-    if (!item)
-        return;
+    if (QTreeWidgetItem* item = ItemOf(property))
+        Paint(item, property);
+}
+
+void CPropertyGrid::Paint(QTreeWidgetItem* item, const GridProperty* property)
+{
     item->setText(0, property->Name());
     item->setText(1, property->FormattedValue());
     item->setIcon(1, property->GetKind() == GridProperty::Kind::Colour ? Swatch(property->Value().value<QColor>()) : QIcon());
@@ -344,7 +356,7 @@ void CPropertyGrid::RefreshItem(const GridProperty* property)
     }
     // A value-list group shows its rows' values together.
     if (property->Parent() && property->Parent()->IsValueList())
-        if (QTreeWidgetItem* parent = ItemOf(property->Parent()))
+        if (QTreeWidgetItem* parent = item->parent(); parent && PropertyOf(parent) == property->Parent())
             parent->setText(1, property->Parent()->FormattedValue());
 }
 
@@ -352,6 +364,7 @@ void CPropertyGrid::Rebuild()
 {
     const GridProperty* current = PropertyOf(m_tree->currentItem());
     m_tree->clear();
+    QList<QTreeWidgetItem*> top;
     if (m_alphabetic)
     {
         // Every property by name; value-list groups stay whole.
@@ -375,21 +388,29 @@ void CPropertyGrid::Rebuild()
             QTreeWidgetItem* item = Insert(p, nullptr);
             for (const auto& c : p->SubItems())
                 Insert(c.get(), item);
-            item->setExpanded(p->IsExpanded());
+            top.push_back(item);
         }
     }
     else
     {
-        std::function<void(GridProperty*, QTreeWidgetItem*)> add = [&](GridProperty* p, QTreeWidgetItem* parent) {
+        std::function<QTreeWidgetItem*(GridProperty*, QTreeWidgetItem*)> add = [&](GridProperty* p, QTreeWidgetItem* parent) {
             QTreeWidgetItem* item = Insert(p, parent);
             for (const auto& c : p->SubItems())
                 add(c.get(), item);
-            item->setExpanded(p->IsExpanded());
-            if (p->IsGroup() && !p->Parent())
-                item->setFirstColumnSpanned(!p->IsValueList());
+            return item;
         };
         for (const auto& p : m_properties)
-            add(p.get(), nullptr);
+            top.push_back(add(p.get(), nullptr));
+    }
+    m_tree->addTopLevelItems(top);
+    // What only an item in the tree keeps: expansion and spanning.
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+    {
+        const GridProperty* p = PropertyOf(*it);
+        if ((*it)->childCount() > 0)
+            (*it)->setExpanded(p->IsExpanded());
+        if (!m_alphabetic && p->IsGroup() && !p->Parent())
+            (*it)->setFirstColumnSpanned(!p->IsValueList());
     }
     if (QTreeWidgetItem* item = ItemOf(current))
         m_tree->setCurrentItem(item);

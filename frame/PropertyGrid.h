@@ -58,6 +58,8 @@ public:
 private:
     void Rebuild();
     QTreeWidgetItem* Insert(GridProperty* property, QTreeWidgetItem* parent);
+    // The item's texts, icon and look from its property.
+    void Paint(QTreeWidgetItem* item, const GridProperty* property);
     void ShowDescription(const GridProperty* property);
 
     std::vector<std::unique_ptr<GridProperty>> m_properties;
