@@ -19,17 +19,9 @@ namespace
 std::optional<PropertyValue> ValueOf(PropertyType type, const rapidjson::Value& v, std::string& why)
 {
     if (v.IsString())
-    {
-        if (type != PropertyType::String && type != PropertyType::Colour)
-            return why = std::string("a ") + TypeName(type) + " value is expected", std::nullopt;
-        return ParseValue(type, std::string_view(v.GetString(), v.GetStringLength()), &why);
-    }
+        return ParseValueInForm(type, PropertyType::String, std::string_view(v.GetString(), v.GetStringLength()), &why);
     if (v.IsBool())
-    {
-        if (type != PropertyType::Bool)
-            return why = std::string("a ") + TypeName(type) + " value is expected", std::nullopt;
-        return PropertyValue(v.GetBool());
-    }
+        return ParseValueInForm(type, PropertyType::Bool, v.GetBool() ? "true" : "false", &why);
     if (type == PropertyType::Int && v.IsInt64())
         return PropertyValue(v.GetInt64());
     if (type == PropertyType::Int && v.IsNumber())

@@ -13,58 +13,12 @@
 
 #include "game/MapFile.h"
 #include "game/MapNumbers.h"
+#include "game/MapReadStream.h"
 #include "game/StorableValues.h"
 #include "game/Utf8.h"
 
 namespace vel::game::reading
 {
-
-// A string stream that the reader uses in place, never through a local copy,
-// so that its position is current inside every callback.
-struct PlaceStream
-{
-    using Ch = char;
-    PlaceStream(const char* text, std::size_t size, std::size_t start = 0)
-        : head(text), at(text + start), end(text + size)
-    {
-    }
-    // Reads as zero at the end and never past it: the reader's UTF-8 check
-    // takes continuation bytes without looking for the end first.
-    Ch Peek() const { return at < end ? *at : '\0'; }
-    Ch Take() { return at < end ? *at++ : '\0'; }
-    std::size_t Tell() const { return static_cast<std::size_t>(at - head); }
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    std::size_t PutEnd(Ch*) { return 0; }
-
-    const Ch* head;
-    const Ch* at;
-    const Ch* end;
-};
-
-// One bit per member name of the format (0 for others).
-inline unsigned KeyBit(std::string_view key)
-{
-    using namespace std::string_view_literals;
-    static constexpr std::string_view names[] = {"format"sv,   "version"sv,  "objects"sv, "waypoints"sv, "paths"sv,
-                                                 "id"sv,       "kind"sv,     "name"sv,    "position"sv,  "rotation"sv,
-                                                 "scale"sv,    "number"sv,   "parameter"sv, "nodes"sv,
-                                                 "layers"sv,   "layer"sv,    "colour"sv,  "hidden"sv,    "locked"sv,
-                                                 "properties"sv};
-    for (unsigned i = 0; i < std::size(names); ++i)
-        if (key == names[i])
-            return 1u << i;
-    return 0;
-}
-
-// Thrown inside the parse with a byte offset; turned into a MapFileError
-// with line and column at the end.
-struct ParseFailure
-{
-    std::size_t offset;
-    std::string reason;
-};
 
 // Reads the document as a stream of events, so every value's place in the
 // text is known and nothing but the map itself is built.
@@ -76,7 +30,7 @@ public:
     {
     }
 
-    bool Null() { Fail("unexpected null"); }
+    bool Null() { Unexpected("null"); }
     bool Bool(bool value)
     {
         if (m_state == State::PropertyValue)
@@ -92,7 +46,7 @@ public:
             (flag == ObjectHidden ? m_layer.hidden : m_layer.locked) = value;
             return Member();
         }
-        Fail("unexpected true or false");
+        Unexpected("true or false");
     }
     // Numbers arrive as their text only (the reader is told to keep them so).
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
@@ -166,7 +120,7 @@ public:
         default:
             break;
         }
-        Fail("unexpected text");
+        Unexpected("text");
     }
 
     bool StartObject()
@@ -194,7 +148,7 @@ public:
             return true;
         case State::ObjectValue:
             if (m_key != "properties")
-                Fail("unexpected object");
+                Unexpected("object");
             m_state = State::PropertyKey;
             return true;
         case State::WayPoints:
@@ -211,7 +165,7 @@ public:
             m_nodes.clear();
             m_state = State::PathKey;
             return true;
-        default: Fail("unexpected object");
+        default: Unexpected("object");
         }
     }
 
@@ -249,7 +203,7 @@ public:
         case State::WayPointKey: m_state = State::WayPointValue; return true;
         case State::PathKey: m_state = State::PathValue; return true;
         case State::LayerKey: m_state = State::LayerValue; return true;
-        default: Fail("unexpected member");
+        default: Unexpected("member");
         }
     }
 
@@ -271,7 +225,7 @@ public:
         case State::PropertyKey:
             m_state = State::ObjectValue;
             return Member();
-        default: Fail("unexpected end of object");
+        default: Unexpected("end of object");
         }
     }
 
@@ -291,7 +245,7 @@ public:
             else if (m_key == "layers")
                 m_state = State::Layers;
             else
-                Fail("unexpected list");
+                Unexpected("list");
             return true;
         case State::PropertyList:
             m_state = State::PropertyType;
@@ -303,7 +257,7 @@ public:
             m_return = m_state;
             m_state = State::Numbers;
             return true;
-        default: Fail("unexpected list");
+        default: Unexpected("list");
         }
     }
 
@@ -324,7 +278,7 @@ public:
             m_property = Property{};
             m_state = State::PropertyKey;
             return true;
-        default: Fail("unexpected end of list");
+        default: Unexpected("end of list");
         }
     }
 
@@ -376,10 +330,15 @@ private:
     };
     enum : unsigned { HaveId = 1, HaveKind = 2, HavePosition = 4, HaveNumber = 8, HaveNodes = 16 };
 
-    [[noreturn]] void Fail(const std::string& reason) const
+    // A JSON form the format has no place for here ("list", "null").
+    [[noreturn]] void Unexpected(const char* what) const
     {
         if (m_state == State::PropertyList || m_state == State::PropertyType)
-            FailAt(m_keyAt, "property \"" + m_property.name + "\": must be [\"type\", value], not " + reason.substr(11));
+            FailAt(m_keyAt, "property \"" + m_property.name + "\": must be [\"type\", value], not " + what);
+        Fail(std::string("unexpected ") + what);
+    }
+    [[noreturn]] void Fail(const std::string& reason) const
+    {
         const bool inMember = m_state == State::ObjectValue || m_state == State::WayPointValue ||
                               m_state == State::PathValue || m_state == State::RootValue ||
                               m_state == State::LayerValue;
@@ -401,15 +360,8 @@ private:
         };
         if (m_propertyTaken)
             refuse("needs just a type and a value");
-        const PropertyType type = m_propertyType;
-        const bool textForm = type == PropertyType::String || type == PropertyType::Colour;
-        const bool fits = form == PropertyType::String ? textForm
-                          : form == PropertyType::Bool ? type == PropertyType::Bool
-                                                       : !textForm && type != PropertyType::Bool;
-        if (!fits)
-            refuse("a " + std::string(TypeName(type)) + " value is expected");
         std::string why;
-        std::optional<PropertyValue> value = ParseValue(type, text, &why);
+        std::optional<PropertyValue> value = ParseValueInForm(m_propertyType, form, text, &why);
         if (!value)
             refuse(why);
         m_property.value = std::move(*value);
@@ -486,7 +438,7 @@ private:
             m_have |= HaveNumber;
             return Member();
         }
-        Fail("unexpected number");
+        Unexpected("number");
     }
 
     [[noreturn]] void FailList(const std::string& reason) const { FailAt(m_arrayAt, m_key + " " + reason); }
@@ -544,7 +496,7 @@ private:
             m_have |= HaveNodes;
         }
         else
-            Fail("unexpected list");
+            Unexpected("list");
         return Member();
     }
 

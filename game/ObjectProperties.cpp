@@ -82,6 +82,20 @@ std::string ValueText(const PropertyValue& value)
                       value);
 }
 
+std::optional<PropertyValue> ParseValueInForm(PropertyType type, PropertyType form, std::string_view text,
+                                              std::string* why)
+{
+    const bool textForm = type == PropertyType::String || type == PropertyType::Colour;
+    const bool fits = form == PropertyType::String ? textForm
+                      : form == PropertyType::Bool ? type == PropertyType::Bool
+                                                   : !textForm && type != PropertyType::Bool;
+    if (fits)
+        return ParseValue(type, text, why);
+    if (why)
+        *why = std::string("a ") + TypeName(type) + " value is expected";
+    return std::nullopt;
+}
+
 std::optional<PropertyValue> ParseValue(PropertyType type, std::string_view text, std::string* why)
 {
     const auto refuse = [&](const char* reason) -> std::optional<PropertyValue> {

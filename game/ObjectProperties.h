@@ -70,6 +70,12 @@ std::string ValueText(const PropertyValue& value);
 // Text typed for a value of `type`; empty, with the reason in `why`, when
 // it does not fit ("must be a whole number", ...).
 std::optional<PropertyValue> ParseValue(PropertyType type, std::string_view text, std::string* why = nullptr);
+// The same for a value written in a file, whose form must suit the type:
+// `form` String for JSON text (strings, colours), Bool for true or false,
+// Int for a number (the other types). Refused: "a colour value is
+// expected".
+std::optional<PropertyValue> ParseValueInForm(PropertyType type, PropertyType form, std::string_view text,
+                                              std::string* why);
 
 // Sorts by name; false when a name is empty or given twice.
 bool NormaliseProperties(PropertyList& list);

@@ -1,4 +1,5 @@
-// The renderer's far forms: objects as points, tiles as points per cell,
+// The renderer's tiles and far forms: a tile's batches by layer and mesh
+// with their summed cells, objects as points, tiles as points per cell,
 // and the far field that draws the farthest tiles with one call.
 #include "game/Renderer.h"
 
@@ -14,6 +15,109 @@ namespace vel::game
 {
 
 using namespace render;
+
+void Renderer::Measure(const MapModel& map, Tile& tile)
+{
+    // Members grouped by layer and mesh (layers in ascending order, meshes
+    // in first-seen order), so that each group's objects are one run of the
+    // tile's points too and each layer's groups follow one another.
+    struct Group
+    {
+        LayerId layer;
+        const Mesh* mesh;
+        int count;
+    };
+    std::vector<Group> groups;
+    std::vector<std::uint16_t> groupOf(tile.members.size());
+    for (std::size_t i = 0; i < tile.members.size(); ++i)
+    {
+        const MapObjectRecord& r = map.Slot(tile.members[i]);
+        const Mesh* mesh = MeshOf(map, r);
+        std::size_t g = 0;
+        while (g < groups.size() && (groups[g].mesh != mesh || groups[g].layer != r.layer))
+            ++g;
+        if (g == groups.size())
+            groups.push_back({r.layer, mesh, 0});
+        groupOf[i] = static_cast<std::uint16_t>(g);
+        ++groups[g].count;
+    }
+    std::vector<std::size_t> order(groups.size());
+    for (std::size_t g = 0; g < order.size(); ++g)
+        order[g] = g;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return groups[a].layer < groups[b].layer; });
+    std::vector<std::size_t> batchOf(groups.size());
+    std::vector<Batch> batches(groups.size());
+    int first = 0;
+    for (std::size_t k = 0; k < order.size(); ++k)
+    {
+        const Group& group = groups[order[k]];
+        batchOf[order[k]] = k;
+        Batch& b = batches[k];
+        if (k < tile.batches.size())
+            b.buffer = tile.batches[k].buffer; // kept for reuse
+        b.mesh = group.mesh;
+        b.layer = group.layer;
+        b.first = first;
+        first += group.count;
+    }
+    for (std::size_t k = groups.size(); k < tile.batches.size(); ++k)
+        glDeleteBuffers(1, &tile.batches[k].buffer);
+    std::vector<std::uint32_t> sorted(tile.members.size());
+    tile.bounds = Aabb{};
+    for (std::size_t i = 0; i < tile.members.size(); ++i)
+    {
+        Batch& b = batches[batchOf[groupOf[i]]];
+        const std::uint32_t slot = tile.members[i];
+        const auto at = static_cast<std::uint32_t>(b.first + b.count++);
+        sorted[at] = slot;
+        m_slotIndex[slot] = at;
+        const Aabb& box = map.Slot(slot).worldBox;
+        tile.bounds.Add(box.min);
+        tile.bounds.Add(box.max);
+        b.largest = std::max(b.largest, LargestSide(box));
+    }
+    tile.members = std::move(sorted);
+    tile.batches = std::move(batches);
+    // Each layer's sums at the finest far level; the coarser ones halve it.
+    const int perSide = FinestCells >> (CellLevels - FarLevels);
+    tile.farSums.clear();
+    for (const Batch& b : tile.batches)
+    {
+        if (tile.farSums.empty() || tile.farSums.back().layer != b.layer)
+            tile.farSums.push_back({b.layer, std::vector<CellSum>(static_cast<std::size_t>(perSide * perSide))});
+        AddCellSums(map, tile, b, perSide, tile.farSums.back().sums);
+    }
+    ComposeFar(map, tile);
+    tile.measured = true;
+    ++m_stats.tilesMeasured;
+}
+
+void Renderer::ComposeFar(const MapModel& map, Tile& tile)
+{
+    int perSide = FinestCells >> (CellLevels - FarLevels);
+    std::vector<CellSum> sums(static_cast<std::size_t>(perSide * perSide));
+    for (const LayerSums& layer : tile.farSums)
+    {
+        if (!map.IsLayerShown(layer.layer))
+            continue;
+        for (std::size_t c = 0; c < sums.size(); ++c)
+        {
+            sums[c].centre += layer.sums[c].centre;
+            sums[c].colour += layer.sums[c].colour;
+            sums[c].area += layer.sums[c].area;
+            sums[c].count += layer.sums[c].count;
+        }
+    }
+    for (int f = 0; f < FarLevels; ++f, perSide /= 2)
+    {
+        if (f > 0)
+            sums = HalveCells(sums, perSide * 2);
+        tile.far[f] = CellPoints(sums);
+        tile.farLargest[f] = Largest(tile.far[f]);
+    }
+    m_farFieldChanged = true;
+}
 
 void Renderer::UploadPoints(const MapModel& map, Tile& tile)
 {

@@ -220,6 +220,7 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"team\": [\"vector\", 2]}}]}", 2, 72, "property \"team\": unknown type \"vector\" (string, int, float, bool, colour or object)"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"team\": 2}}]}", 2, 72, "property \"team\": must be [\"type\", value], not number"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"team\": [\"int\"]}}]}", 2, 72, "property \"team\" needs a type and a value"},
+        {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"team\": [\"\\udc00\", 1]}}]}", 2, 89, "text that is not valid UTF-8 (a lone surrogate?)"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"a\": [\"int\", 1], \"a\": [\"int\", 2]}}]}", 2, 89, "property \"a\" is given twice"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"c\": [\"colour\", \"#12345\"]}}]}", 2, 72, "property \"c\": must be a colour \"#rrggbb\" or \"#rrggbbaa\""},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"properties\": {\"to\": [\"object\", 9]}}]}", 2, 13, "property \"to\" refers to object 9, which the map does not hold"},
