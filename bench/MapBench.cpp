@@ -420,6 +420,10 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (groupDrag > 0)
         std::printf("%-40s %10.2f  (goal < 20) %s\n", "one drag frame of 10,000 selected, ms", groupDrag * 1000,
                     groupDrag * 1000 < 20 ? "met" : "MISSED");
+    const double bigDrag = figure("BM_DragFrameOf100kSelectedIn1M/iterations:10");
+    if (bigDrag > 0)
+        std::printf("%-40s %10.2f  (goal <= 20) %s\n", "drag frame, 100k selected of 1M (model), ms", bigDrag * 1000,
+                    bigDrag * 1000 <= 20 ? "met" : "MISSED");
     const double toggle = figure("BM_LayerToggleToFrame/iterations:6/real_time");
     if (toggle > 0)
         std::printf("%-40s %10.1f  (goal <= 100) %s\n", "hide/show a 500k layer of 1M, to the frame, ms", toggle * 1000,

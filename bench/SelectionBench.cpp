@@ -47,6 +47,27 @@ void BM_DragFrameOf10kSelected(benchmark::State& state)
     history.Attach(nullptr);
 }
 
+// The same gesture over 100,000 objects of a 1,000,000-object map: each
+// frame takes every moved object out of its grid cells and puts it back.
+void BM_DragFrameOf100kSelectedIn1M(benchmark::State& state)
+{
+    auto map = std::make_shared<MapModel>(BuiltinLibrary());
+    GenerateMap(*map, 1000000, 0, 11);
+    EditHistory history;
+    history.Attach(map.get());
+    const std::vector<ObjectId> ids = FirstIds(*map, 100000);
+    ObjHandle<Control> group = MakeGroupControl(map, ids, ids.front(), {});
+    history.Open("Move");
+    Transform pivot = group->Get();
+    for (auto _ : state)
+    {
+        pivot.position.x += 0.5f;
+        group->Set(pivot);
+    }
+    history.Close();
+    history.Attach(nullptr);
+}
+
 void BM_CopyPaste10k(benchmark::State& state)
 {
     const std::shared_ptr<MapModel> map = Generated();
@@ -100,6 +121,7 @@ void BM_SelectionOf100kMemory(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DragFrameOf10kSelected)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrameOf100kSelectedIn1M)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MoveToLayer100k)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_CopyPaste10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SelectionOf100kMemory)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -37,6 +37,17 @@ TEST(SpatialGrid, AgreesWithALinearScan)
         grid.Remove(i, boxes[i]);
         present[i] = false;
     }
+    // Moves, as drags make them: out of their cells and into others, many
+    // times over, so that freed entries are used again by other boxes.
+    for (int round = 0; round < 5; ++round)
+    {
+        for (std::uint32_t i = 1; i + 3 < boxes.size(); i += 3)
+        {
+            grid.Remove(i, boxes[i]);
+            boxes[i] = Box({coordinate(random), coordinate(random) / 20, coordinate(random)}, glm::vec3(size(random)));
+            grid.Insert(i, boxes[i]);
+        }
+    }
 
     for (int r = 0; r < 500; ++r)
     {
