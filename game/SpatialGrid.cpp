@@ -100,20 +100,6 @@ void SpatialGrid::Reserve(std::size_t items)
     // Cells grow on their own: how many there are depends on how the items
     // spread, and an oversized table costs more to touch than to regrow.
     m_entries.reserve(items * 2);
-    m_runOf.reserve(items);
-}
-
-std::uint32_t SpatialGrid::TakeRun(std::uint32_t length)
-{
-    if (length < m_freeRuns.size() && !m_freeRuns[length].empty())
-    {
-        const std::uint32_t run = m_freeRuns[length].back();
-        m_freeRuns[length].pop_back();
-        return run;
-    }
-    const auto run = static_cast<std::uint32_t>(m_entries.size());
-    m_entries.resize(m_entries.size() + length);
-    return run;
 }
 
 void SpatialGrid::Insert(std::uint32_t item, const Aabb& box)
@@ -128,19 +114,23 @@ void SpatialGrid::Insert(std::uint32_t item, const Aabb& box)
     }
     m_bounds.Add(box.min);
     m_bounds.Add(box.max);
-    const auto length = static_cast<std::uint32_t>((r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1));
-    std::uint32_t e = TakeRun(length);
-    if (item >= m_runOf.size())
-        m_runOf.resize(std::max<std::size_t>(item + 1, m_runOf.size() * 2), End);
-    m_runOf[item] = e;
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
     {
-        for (std::int32_t z = r.z0; z <= r.z1; ++z, ++e)
+        for (std::int32_t z = r.z0; z <= r.z1; ++z)
         {
             std::uint32_t& head = HeadFor(Key(x, z));
-            m_entries[e] = {item, head, End};
-            if (head != End)
-                m_entries[head].prev = e;
+            std::uint32_t e;
+            if (m_freeEntries != End)
+            {
+                e = m_freeEntries;
+                m_freeEntries = m_entries[e].next;
+                m_entries[e] = {item, head};
+            }
+            else
+            {
+                e = static_cast<std::uint32_t>(m_entries.size());
+                m_entries.push_back({item, head});
+            }
             head = e;
         }
     }
@@ -161,29 +151,25 @@ void SpatialGrid::Remove(std::uint32_t item, const Aabb& box)
         }
         return;
     }
-    if (item >= m_runOf.size() || m_runOf[item] == End)
-        return;
-    const std::uint32_t run = m_runOf[item];
-    m_runOf[item] = End;
-    std::uint32_t e = run;
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
     {
-        for (std::int32_t z = r.z0; z <= r.z1; ++z, ++e)
+        for (std::int32_t z = r.z0; z <= r.z1; ++z)
         {
-            Entry& entry = m_entries[e];
-            if (entry.prev != End)
-                m_entries[entry.prev].next = entry.next;
-            else if (std::uint32_t* head = FindHead(Key(x, z)))
-                *head = entry.next;
-            if (entry.next != End)
-                m_entries[entry.next].prev = entry.prev;
-            entry = {End, End, End};
+            std::uint32_t* head = FindHead(Key(x, z));
+            if (!head)
+                continue;
+            for (std::uint32_t* link = head; *link != End; link = &m_entries[*link].next)
+            {
+                const std::uint32_t e = *link;
+                if (m_entries[e].item != item)
+                    continue;
+                *link = m_entries[e].next;
+                m_entries[e].next = m_freeEntries;
+                m_freeEntries = e;
+                break;
+            }
         }
     }
-    const auto length = static_cast<std::size_t>(e - run);
-    if (length >= m_freeRuns.size())
-        m_freeRuns.resize(length + 1);
-    m_freeRuns[length].push_back(run);
 }
 
 void SpatialGrid::Clear()
@@ -191,19 +177,15 @@ void SpatialGrid::Clear()
     m_cells.clear();
     m_usedCells = 0;
     m_entries.clear();
-    m_runOf.clear();
-    m_freeRuns.clear();
+    m_freeEntries = End;
     m_large.clear();
     m_bounds = Aabb{};
 }
 
 std::size_t SpatialGrid::MemoryBytes() const
 {
-    std::size_t free = 0;
-    for (const auto& runs : m_freeRuns)
-        free += runs.capacity() * sizeof(std::uint32_t);
     return m_cells.capacity() * sizeof(Cell) + m_entries.capacity() * sizeof(Entry) +
-           (m_runOf.capacity() + m_large.capacity()) * sizeof(std::uint32_t) + free;
+           m_large.capacity() * sizeof(std::uint32_t);
 }
 
 std::uint32_t SpatialGrid::Pick(const Ray& ray, const std::function<float(std::uint32_t)>& test,

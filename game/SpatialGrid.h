@@ -17,8 +17,6 @@ class SpatialGrid
 public:
     explicit SpatialGrid(float cellSize = 8.0f) : m_cellSize(cellSize) {}
 
-    // An item is in the grid once; Remove takes the box it was inserted
-    // with, and costs the cells it covers, not their population.
     void Insert(std::uint32_t item, const Aabb& box);
     void Remove(std::uint32_t item, const Aabb& box);
     void Clear();
@@ -52,18 +50,14 @@ private:
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
     }
 
-    // Each cell is a doubly linked list through one shared pool of entries,
-    // so inserting never allocates per cell and bulk loads stay fast. An
-    // item's entries (one per cell it covers) are one run of the pool, found
-    // by the item, so removing it walks no list.
+    // Each cell is a singly linked list through one shared pool of entries,
+    // so inserting never allocates per cell and bulk loads stay fast.
     struct Entry
     {
         std::uint32_t item;
         std::uint32_t next;
-        std::uint32_t prev; // End: the first of its cell
     };
     static constexpr std::uint32_t End = 0xFFFFFFFFu;
-    std::uint32_t TakeRun(std::uint32_t length);
 
     // The cells' first entries by cell key: open addressing with linear
     // probing in a power-of-two table. Cells stay once made (an emptied
@@ -83,8 +77,7 @@ private:
     std::vector<Cell> m_cells;
     std::size_t m_usedCells = 0;
     std::vector<Entry> m_entries;
-    std::vector<std::uint32_t> m_runOf;                // by item: its first entry, or End
-    std::vector<std::vector<std::uint32_t>> m_freeRuns; // by length: runs to use again
+    std::uint32_t m_freeEntries = End; // a list through `next`
     std::vector<std::uint32_t> m_large;
     Aabb m_bounds; // grows with insertions, never shrinks
 };
