@@ -280,6 +280,7 @@ int AddFolderLibrary(LibraryData& library, const std::string& folderName, const 
     // The kinds' declared properties, beside the models.
     if (const fs::path definitions = folder / KindDefinitionsFileName; fs::is_regular_file(definitions, error))
     {
+        const zep::QuietErrors quiet; // logged below, once
         try
         {
             library.AddDefinitions(ReadKindDefinitionsFile(definitions.string()));

@@ -510,6 +510,7 @@ int World::UseLibrary(std::unique_ptr<edit::ILibraryRead> read)
 std::string World::SetKindDefinitionsFile(const std::string& path)
 {
     KindDefinitions read;
+    const zep::QuietErrors quiet; // the caller tells of a refusal, once
     try
     {
         if (!path.empty())
