@@ -24,6 +24,12 @@ public:
     virtual void SetMode(int mode) = 0;
     virtual bool GetMagnetOption() = 0;
     virtual void SetMagnetOption(bool on) = 0;
+    // The magnet's step for positions, in units: a power of two from
+    // MinGridStep to MaxGridStep (others are brought to the nearest). The
+    // ground grid's lines follow it.
+    static constexpr float MinGridStep = 0.125f, MaxGridStep = 64.0f;
+    virtual float GetGridStep() = 0;
+    virtual void SetGridStep(float step) = 0;
 
 protected:
     ~IManipulator() = default;

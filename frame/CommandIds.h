@@ -38,6 +38,9 @@ inline constexpr UINT EditLockSelection = 32822;
 inline constexpr UINT EditUnlockAll = 32823;
 inline constexpr UINT EditSelectSameKind = 32824;
 inline constexpr UINT EditReplaceKind = 32825;
+// The magnet's grid step, halved and doubled ([ and ]).
+inline constexpr UINT ViewGridSmaller = 32826;
+inline constexpr UINT ViewGridLarger = 32827;
 
 // The edit toolbar's tools, and the range the frame handles.
 inline constexpr UINT ToolNone = 32771;

@@ -50,7 +50,7 @@ constexpr int LayoutVersion = 1;
 // 2: only shortcuts that differ from the defaults are stored.
 constexpr int ShortcutsFormat = 2;
 // 2: the standard toolbar has Undo and Redo. 3: the edit toolbar has the grid.
-constexpr int ToolbarsFormat = 3;
+constexpr int ToolbarsFormat = 4;
 // Below this (or a quarter of the window) the 3D view is of no use; a saved
 // layout that leaves less is not kept.
 constexpr int MinCentralWidth = 200, MinCentralHeight = 150;
@@ -121,6 +121,13 @@ void CMainFrame::RestoreLayout()
         {
             const auto size = std::find(ids.begin(), ids.end(), cmd::ToolRandomSize);
             ids.insert(size == ids.end() ? ids.end() : size + 1, cmd::ToolGrid);
+        }
+        // And before the grid's step could change, its two buttons after it.
+        if (bar == m_wndEditToolBar && settings.value("toolbarsFormat").toInt() < 4 &&
+            std::find(ids.begin(), ids.end(), cmd::ViewGridSmaller) == ids.end())
+        {
+            const auto grid = std::find(ids.begin(), ids.end(), cmd::ToolGrid);
+            ids.insert(grid == ids.end() ? ids.end() : grid + 1, {cmd::ViewGridSmaller, cmd::ViewGridLarger});
         }
         bar->SetCommands(ids);
     }

@@ -44,9 +44,11 @@ const std::vector<UINT> StandardButtons = {cmd::FileNew,   cmd::FileOpen, cmd::F
                                            cmd::AppAbout};
 const std::vector<UINT> EditButtons = {cmd::ToolNone,        cmd::ToolMove,       cmd::ToolRotate,     cmd::ToolScale, 0,
                                        cmd::ToolCube,        cmd::ToolMagnet,     cmd::ToolRandomAngle,
-                                       cmd::ToolRandomSize,  cmd::ToolGrid,       0,
+                                       cmd::ToolRandomSize,  cmd::ToolGrid,       cmd::ViewGridSmaller,
+                                       cmd::ViewGridLarger,  0,
                                        cmd::ToolPerspective, cmd::ToolIsometric,  cmd::ToolTop};
 const char* const GridSetting = "View/grid";
+const char* const GridStepSetting = "View/gridStep";
 
 } // namespace
 
@@ -60,7 +62,11 @@ CMainFrame::CMainFrame(EditorContext& context, const PaneFactory& createPanes, c
     setCentralWidget(createView ? createView(this) : new QWidget(this));
     RestoreLayout();
     if (World())
+    {
         World()->GetView()->SetGridVisible(QSettings().value(GridSetting, true).toBool());
+        // The engine brings a stored step that is not one into range.
+        Edit()->GetManipulator()->SetGridStep(QSettings().value(GridStepSetting, 1.0).toFloat());
+    }
     QPointer<CMainFrame> self(this);
     m_context.AddIdleHandler([self] {
         if (!self)
@@ -189,6 +195,10 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
     AddCommand(cmd::ToolRandomAngle, tr("Random angle"), "tool-random-angle");
     AddCommand(cmd::ToolRandomSize, tr("Random size"), "tool-random-size");
     AddCommand(cmd::ToolGrid, tr("&Grid"), "tool-grid", key(Qt::Key_G));
+    connect(AddCommand(cmd::ViewGridSmaller, tr("Grid Step S&maller"), "grid-smaller", key(Qt::Key_BracketLeft)),
+            &QAction::triggered, this, [this] { StepGrid(0.5f); });
+    connect(AddCommand(cmd::ViewGridLarger, tr("Grid Step La&rger"), "grid-larger", key(Qt::Key_BracketRight)),
+            &QAction::triggered, this, [this] { StepGrid(2.0f); });
     AddCommand(cmd::ToolPerspective, tr("Perspective camera"), "tool-perspective", key(Qt::Key_1));
     AddCommand(cmd::ToolIsometric, tr("Isometric camera"), "tool-iso", key(Qt::Key_2));
     AddCommand(cmd::ToolTop, tr("Top camera"), "tool-top", key(Qt::Key_3));
@@ -255,6 +265,16 @@ void CMainFrame::SetGrid(bool on)
     if (World())
         World()->GetView()->SetGridVisible(on);
     QSettings().setValue(GridSetting, on);
+    UpdateCommandStates();
+}
+
+void CMainFrame::StepGrid(float factor)
+{
+    if (!World())
+        return;
+    vel::edit::IManipulator* manipulator = Edit()->GetManipulator();
+    manipulator->SetGridStep(manipulator->GetGridStep() * factor);
+    QSettings().setValue(GridStepSetting, manipulator->GetGridStep());
     UpdateCommandStates();
 }
 
@@ -426,6 +446,8 @@ void CMainFrame::CreateMenus()
     view->addAction(Command(cmd::ViewFrameSelection));
     view->addAction(Command(cmd::ViewFrameAll));
     view->addAction(Command(cmd::ToolGrid));
+    view->addAction(Command(cmd::ViewGridSmaller));
+    view->addAction(Command(cmd::ViewGridLarger));
     view->addSeparator();
     for (UINT id : {cmd::ToolPerspective, cmd::ToolIsometric, cmd::ToolTop})
         view->addAction(Command(id));

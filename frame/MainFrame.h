@@ -126,6 +126,8 @@ private:
     void AddLanguageMenu(QMenu* menu);
     // Grid on or off, kept in the settings.
     void SetGrid(bool on);
+    // The magnet's step times `factor` (kept in the settings).
+    void StepGrid(float factor);
     // Pastes the clipboard; at the ground under the cursor when `here`.
     void PasteClipboard(bool here);
     CustomToolBar* CreateToolBar(const QString& caption, const QString& objectName, const std::vector<UINT>& ids);

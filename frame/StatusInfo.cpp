@@ -28,7 +28,8 @@ QLabel* AddLabel(QStatusBar* bar, const char* name)
 
 StatusInfo::StatusInfo(QStatusBar* bar)
     : m_position(AddLabel(bar, "status-position")), m_selection(AddLabel(bar, "status-selection")),
-      m_counts(AddLabel(bar, "status-counts")), m_tool(AddLabel(bar, "status-tool")), m_fly(AddLabel(bar, "status-fly"))
+      m_counts(AddLabel(bar, "status-counts")), m_tool(AddLabel(bar, "status-tool")), m_grid(AddLabel(bar, "status-grid")),
+      m_fly(AddLabel(bar, "status-fly"))
 {
 }
 
@@ -78,6 +79,7 @@ void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
                                          QT_TRANSLATE_NOOP("QObject", "Scale")};
     const int mode = doc->GetEditMode();
     Set(m_tool, mode >= 0 && mode < 5 ? QObject::tr(tools[mode]) : QString());
+    Set(m_grid, QObject::tr("Grid %1").arg(world->GetEdit()->GetManipulator()->GetGridStep(), 0, 'g', 4));
 
     vel::game::ICamera* camera = world->GetCamera();
     Set(m_fly, camera->IsFlying() ? QObject::tr("Fly speed %1 units/s").arg(camera->GetFlySpeed(), 0, 'g', 3) : QString());
@@ -106,4 +108,9 @@ QString StatusInfo::CountsText() const
 QString StatusInfo::ToolText() const
 {
     return m_tool->text();
+}
+
+QString StatusInfo::GridText() const
+{
+    return m_grid->text();
 }

@@ -21,6 +21,8 @@ public:
     QString SelectionText() const;
     QString CountsText() const;
     QString ToolText() const;
+    // The magnet's grid step ("Grid 0.25").
+    QString GridText() const;
     // The fly speed while flying, else empty.
     QString FlyText() const;
 
@@ -31,5 +33,6 @@ private:
     QLabel* m_selection;
     QLabel* m_counts;
     QLabel* m_tool;
+    QLabel* m_grid;
     QLabel* m_fly;
 };

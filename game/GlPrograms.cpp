@@ -118,8 +118,8 @@ void main()
     flatColour = vec4(colour.rgb * 0.85, colour.a);
 })";
 
-// The ground grid over one quad on y = 0: lines a unit apart and every
-// tenth stronger, about a pixel wide whatever the distance; lines fade out
+// The ground grid over one quad on y = 0: lines "spacing" apart (the
+// magnet's step) and every tenth stronger, about a pixel wide whatever the distance; lines fade out
 // where they would crowd closer than a few pixels, and everything with
 // distance from "fadeFrom".
 const char* const GridVertex = R"(#version 330 core
@@ -136,6 +136,7 @@ const char* const GridFragment = R"(#version 330 core
 in vec3 world;
 uniform vec3 fadeFrom;
 uniform float fadeRadius;
+uniform float spacing;
 out vec4 fragment;
 float Lines(float spacing)
 {
@@ -147,7 +148,7 @@ float Lines(float spacing)
 }
 void main()
 {
-    float strength = max(Lines(1.0) * 0.22, Lines(10.0) * 0.7);
+    float strength = max(Lines(spacing) * 0.22, Lines(spacing * 10.0) * 0.7);
     strength *= 1.0 - smoothstep(fadeRadius * 0.35, fadeRadius, length(world - fadeFrom));
     if (strength < 0.004)
         discard;

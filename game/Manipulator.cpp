@@ -332,9 +332,19 @@ bool Manipulator::Cancel()
     return true;
 }
 
-glm::vec3 Manipulator::SnapPosition(const glm::vec3& p)
+void Manipulator::SetGridStep(float step)
 {
-    return glm::round(p);
+    if (!std::isfinite(step) || step <= 0)
+        return;
+    // The nearest power of two in range: steps that halve and double
+    // evenly, and land on the same lines at every size.
+    const float power = std::round(std::log2(step));
+    m_gridStep = std::clamp(std::exp2(power), edit::IManipulator::MinGridStep, edit::IManipulator::MaxGridStep);
+}
+
+glm::vec3 Manipulator::SnapPosition(const glm::vec3& p) const
+{
+    return glm::round(p / m_gridStep) * m_gridStep;
 }
 
 float Manipulator::SnapAngle(float radians)

@@ -51,6 +51,8 @@ public:
     void SetMode(int mode);
     bool Magnet() const { return m_magnet; }
     void SetMagnet(bool on) { m_magnet = on; }
+    float GridStep() const { return m_gridStep; }
+    void SetGridStep(float step);
 
     void Attach(const ObjHandle<edit::IControl>& control);
     Control* Attached() const;
@@ -67,8 +69,8 @@ public:
     bool Release();
     bool Cancel();
 
-    // Rounds to the magnet's grid: 1 unit, 15 degrees, 0.1 of scale.
-    static glm::vec3 SnapPosition(const glm::vec3& p);
+    // Rounds to the magnet's grid: the grid step, 15 degrees, 0.1 of scale.
+    glm::vec3 SnapPosition(const glm::vec3& p) const;
     static float SnapAngle(float radians);
     static glm::vec3 SnapScale(const glm::vec3& s);
 
@@ -78,6 +80,7 @@ private:
 
     int m_mode = 0;
     bool m_magnet = false;
+    float m_gridStep = 1;
     ObjHandle<edit::IControl> m_control;
 
     bool m_dragging = false;

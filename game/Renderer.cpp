@@ -454,7 +454,7 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     glBindVertexArray(0);
 
     if (state.grid)
-        DrawGrid(camera, viewProjection);
+        DrawGrid(camera, viewProjection, state.gridStep);
     // The paths.
     for (const PathRecord& p : map.Paths())
     {

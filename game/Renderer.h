@@ -23,6 +23,7 @@ struct FrameState
     const std::vector<ObjectId>* group = nullptr;
     std::uint64_t groupKey = 0;
     bool grid = true;
+    float gridStep = 1; // units between the ground grid's fine lines
     bool showBand = false;
     glm::vec4 band{0}; // a selection drag's corners in view points
     bool traceEditing = false;
@@ -194,7 +195,7 @@ private:
     void DrawBatch(const Batch& batch);
     void DrawFlat(const std::vector<float>& vertices, unsigned primitive, const glm::mat4& viewProjection);
     // The ground grid (see MakeGridProgram).
-    void DrawGrid(const Camera& camera, const glm::mat4& viewProjection);
+    void DrawGrid(const Camera& camera, const glm::mat4& viewProjection, float spacing);
     void DeleteBatches(std::vector<Batch>& batches);
     void ReleaseTile(Tile& tile);
 

@@ -28,7 +28,7 @@ void Renderer::DrawFlat(const std::vector<float>& vertices, unsigned primitive, 
     glBindVertexArray(0);
 }
 
-void Renderer::DrawGrid(const Camera& camera, const glm::mat4& viewProjection)
+void Renderer::DrawGrid(const Camera& camera, const glm::mat4& viewProjection, float spacing)
 {
     // Perspective: fading with distance from the eye, out to a few times
     // the camera's distance; flat cameras: around the target, a little
@@ -46,6 +46,7 @@ void Renderer::DrawGrid(const Camera& camera, const glm::mat4& viewProjection)
                        glm::value_ptr(viewProjection));
     glUniform3f(glGetUniformLocation(m_gridProgram, "fadeFrom"), from.x, from.y, from.z);
     glUniform1f(glGetUniformLocation(m_gridProgram, "fadeRadius"), radius);
+    glUniform1f(glGetUniformLocation(m_gridProgram, "spacing"), spacing);
     glDepthMask(GL_FALSE);
     glBindVertexArray(m_flatArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_flatBuffer);

@@ -142,6 +142,7 @@ FrameState World::CurrentFrameState()
         state.previewTransform = m_preview->transform;
     }
     state.grid = m_grid;
+    state.gridStep = m_manipulator.GridStep();
     state.showBand = m_band.has_value();
     state.band = m_band.value_or(glm::vec4(0));
     return state;
@@ -391,7 +392,7 @@ bool World::MouseButton(int button, int up, const POINT* point, bool shift, bool
     {
         const Ray ray = m_camera.RayThrough(p.x, p.y);
         if (const auto ground = IntersectGround(ray))
-            return m_facade->AddWayPointAt(m_manipulator.Magnet() ? Manipulator::SnapPosition(*ground) : *ground);
+            return m_facade->AddWayPointAt(m_manipulator.Magnet() ? m_manipulator.SnapPosition(*ground) : *ground);
     }
     if (m_facade->GetTraceEditing() && shift)
     {

@@ -98,6 +98,8 @@ public:
     void SetMode(int mode) override { m_manipulator.SetMode(mode); }
     bool GetMagnetOption() override { return m_manipulator.Magnet(); }
     void SetMagnetOption(bool on) override { m_manipulator.SetMagnet(on); }
+    float GetGridStep() override { return m_manipulator.GridStep(); }
+    void SetGridStep(float step) override { m_manipulator.SetGridStep(step); }
 
     // For the facades and tools.
     const std::shared_ptr<MapModel>& Map() const { return m_map; }

@@ -481,6 +481,14 @@
         <source>&amp;Replace Kind...</source>
         <translation>&amp;Заменить тип...</translation>
     </message>
+    <message>
+        <source>Grid Step S&amp;maller</source>
+        <translation>&amp;Мельче шаг сетки</translation>
+    </message>
+    <message>
+        <source>Grid Step La&amp;rger</source>
+        <translation>&amp;Крупнее шаг сетки</translation>
+    </message>
 </context>
 <context>
     <name>CMapObjectListModel</name>
@@ -1467,6 +1475,10 @@ Replace it anyway?</source>
     <message>
         <source>An object cannot refer to itself</source>
         <translation>Объект не может ссылаться на себя</translation>
+    </message>
+    <message>
+        <source>Grid %1</source>
+        <translation>Сетка %1</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUndoView>
@@ -31,6 +32,7 @@
 #include "frame/OptionsDialog.h"
 #include "frame/OutputWnd.h"
 #include "frame/PropertiesWnd.h"
+#include "frame/StatusInfo.h"
 #include "frame/ViewPane.h"
 #include "panes/EditorPanes.h"
 #include "platform/VirtualKeys.h"
@@ -453,6 +455,38 @@ private slots:
         QCOMPARE(health(), QStringLiteral("none"));
         QSettings().remove("Library/kindProperties");
         doc->OnNewDocument();
+    }
+
+    // The magnet's step: [ and ] in the window and the edit toolbar's own
+    // buttons halve and double it within 0.125 to 64; the status bar shows
+    // it, a move snaps to it, and the settings keep it.
+    void theGridStepChangesWithItsKeysAndButtons()
+    {
+        CMainFrame* frame = Frame();
+        vel::edit::IManipulator* manipulator = theApp.m_pWorld->GetEdit()->GetManipulator();
+        QCOMPARE(manipulator->GetGridStep(), 1.0f);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_BracketRight);
+        QCOMPARE(manipulator->GetGridStep(), 2.0f);
+        auto* bar = frame->findChild<QToolBar*>("toolbar-edit");
+        auto* smaller = qobject_cast<QToolButton*>(bar->widgetForAction(frame->Command(cmd::ViewGridSmaller)));
+        QVERIFY(smaller && smaller->isVisible());
+        for (int i = 0; i < 6; ++i)
+            QTest::mouseClick(smaller, Qt::LeftButton);
+        QCOMPARE(manipulator->GetGridStep(), 0.125f); // 2 halved four times, then no finer
+        theApp.OnIdle(0);
+        QCOMPARE(frame->Status()->GridText(), QStringLiteral("Grid 0.125"));
+        QCOMPARE(QSettings().value("View/gridStep").toFloat(), 0.125f);
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(frame, Qt::Key_BracketRight);
+        QCOMPARE(manipulator->GetGridStep(), 64.0f);
+        theApp.OnIdle(0);
+        QCOMPARE(frame->Status()->GridText(), QStringLiteral("Grid 64"));
+        QTest::keyClick(frame, Qt::Key_BracketLeft);
+        QCOMPARE(manipulator->GetGridStep(), 32.0f);
+        manipulator->SetGridStep(1);
+        QSettings().remove("View/gridStep");
     }
 
     void onlySizesAboveOneHundredReachTheEngine()

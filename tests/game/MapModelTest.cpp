@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/World.h"
@@ -189,16 +190,28 @@ TEST_F(WorldFixture, TheMagnetSnapsOnlyTheAxesAGestureMoves)
     };
     game::IView& view = *world->GetView();
 
-    // Moving along X.
+    // Moving along X by its arrow: with the step of 1, then of a quarter.
     m.SetMode(2);
-    POINT press = point(start + glm::vec3(size * 0.7f, 0, 0));
-    ASSERT_TRUE(view.MouseButton(0, 0, &press, false, false));
-    POINT to = point(start + glm::vec3(size * 0.7f + 2.4f, 0, 0));
-    view.MouseMove(&to, false, false);
-    ASSERT_TRUE(view.MouseButton(0, 1, &to, false, false));
-    EXPECT_EQ(crate->GetPosition().x, 2.0f);
-    EXPECT_EQ(crate->GetPosition().y, 0.3f);
-    EXPECT_EQ(crate->GetPosition().z, 0.5f);
+    const struct
+    {
+        float step;
+        glm::vec3 from;
+        float by, x;
+    } moves[] = {{1, start, 2.4f, 2.0f}, {0.25f, {2, 0.3f, 0.5f}, 0.55f, 2.5f}};
+    POINT press, to;
+    for (const auto& move : moves)
+    {
+        m.SetGridStep(move.step);
+        press = point(move.from + glm::vec3(size * 0.7f, 0, 0));
+        ASSERT_TRUE(view.MouseButton(0, 0, &press, false, false));
+        to = point(move.from + glm::vec3(size * 0.7f + move.by, 0, 0));
+        view.MouseMove(&to, false, false);
+        ASSERT_TRUE(view.MouseButton(0, 1, &to, false, false));
+        EXPECT_EQ(crate->GetPosition().x, move.x);
+        EXPECT_EQ(crate->GetPosition().y, 0.3f);
+        EXPECT_EQ(crate->GetPosition().z, 0.5f);
+    }
+    m.SetGridStep(1);
 
     // Scaling along X, from its knob.
     const plat::Vector3 p = crate->GetPosition();
@@ -244,7 +257,32 @@ TEST_F(WorldFixture, PickReturnsTheNearestObjectUnderThePoint)
 
 TEST(Snapping, MagnetGrids)
 {
-    EXPECT_EQ(game::Manipulator::SnapPosition({1.4f, -0.6f, 2.5f}), glm::vec3(1, -1, 3));
+    // The step asked for, the one taken, and a position snapped with it.
+    struct Case
+    {
+        float asked, taken;
+        glm::vec3 position, snapped;
+    };
+    const Case cases[] = {
+        {1, 1, {1.4f, -0.6f, 2.5f}, {1, -1, 3}},
+        {0.25f, 0.25f, {1.4f, -0.6f, 2.55f}, {1.5f, -0.5f, 2.5f}},
+        {64, 64, {40, 10, -100}, {64, 0, -128}},
+        {0.1f, 0.125f, {0.3f, 0, 0}, {0.25f, 0, 0}},     // the nearest power of two
+        {3, 4, {5, 0, 0}, {4, 0, 0}},
+        {1000, 64, {0, 0, 0}, {0, 0, 0}},               // into range
+        {0.01f, 0.125f, {0, 0, 0}, {0, 0, 0}},
+        {0, 0.125f, {0, 0, 0}, {0, 0, 0}},              // refused: the step before stays
+        {-2, 0.125f, {0, 0, 0}, {0, 0, 0}},
+        {std::nanf(""), 0.125f, {0, 0, 0}, {0, 0, 0}},
+    };
+    game::Manipulator m;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.asked);
+        m.SetGridStep(c.asked);
+        EXPECT_EQ(m.GridStep(), c.taken);
+        EXPECT_EQ(m.SnapPosition(c.position), c.snapped);
+    }
     EXPECT_NEAR(game::Manipulator::SnapAngle(glm::radians(22.0f)), glm::radians(15.0f), 1e-6);
     EXPECT_NEAR(game::Manipulator::SnapAngle(glm::radians(23.0f)), glm::radians(30.0f), 1e-6);
     const glm::vec3 s = game::Manipulator::SnapScale({1.26f, 0.01f, 2.0f});
