@@ -120,9 +120,11 @@ bool CMapEditorDoc::TakeTarget(unsigned id)
         return false;
     const std::string name = std::exchange(m_pickingFor, std::string());
     std::string why;
-    const bool taken = std::binary_search(m_selectedIds.begin(), m_selectedIds.end(), id)
-                           ? (why = ToStdString(QObject::tr("An object cannot refer to itself")), false)
-                           : SetSelectedProperty(name, PropertyType::Object, std::to_string(id), why);
+    bool taken = false;
+    if (std::binary_search(m_selectedIds.begin(), m_selectedIds.end(), id))
+        why = ToStdString(QObject::tr("An object cannot refer to itself"));
+    else
+        taken = SetSelectedProperty(name, PropertyType::Object, std::to_string(id), why);
     m_pickRefusal = taken ? std::string() : why;
     ForEachObserver([](MapDocObserver* o) { o->OnTargetPickChanged(); });
     return taken;

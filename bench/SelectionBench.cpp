@@ -28,23 +28,28 @@ std::vector<ObjectId> FirstIds(const MapModel& map, std::size_t count)
     return ids;
 }
 
-// The history records each frame's moves, as in the editor.
-void BM_DragFrameOf10kSelected(benchmark::State& state)
+// One drag frame moving the map's first `selected` objects by `step` along
+// X; the history records each frame's moves, as in the editor.
+void DragFrames(benchmark::State& state, const std::shared_ptr<MapModel>& map, std::size_t selected, float step)
 {
-    const std::shared_ptr<MapModel> map = Generated();
     EditHistory history;
     history.Attach(map.get());
-    const std::vector<ObjectId> ids = FirstIds(*map, 10000);
+    const std::vector<ObjectId> ids = FirstIds(*map, selected);
     ObjHandle<Control> group = MakeGroupControl(map, ids, ids.front(), {});
     history.Open("Move");
     Transform pivot = group->Get();
     for (auto _ : state)
     {
-        pivot.position.x += 0.01f;
+        pivot.position.x += step;
         group->Set(pivot);
     }
     history.Close();
     history.Attach(nullptr);
+}
+
+void BM_DragFrameOf10kSelected(benchmark::State& state)
+{
+    DragFrames(state, Generated(), 10000, 0.01f);
 }
 
 // The same gesture over 100,000 objects of a 1,000,000-object map: each
@@ -53,19 +58,7 @@ void BM_DragFrameOf100kSelectedIn1M(benchmark::State& state)
 {
     auto map = std::make_shared<MapModel>(BuiltinLibrary());
     GenerateMap(*map, 1000000, 0, 11);
-    EditHistory history;
-    history.Attach(map.get());
-    const std::vector<ObjectId> ids = FirstIds(*map, 100000);
-    ObjHandle<Control> group = MakeGroupControl(map, ids, ids.front(), {});
-    history.Open("Move");
-    Transform pivot = group->Get();
-    for (auto _ : state)
-    {
-        pivot.position.x += 0.5f;
-        group->Set(pivot);
-    }
-    history.Close();
-    history.Attach(nullptr);
+    DragFrames(state, map, 100000, 0.5f);
 }
 
 void BM_CopyPaste10k(benchmark::State& state)

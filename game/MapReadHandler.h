@@ -13,6 +13,7 @@
 
 #include "game/MapFile.h"
 #include "game/MapNumbers.h"
+#include "game/MapReadList.h"
 #include "game/MapReadStream.h"
 #include "game/StorableValues.h"
 #include "game/Utf8.h"
@@ -231,8 +232,8 @@ public:
 
     bool StartArray()
     {
-        m_arrayAt = Here() - 1;
-        m_numbers.clear();
+        m_list.at = Here() - 1;
+        m_list.numbers.clear();
         switch (m_state)
         {
         case State::RootValue:
@@ -312,7 +313,7 @@ public:
     std::string NumberPlace() const
     {
         if (m_state == State::Numbers)
-            return m_key + "[" + std::to_string(m_numbers.size()) + "]";
+            return m_key + "[" + std::to_string(m_list.numbers.size()) + "]";
         return m_key;
     }
 
@@ -389,8 +390,8 @@ private:
         if (m_state == State::Numbers)
         {
             if (!n.realOk && !n.wholeOk)
-                FailAt(m_arrayAt, m_key + "[" + std::to_string(m_numbers.size()) + "]: number out of range");
-            m_numbers.push_back(n);
+                FailAt(m_list.at, m_key + "[" + std::to_string(m_list.numbers.size()) + "]: number out of range");
+            m_list.numbers.push_back(n);
             return true;
         }
         if (m_state == State::WayPointValue && m_key == "parameter")
@@ -441,56 +442,29 @@ private:
         Unexpected("number");
     }
 
-    [[noreturn]] void FailList(const std::string& reason) const { FailAt(m_arrayAt, m_key + " " + reason); }
-
-    // The list's i-th number as a float; out of range is refused by name.
-    float Real(std::size_t i) const
-    {
-        if (!m_numbers[i].realOk)
-            FailAt(m_arrayAt, m_key + "[" + std::to_string(i) + "]: number out of range");
-        return m_numbers[i].real;
-    }
-
-    glm::vec3 Vector3() const
-    {
-        if (m_numbers.size() != 3)
-            FailList("needs 3 numbers");
-        return {Real(0), Real(1), Real(2)};
-    }
-
-    glm::quat Rotation() const
-    {
-        if (m_numbers.size() != 4)
-            FailList("needs 4 numbers");
-        const std::optional<glm::quat> q = StorableRotation(glm::quat(Real(3), Real(0), Real(1), Real(2)));
-        if (!q)
-            FailList("must not be zero");
-        return *q;
-    }
-
     bool EndNumbers()
     {
         if (m_state == State::ObjectValue && m_key == "position")
         {
-            m_transform.position = Vector3();
+            m_transform.position = m_list.Vector3(m_key);
             m_have |= HavePosition;
         }
         else if (m_state == State::ObjectValue && m_key == "scale")
-            m_transform.scale = Vector3();
+            m_transform.scale = m_list.Vector3(m_key);
         else if (m_state == State::ObjectValue && m_key == "rotation")
-            m_transform.rotation = Rotation();
+            m_transform.rotation = m_list.Rotation(m_key);
         else if (m_state == State::WayPointValue && m_key == "position")
         {
-            m_wayPoint.position = Vector3();
+            m_wayPoint.position = m_list.Vector3(m_key);
             m_have |= HavePosition;
         }
         else if (m_state == State::PathValue && m_key == "nodes")
         {
-            for (const NumberValue& number : m_numbers)
+            for (const NumberValue& number : m_list.numbers)
             {
                 const double n = number.whole;
                 if (!number.wholeOk || n != std::floor(n) || n < 1 || n > 2147483647.0)
-                    FailList("must list waypoint numbers");
+                    m_list.Fail(m_key, "must list waypoint numbers");
                 m_nodes.push_back(static_cast<int>(n));
             }
             m_have |= HaveNodes;
@@ -586,10 +560,10 @@ private:
     State m_state = State::Document;
     State m_return = State::Document;
     std::string m_key;
-    std::size_t m_keyAt = 0, m_objectAt = 0, m_arrayAt = 0;
+    std::size_t m_keyAt = 0, m_objectAt = 0;
     bool m_sawFormat = false, m_sawVersion = false, m_sawDefaultLayer = false;
     unsigned m_have = 0;
-    std::vector<NumberValue> m_numbers;
+    NumberList m_list; // the list of numbers being read
     unsigned m_rootKeys = 0, m_memberKeys = 0; // members seen in the current object, as KeyBit
     ObjectId m_id = 0;
     std::string m_kind, m_name;
