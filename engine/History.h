@@ -21,6 +21,10 @@ public:
     // "Delete Crate 12", "Add Waypoint 4").
     virtual void OpenStep(const std::string& name) = 0;
     virtual void CloseStep() = 0;
+    // Opens the newest step again when it has this name and no step is
+    // open, so that the repeats of a held key join its first press (one
+    // undo takes them all); otherwise OpenStep.
+    virtual void ContinueStep(const std::string& name) = 0;
     // Names the step being made, for a gesture whose name is known only
     // once under way ("Place Barrel 2"); nothing when no step is open.
     virtual void NameOpenStep(const std::string& name) = 0;

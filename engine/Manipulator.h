@@ -30,6 +30,26 @@ public:
     static constexpr float MinGridStep = 0.125f, MaxGridStep = 64.0f;
     virtual float GetGridStep() = 0;
     virtual void SetGridStep(float step) = 0;
+    // While on, placement, drops, Paste Here and the move gizmo's centre
+    // rest what they move on the surface under the cursor (any shown
+    // object, else the ground), snapped within the surface's plane.
+    virtual bool GetSurfaceOption() = 0;
+    virtual void SetSurfaceOption(bool on) = 0;
+    // Turned to the surface's normal too (one object or a whole set).
+    virtual bool GetAlignToNormalOption() = 0;
+    virtual void SetAlignToNormalOption(bool on) = 0;
+    // While true (Alt held), surfaces are passed over: the ground and the
+    // view's plane as without the option.
+    virtual void SetSurfacesHeldOff(bool off) = 0;
+    // The gizmo along the target's own axes; a set's are its primary
+    // object's, except for scaling, which a set does along the world's.
+    virtual bool GetLocalAxesOption() = 0;
+    virtual void SetLocalAxesOption(bool on) = 0;
+    // Where placement would rest an object's base under a client point;
+    // false when the ray meets nothing.
+    virtual bool GetRestPoint(const POINT& point, plat::Vector3& at) = 0;
+    // How far the move being dragged has taken its target; false outside one.
+    virtual bool GetDragOffset(plat::Vector3& offset) = 0;
 
 protected:
     ~IManipulator() = default;

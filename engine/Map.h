@@ -60,6 +60,16 @@ public:
                                const std::function<void(double)>& progress) const = 0;
 };
 
+// How ArrangeObjects lines objects up.
+enum class Arrangement
+{
+    AlignMin,
+    AlignCentre,
+    AlignMax,
+    Distribute,
+    DropToSurface,
+};
+
 class IMap
 {
 public:
@@ -158,6 +168,17 @@ public:
     // by hand, layers, properties and references to them (a placement name
     // such as "Crate 3" becomes one of the new kind). One change per object.
     virtual void ReplaceKind(const std::vector<unsigned>& ids, const std::string& kindKey) = 0;
+    // Moves the objects by one offset; locked ones stay. One change per
+    // object moved.
+    virtual void TranslateObjects(const std::vector<unsigned>& ids, const plat::Vector3& offset) = 0;
+    // Lines the objects' boxes up with `primary`'s along an axis (0 x, 1 y,
+    // 2 z: its minimum, centre or maximum), spreads their box centres evenly
+    // between the outermost two (Distribute, three or more), or lets each
+    // fall onto the shown object or ground below it (DropToSurface, lowest
+    // first, so a stack lands on itself; the axis is not used). Locked
+    // objects stay. Returns how many moved.
+    virtual unsigned ArrangeObjects(const std::vector<unsigned>& ids, unsigned primary, Arrangement how,
+                                    int axis) = 0;
     // Raised when objects change groups (their kind changed).
     virtual unsigned long long GetGroupingRevision() = 0;
     // Raised by every change to the map and its traces, and by loading.

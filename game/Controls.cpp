@@ -30,6 +30,11 @@ public:
     void Set(const Transform& t) override { m_map->SetTransform(m_id, t); }
     bool CanRotateAndScale() override { return true; }
     MapModel* Map() override { return m_map.get(); }
+    Aabb LocalBounds() override
+    {
+        const MapObjectRecord* r = m_map->Find(m_id);
+        return r ? m_map->LocalBounds(*r) : Aabb{};
+    }
     ObjectId TargetObject() override { return m_id; }
 
     bool CloneTarget() override
@@ -89,6 +94,7 @@ public:
     }
     bool CanRotateAndScale() override { return true; }
     MapModel* Map() override { return nullptr; }
+    Aabb LocalBounds() override { return m_preview->bounds; }
 
 private:
     std::shared_ptr<PlacementPreview> m_preview;
@@ -150,6 +156,18 @@ public:
     }
     bool CanRotateAndScale() override { return true; }
     MapModel* Map() override { return m_map.get(); }
+    // About the pivot as the gesture found it.
+    Aabb LocalBounds() override
+    {
+        Get();
+        Aabb box = m_startBox;
+        if (!box.IsEmpty())
+        {
+            box.min -= m_startPivot.position;
+            box.max -= m_startPivot.position;
+        }
+        return box;
+    }
     ObjectId TargetObject() override { return m_primary; }
     const std::vector<ObjectId>& TargetGroup() override { return m_ids; }
     std::uint64_t TargetGroupKey() override { return m_key; }
@@ -241,6 +259,7 @@ private:
         }
         m_members.clear();
         m_members.shrink_to_fit();
+        m_startBox = box;
         m_pivot = Transform{};
         m_pivot.position = box.IsEmpty() ? glm::vec3(0) : box.Center();
         m_startPivot = m_pivot;
@@ -266,6 +285,7 @@ private:
     ObjHandle<edit::IMap::ControlEvent> m_events;
     std::vector<Member> m_members;
     Transform m_pivot, m_startPivot;
+    Aabb m_startBox;
     std::uint64_t m_revisionAfterSet = 0;
     std::uint64_t m_key = 0;
 };

@@ -27,6 +27,9 @@ public:
     // original the target again.
     virtual void DiscardClone() {}
     virtual MapModel* Map() = 0;
+    // The box around what it moves in its own space, before its scale,
+    // rotation and position; empty for a point (a waypoint).
+    virtual Aabb LocalBounds() { return {}; }
     // The map object it moves, or 0 for other targets; for a group, the one
     // the user picked last.
     virtual ObjectId TargetObject() { return 0; }

@@ -48,6 +48,27 @@ void EditHistory::Open(const std::string& name)
         m_open.name = name; // a gesture without a name of its own takes its command's
 }
 
+void EditHistory::Continue(const std::string& name)
+{
+    if (m_depth > 0 || name.empty() || m_cursor == 0 || m_cursor != m_steps.size() || m_steps.back().name != name)
+    {
+        Open(name);
+        return;
+    }
+    m_open = std::move(m_steps.back());
+    m_steps.pop_back();
+    --m_cursor;
+    ++m_serial; // the step leaves the list until it closes again
+    m_depth = 1;
+    for (std::size_t i = 0; i < m_open.changes.size(); ++i)
+    {
+        if (const auto* moved = std::get_if<ObjectMoved>(&m_open.changes[i]))
+            m_openMoves.emplace(moved->id, i);
+        else if (const auto* w = std::get_if<WayPointChanged>(&m_open.changes[i]))
+            m_openWayPointMoves.emplace(w->before.number, i);
+    }
+}
+
 void EditHistory::NameOpen(const std::string& name)
 {
     if (m_depth > 0)

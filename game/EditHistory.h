@@ -34,6 +34,9 @@ public:
     // Steps opened inside an open one are part of it; the first name given
     // names it.
     void Open(const std::string& name);
+    // Opens the newest step again when it is named `name` and none is open,
+    // so that a held key's repeats join its first press; otherwise Open.
+    void Continue(const std::string& name);
     void Close();
     // Renames the open step (the outermost one); nothing when none is open.
     void NameOpen(const std::string& name);

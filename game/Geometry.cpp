@@ -67,6 +67,33 @@ std::optional<glm::vec3> IntersectGround(const Ray& ray, float height)
     return ray.origin + ray.direction * t;
 }
 
+namespace
+{
+
+glm::vec3 SafeScale(const glm::vec3& scale)
+{
+    return glm::max(glm::abs(scale), glm::vec3(1e-6f));
+}
+
+} // namespace
+
+Ray ToLocal(const Ray& ray, const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale)
+{
+    const glm::quat inverse = glm::inverse(rotation);
+    Ray local;
+    local.origin = (inverse * (ray.origin - position)) / SafeScale(scale);
+    local.direction = (inverse * ray.direction) / SafeScale(scale);
+    return local;
+}
+
+glm::vec3 NormalToWorld(const glm::vec3& localNormal, const glm::quat& rotation, const glm::vec3& scale)
+{
+    // Normals take the inverse transpose: the inverse of the scale.
+    const glm::vec3 n = rotation * (localNormal / SafeScale(scale));
+    const float length = glm::length(n);
+    return length > 0 ? n / length : glm::vec3(0, 1, 0);
+}
+
 Aabb TransformBox(const Aabb& local, const glm::vec3& position, const glm::quat& rotation,
                   const glm::vec3& scale)
 {
@@ -92,7 +119,7 @@ void Mesh::ComputeBounds()
         bounds.Add(p);
 }
 
-std::optional<float> IntersectMesh(const Ray& localRay, const Mesh& mesh)
+std::optional<float> IntersectMesh(const Ray& localRay, const Mesh& mesh, std::size_t* triangle)
 {
     if (!IntersectAabb(localRay, mesh.bounds))
         return std::nullopt;
@@ -103,7 +130,11 @@ std::optional<float> IntersectMesh(const Ray& localRay, const Mesh& mesh)
                                          mesh.positions[mesh.indices[i + 1]],
                                          mesh.positions[mesh.indices[i + 2]]);
         if (t && (!best || *t < *best))
+        {
             best = t;
+            if (triangle)
+                *triangle = i;
+        }
     }
     return best;
 }

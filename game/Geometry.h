@@ -49,6 +49,13 @@ std::optional<glm::vec3> IntersectGround(const Ray& ray, float height = 0);
 Aabb TransformBox(const Aabb& local, const glm::vec3& position, const glm::quat& rotation,
                   const glm::vec3& scale);
 
+// The ray in the own space of something placed by scale, rotation and
+// translation: distances along it stay those along the world ray. Scales
+// near zero count as tiny, so the ray stays finite.
+Ray ToLocal(const Ray& ray, const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
+// A direction normal to a surface of that thing's own space, in the world.
+glm::vec3 NormalToWorld(const glm::vec3& localNormal, const glm::quat& rotation, const glm::vec3& scale);
+
 // The six planes of a view-projection matrix, for culling boxes.
 struct ViewFrustum
 {
@@ -69,7 +76,8 @@ struct Mesh
     void ComputeBounds();
 };
 
-// Distance along a ray given in the mesh's own space to its nearest triangle.
-std::optional<float> IntersectMesh(const Ray& localRay, const Mesh& mesh);
+// Distance along a ray given in the mesh's own space to its nearest
+// triangle; `triangle` (when given) is told which one (its first index).
+std::optional<float> IntersectMesh(const Ray& localRay, const Mesh& mesh, std::size_t* triangle = nullptr);
 
 } // namespace vel::game

@@ -12,6 +12,11 @@ void HistoryFacade::OpenStep(const std::string& name)
     m_world.History().Open(name);
 }
 
+void HistoryFacade::ContinueStep(const std::string& name)
+{
+    m_world.History().Continue(name);
+}
+
 void HistoryFacade::CloseStep()
 {
     m_world.History().Close();

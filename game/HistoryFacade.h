@@ -15,6 +15,7 @@ public:
     virtual ~HistoryFacade() = default;
 
     void OpenStep(const std::string& name) override;
+    void ContinueStep(const std::string& name) override;
     void CloseStep() override;
     void NameOpenStep(const std::string& name) override;
     bool Undo() override;

@@ -1,5 +1,7 @@
 #include "game/Manipulator.h"
 
+#include "game/Surfaces.h"
+
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -57,6 +59,18 @@ std::optional<float> AxisParameter(const Ray& ray, const glm::vec3& origin, cons
     return (b * e - d) / denom;
 }
 
+glm::vec3 BaseAxis(Manipulator::Handle h)
+{
+    switch (h)
+    {
+    case Manipulator::Handle::AxisX: case Manipulator::Handle::PlaneYZ: return {1, 0, 0};
+    case Manipulator::Handle::AxisY: case Manipulator::Handle::PlaneXZ: return {0, 1, 0};
+    default: return {0, 0, 1};
+    }
+}
+
+const glm::quat WorldAxes(1, 0, 0, 0);
+
 } // namespace
 
 void Manipulator::SetMode(int mode)
@@ -71,6 +85,8 @@ void Manipulator::Attach(const ObjHandle<edit::IControl>& control)
     Cancel();
     m_control = control;
     m_hover = Handle::None;
+    Control* attached = Attached();
+    m_unaligned = m_turned = attached ? attached->Get().rotation : WorldAxes;
 }
 
 Control* Manipulator::Attached() const
@@ -88,12 +104,24 @@ float Manipulator::GizmoSize(const Camera& camera) const
 
 glm::vec3 Manipulator::Axis(Handle h) const
 {
-    switch (h)
-    {
-    case Handle::AxisX: case Handle::PlaneYZ: return {1, 0, 0};
-    case Handle::AxisY: case Handle::PlaneXZ: return {0, 1, 0};
-    default: return {0, 0, 1};
-    }
+    return Axes() * BaseAxis(h);
+}
+
+glm::quat Manipulator::Axes() const
+{
+    if (m_dragging)
+        return m_axes;
+    Control* control = Attached();
+    if (!m_localAxes || !control || !control->CanRotateAndScale())
+        return WorldAxes;
+    if (control->TargetGroup().empty())
+        return control->Get().rotation;
+    // A group's pivot has no turn of its own to scale along.
+    if (m_mode == 4)
+        return WorldAxes;
+    const MapModel* map = control->Map();
+    const MapObjectRecord* primary = map ? map->Find(control->TargetObject()) : nullptr;
+    return primary ? primary->transform.rotation : WorldAxes;
 }
 
 bool Manipulator::GetShape(const Camera& camera, Shape& shape) const
@@ -110,13 +138,14 @@ bool Manipulator::GetShape(const Camera& camera, Shape& shape) const
     shape.hasCentre = m_mode != 3;
     const glm::vec3 pos = shape.centre;
     const float size = shape.size;
+    const glm::quat turn = Axes();
     const Handle axes[3] = {Handle::AxisX, Handle::AxisY, Handle::AxisZ};
     for (Handle h : axes)
     {
-        const glm::vec3 a = Axis(h);
+        const glm::vec3 a = turn * BaseAxis(h);
         if (m_mode == 3)
         {
-            const glm::vec3 u = std::abs(a.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+            const glm::vec3 u = turn * (h == Handle::AxisY ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
             const glm::vec3 v = glm::cross(a, u);
             glm::vec3 previous = pos + u * size;
             for (int i = 1; i <= RingSegments; ++i)
@@ -138,9 +167,9 @@ bool Manipulator::GetShape(const Camera& camera, Shape& shape) const
         const Handle planes[3] = {Handle::PlaneYZ, Handle::PlaneXZ, Handle::PlaneXY};
         for (Handle h : planes)
         {
-            const glm::vec3 n = Axis(h);
-            const glm::vec3 u = n.x > 0.5f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-            const glm::vec3 w = glm::abs(glm::cross(n, u));
+            const glm::vec3 n = BaseAxis(h);
+            const glm::vec3 baseU = n.x > 0.5f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            const glm::vec3 u = turn * baseU, w = turn * glm::abs(glm::cross(n, baseU));
             shape.planes.push_back({{pos + (u * 0.2f + w * 0.2f) * size, pos + (u * 0.45f + w * 0.2f) * size,
                                      pos + (u * 0.45f + w * 0.45f) * size, pos + (u * 0.2f + w * 0.45f) * size},
                                     h});
@@ -193,6 +222,8 @@ bool Manipulator::Press(const Camera& camera, const glm::vec2& point, bool shift
             return false;
     }
     m_start = control->Get();
+    m_axes = Axes();
+    m_snapFrom.reset();
     m_gizmoSize = GizmoSize(camera);
     m_pressPoint = point;
     m_drag = h;
@@ -231,7 +262,11 @@ bool Manipulator::Move(const Camera& camera, const glm::vec2& point)
     const glm::vec3 pos = m_start.position;
     Transform t = m_start;
     const bool plane = m_drag >= Handle::PlaneXY && m_drag <= Handle::PlaneXZ;
-    if (m_mode == 2)
+    if (m_mode == 2 && m_drag == Handle::Centre && SurfacesInUse() && RestOnSurface(ray, *control, m_start.rotation, t))
+    {
+        // Rests on what is under the cursor, snapped there.
+    }
+    else if (m_mode == 2)
     {
         if (plane || m_drag == Handle::Centre)
         {
@@ -245,14 +280,23 @@ bool Manipulator::Move(const Camera& camera, const glm::vec2& point)
         if (m_magnet)
         {
             // Only the axes the gesture moves snap; the others keep their
-            // exact values.
-            const glm::vec3 snapped = SnapPosition(t.position);
-            const glm::vec3 moved = plane ? glm::vec3(1) - Axis(m_drag)
+            // exact values. Along an object's own axes the distance moved
+            // snaps, as no world grid runs along them.
+            const glm::vec3 moved = plane ? glm::vec3(1) - BaseAxis(m_drag)
                                     : m_drag == Handle::Centre ? glm::vec3(1)
-                                                               : Axis(m_drag);
-            t.position = glm::mix(t.position, snapped, moved);
+                                                               : BaseAxis(m_drag);
+            if (m_axes == WorldAxes || m_drag == Handle::Centre)
+                t.position = glm::mix(t.position, SnapPosition(t.position), moved);
+            else
+            {
+                glm::vec3 along = glm::inverse(m_axes) * (t.position - pos);
+                along = glm::mix(along, glm::round(along / m_gridStep) * m_gridStep, moved);
+                t.position = pos + m_axes * along;
+            }
         }
     }
+    if (m_mode == 2 && m_vertexSnap)
+        SnapToVertex(camera, point, *control, t);
     else if (m_mode == 3)
     {
         const glm::vec3 a = Axis(m_drag);
@@ -295,13 +339,26 @@ bool Manipulator::Placement(const Camera& camera, const glm::vec2& point)
     if (!control)
         return false;
     const Ray ray = camera.RayThrough(point.x, point.y);
-    if (const auto ground = IntersectGround(ray))
+    Transform t = control->Get();
+    // A turn given since (a random angle for the next object) is its own.
+    if (t.rotation != m_turned)
+        m_unaligned = t.rotation;
+    if (SurfacesInUse() ? RestOnSurface(ray, *control, m_unaligned, t) : PlaceOnGround(ray, t))
     {
-        Transform t = control->Get();
-        t.position = m_magnet ? SnapPosition(*ground) : *ground;
         control->Set(t);
+        m_turned = control->Get().rotation;
     }
     return false;
+}
+
+bool Manipulator::PlaceOnGround(const Ray& ray, Transform& t) const
+{
+    const auto ground = IntersectGround(ray);
+    if (!ground)
+        return false;
+    t.position = m_magnet ? SnapPosition(*ground) : *ground;
+    t.rotation = m_unaligned; // no surface turns it
+    return true;
 }
 
 bool Manipulator::Release()

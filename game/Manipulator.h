@@ -3,7 +3,10 @@
 #include "engine/Manipulator.h"
 #include "game/Camera.h"
 #include "game/Controls.h"
+#include "game/Surfaces.h"
 
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,30 @@ public:
     void SetMagnet(bool on) { m_magnet = on; }
     float GridStep() const { return m_gridStep; }
     void SetGridStep(float step);
+    // Placement and the centre handle rest what they move on the surface
+    // under the cursor (the map's shown objects, else the ground), turned
+    // to the surface's normal when AlignToNormal is on; held off (Alt)
+    // they use the ground and the view's plane as before.
+    bool Surfaces() const { return m_surfaces; }
+    void SetSurfaces(bool on) { m_surfaces = on; }
+    bool AlignToNormal() const { return m_alignToNormal; }
+    void SetAlignToNormal(bool on) { m_alignToNormal = on; }
+    void SetSurfacesHeldOff(bool off) { m_surfacesHeldOff = off; }
+    // Where surfaces come from: the world's current map (null: the ground).
+    void SetSurfaceMap(std::function<const MapModel*()> map) { m_surfaceMap = std::move(map); }
+    // The gizmo along the object's own axes rather than the world's (a
+    // group's: its primary object's, except for scaling).
+    bool LocalAxes() const { return m_localAxes; }
+    void SetLocalAxes(bool on) { m_localAxes = on; }
+    // While held (V), a move puts the nearest corner of what it moves on
+    // the nearest corner of the object under the cursor.
+    void SetVertexSnap(bool held);
+    // How far the move being dragged has taken its target; empty outside one.
+    std::optional<glm::vec3> DragOffset() const;
+    // Where placement would set an object's base under the point: on the
+    // surface there (or the ground, as SurfacesInUse says), snapped by the
+    // magnet; empty when the ray meets neither.
+    std::optional<glm::vec3> RestPoint(const Camera& camera, const glm::vec2& point) const;
 
     void Attach(const ObjHandle<edit::IControl>& control);
     Control* Attached() const;
@@ -76,11 +103,36 @@ public:
 
 private:
     glm::vec3 Axis(Handle h) const;
+    // The rotation from the world's axes to the ones the gizmo shows.
+    glm::quat Axes() const;
     bool Placement(const Camera& camera, const glm::vec2& point);
+    bool PlaceOnGround(const Ray& ray, Transform& t) const;
+    bool SurfacesInUse() const { return m_surfaces && !m_surfacesHeldOff; }
+    // The surface under the ray with its point snapped by the magnet within
+    // the surface's plane, passing over `skip` (sorted).
+    std::optional<SurfaceHit> SurfaceUnder(const Ray& ray, const std::vector<ObjectId>& skip) const;
+    // The ids the surface search passes over: what the control moves.
+    std::vector<ObjectId> Moved(Control& control) const;
+    // `t` resting on the surface under the ray (its base on it, snapped in
+    // the surface's plane, turned from `unaligned` when aligning); false
+    // when the ray meets nothing.
+    bool RestOnSurface(const Ray& ray, Control& control, const glm::quat& unaligned, Transform& t) const;
+    // The vertex snap's move of `t`; false when there is no corner to take.
+    bool SnapToVertex(const Camera& camera, const glm::vec2& point, Control& control, Transform& t);
 
     int m_mode = 0;
     bool m_magnet = false;
     float m_gridStep = 1;
+    bool m_surfaces = true;
+    bool m_alignToNormal = false;
+    bool m_surfacesHeldOff = false;
+    bool m_localAxes = false;
+    bool m_vertexSnap = false;
+    std::optional<glm::vec3> m_snapFrom; // the corner taken, from the target's position
+    std::function<const MapModel*()> m_surfaceMap;
+    glm::quat m_axes{1, 0, 0, 0};        // the gizmo's axes while a drag lasts
+    glm::quat m_unaligned{1, 0, 0, 0};   // placement's rotation before any turn to a surface
+    glm::quat m_turned{1, 0, 0, 0};      // and the one placement gave it last
     ObjHandle<edit::IControl> m_control;
 
     bool m_dragging = false;

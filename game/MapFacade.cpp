@@ -1,5 +1,7 @@
 #include "game/MapFacade.h"
 
+#include "game/Arrange.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -539,6 +541,16 @@ int MapFacade::EditWayPoint() const
         if (n.id == m_editNode)
             return n.wayPoint;
     return 0;
+}
+
+void MapFacade::TranslateObjects(const std::vector<unsigned>& ids, const plat::Vector3& offset)
+{
+    game::TranslateObjects(Map(), ids, {offset.x, offset.y, offset.z});
+}
+
+unsigned MapFacade::ArrangeObjects(const std::vector<unsigned>& ids, unsigned primary, edit::Arrangement how, int axis)
+{
+    return static_cast<unsigned>(game::ArrangeObjects(Map(), ids, primary, how, axis));
 }
 
 } // namespace vel::game

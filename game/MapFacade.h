@@ -57,6 +57,9 @@ public:
         for (unsigned id : ids)
             Map().ReplaceKind(id, kindKey);
     }
+    void TranslateObjects(const std::vector<unsigned>& ids, const plat::Vector3& offset) override;
+    unsigned ArrangeObjects(const std::vector<unsigned>& ids, unsigned primary, edit::Arrangement how,
+                            int axis) override;
     unsigned long long GetGroupingRevision() override { return Map().GroupingRevision(); }
     unsigned long long GetRevision() override { return Map().Revision(); }
     unsigned long long GetLayoutRevision() override;

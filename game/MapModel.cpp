@@ -78,10 +78,14 @@ int MapModel::GroupOf(std::uint32_t kind) const
     return byKey >= 0 ? byKey : GroupCount() - 1;
 }
 
+Aabb BoundsOfKind(const LibraryEntry* e)
+{
+    return e && e->mesh ? e->mesh->bounds : PlaceholderBounds;
+}
+
 Aabb MapModel::LocalBounds(const MapObjectRecord& r) const
 {
-    const LibraryEntry* e = m_entries[r.kind];
-    return e && e->mesh ? e->mesh->bounds : PlaceholderBounds;
+    return BoundsOfKind(m_entries[r.kind]);
 }
 
 void MapModel::Reserve(std::size_t objects)
@@ -418,12 +422,7 @@ float MapModel::HitDistance(const Ray& ray, std::uint32_t slot) const
     const MapObjectRecord& r = m_slots[slot];
     if (!IntersectAabb(ray, r.worldBox))
         return -1;
-    // Into the object's own space; the ray parameter stays the same.
-    const glm::quat inverse = glm::inverse(r.transform.rotation);
-    const glm::vec3 scale = glm::max(glm::abs(r.transform.scale), glm::vec3(1e-6f));
-    Ray local;
-    local.origin = (inverse * (ray.origin - r.transform.position)) / scale;
-    local.direction = (inverse * ray.direction) / scale;
+    const Ray local = ToLocal(ray, r.transform.position, r.transform.rotation, r.transform.scale);
     const LibraryEntry* e = m_entries[r.kind];
     const auto t = e && e->mesh ? IntersectMesh(local, *e->mesh) : IntersectAabb(local, PlaceholderBounds);
     return t ? *t : -1;
@@ -431,9 +430,16 @@ float MapModel::HitDistance(const Ray& ray, std::uint32_t slot) const
 
 ObjectId MapModel::PickObject(const Ray& ray, float* distance) const
 {
+    const std::uint32_t slot = PickSlot(ray, [&](const MapObjectRecord& r) { return IsSelectable(r); }, distance);
+    return slot == NoSlot ? 0 : m_slots[slot].id;
+}
+
+std::uint32_t MapModel::PickSlot(const Ray& ray, const std::function<bool(const MapObjectRecord&)>& accept,
+                                 float* distance) const
+{
     const std::uint32_t slot =
-        m_grid.Pick(ray, [&](std::uint32_t s) { return IsSelectable(m_slots[s]) ? HitDistance(ray, s) : -1.0f; }, distance);
-    return slot == SpatialGrid::None ? 0 : m_slots[slot].id;
+        m_grid.Pick(ray, [&](std::uint32_t s) { return accept(m_slots[s]) ? HitDistance(ray, s) : -1.0f; }, distance);
+    return slot == SpatialGrid::None ? NoSlot : slot;
 }
 
 Aabb MapModel::Bounds() const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,9 @@ struct MapObjectRecord
     LayerId layer = DefaultLayer;
     std::uint8_t flags = 0; // ObjectFlag bits
 };
+
+// A kind's box in its own space: its mesh's, or a placeholder's (null).
+Aabb BoundsOfKind(const LibraryEntry* entry);
 
 // A map in memory: objects in groups, waypoints and paths. Every change
 // goes through RecordChange, which raises the revision.
@@ -138,6 +142,10 @@ public:
     std::size_t RowOfSlot(std::uint32_t slot) const;
 
     ObjectId PickObject(const Ray& ray, float* distance = nullptr) const;
+    // The slot of the nearest object along the ray whose record `accept`
+    // takes (NoSlot when none), and its distance.
+    std::uint32_t PickSlot(const Ray& ray, const std::function<bool(const MapObjectRecord&)>& accept,
+                           float* distance = nullptr) const;
     // Distance along the ray to the object in `slot`, or -1 when it is missed.
     float HitDistance(const Ray& ray, std::uint32_t slot) const;
     Aabb Bounds() const;

@@ -15,6 +15,7 @@ struct PlacementPreview
 {
     std::string kindKey;
     Transform transform;
+    Aabb bounds; // the kind's, in its own space
     bool shown = false; // put under the cursor, or at a given point, yet
     bool alive = true;
 };

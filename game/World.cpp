@@ -98,6 +98,7 @@ World::World(const IView::Desc& desc)
     m_history.Attach(m_map.get());
     m_camera.SetViewport(desc.width, desc.height);
     m_clock = SteadySeconds;
+    m_manipulator.SetSurfaceMap([this] { return static_cast<const MapModel*>(m_map.get()); });
 }
 
 World::~World()
@@ -317,6 +318,7 @@ ObjHandle<edit::IMapObject> World::StartPreview(const std::string& kindKey, cons
     EndPreview();
     m_preview = std::make_shared<PlacementPreview>();
     m_preview->kindKey = kindKey;
+    m_preview->bounds = BoundsOfKind(m_map->Library().Find(kindKey));
     if (at && IsFinite(*at))
     {
         m_preview->transform.position = *at;
@@ -425,6 +427,8 @@ bool World::Key(UINT virtualKey, int up, int)
 {
     if (virtualKey == VK_SHIFT)
         m_flyFast = !up;
+    if (virtualKey == 'V' && !IsFlying())
+        m_manipulator.SetVertexSnap(!up); // and the view's keys go on
     if (const unsigned bit = FlyKeyBit(virtualKey); bit && (IsFlying() || (up && (m_flyKeys & bit))))
     {
         AdvanceCamera(); // the keys held so far count up to now
@@ -445,6 +449,24 @@ bool World::Key(UINT virtualKey, int up, int)
     case VK_NEXT: m_camera.Zoom(-1); return true;
     default: return false;
     }
+}
+
+bool World::GetRestPoint(const POINT& point, plat::Vector3& at)
+{
+    const std::optional<glm::vec3> rest = m_manipulator.RestPoint(m_camera, ToVec(&point));
+    if (!rest)
+        return false;
+    at = {rest->x, rest->y, rest->z};
+    return true;
+}
+
+bool World::GetDragOffset(plat::Vector3& offset)
+{
+    const std::optional<glm::vec3> moved = m_manipulator.DragOffset();
+    if (!moved)
+        return false;
+    offset = {moved->x, moved->y, moved->z};
+    return true;
 }
 
 void World::SetSelectionBand(const POINT* corner, const POINT* opposite)

@@ -100,6 +100,15 @@ public:
     void SetMagnetOption(bool on) override { m_manipulator.SetMagnet(on); }
     float GetGridStep() override { return m_manipulator.GridStep(); }
     void SetGridStep(float step) override { m_manipulator.SetGridStep(step); }
+    bool GetSurfaceOption() override { return m_manipulator.Surfaces(); }
+    void SetSurfaceOption(bool on) override { m_manipulator.SetSurfaces(on); }
+    bool GetAlignToNormalOption() override { return m_manipulator.AlignToNormal(); }
+    void SetAlignToNormalOption(bool on) override { m_manipulator.SetAlignToNormal(on); }
+    void SetSurfacesHeldOff(bool off) override { m_manipulator.SetSurfacesHeldOff(off); }
+    bool GetLocalAxesOption() override { return m_manipulator.LocalAxes(); }
+    void SetLocalAxesOption(bool on) override { m_manipulator.SetLocalAxes(on); }
+    bool GetRestPoint(const POINT& point, plat::Vector3& at) override;
+    bool GetDragOffset(plat::Vector3& offset) override;
 
     // For the facades and tools.
     const std::shared_ptr<MapModel>& Map() const { return m_map; }
