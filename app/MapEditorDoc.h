@@ -150,6 +150,17 @@ public:
     // set when the value is refused (a scale or parameter not above 0).
     void RenameSelected(const std::string& name, const std::string& stepName);
     bool SetSelectedValue(SelectionValue field, float value, const std::string& stepName, std::string& why);
+    // Alt+arrows: the selected objects (or else the waypoint shown) move one
+    // grid step along the level axis nearest the view's left, right,
+    // forward or back, or up and down. `repeat` (a held key) joins the step
+    // of the press before. False when nothing moves.
+    enum class Nudge { Left, Right, Forward, Back, Up, Down };
+    bool NudgeSelection(Nudge direction, bool repeat);
+    // Align, Distribute and Drop to Surface on the selected objects, lined
+    // up with the primary one (IMap::ArrangeObjects): one step, named
+    // `stepName`. False with `why` set when too few are selected or nothing
+    // moves.
+    bool ArrangeSelection(vel::edit::Arrangement how, int axis, const std::string& stepName, std::string& why);
     // The trace item the panes show: of the selected waypoint and the path
     // or node being edited, the one chosen last (a node before its path).
     ObjHandle<vel::edit::ITraceItem> GetShownTraceItem() const;

@@ -57,7 +57,12 @@ protected:
         Button(e, 0);
     }
     void mouseReleaseEvent(QMouseEvent* e) override { Button(e, 1); }
-    void mouseMoveEvent(QMouseEvent* e) override { m_view->OnMouseMove(Flags(e->modifiers()), ToPoint(e->position())); }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        m_view->NoteModifiers(e->modifiers());
+        m_view->OnMouseMove(Flags(e->modifiers()), ToPoint(e->position()));
+    }
+    void focusOutEvent(QFocusEvent*) override { m_view->OnFocusLost(); }
     void wheelEvent(QWheelEvent* e) override { m_view->OnMouseWheel(ToPoint(e->position()), e->angleDelta().y()); }
     void keyPressEvent(QKeyEvent* e) override { Key(e, 0); }
     void keyReleaseEvent(QKeyEvent* e) override
@@ -97,6 +102,7 @@ private:
         if (button < 0)
             return; // the middle button is not passed on
         const UINT flags = Flags(e->modifiers());
+        m_view->NoteModifiers(e->modifiers());
         m_view->HandleMouseButton(button, up, ToPoint(e->position()), flags & MK_SHIFT, flags & MK_CONTROL);
     }
     void Key(QKeyEvent* e, int up)
@@ -330,10 +336,25 @@ bool CMapEditorView::TakeDrop(QDropEvent* event)
     if (!event->mimeData() || !event->mimeData()->hasFormat(type))
         return false;
     event->acceptProposedAction();
+    NoteModifiers(event->modifiers());
     MapViewHost* host = Host();
     if (event->type() == QEvent::Drop && host)
         host->PlaceDroppedKind(event->mimeData()->data(type).toStdString(), ToPoint(event->position()));
     return true;
+}
+
+void CMapEditorView::NoteModifiers(Qt::KeyboardModifiers modifiers)
+{
+    // Alt held: placement and the centre handle pass over surfaces.
+    if (theApp.m_pWorld)
+        theApp.m_pWorld->GetEdit()->GetManipulator()->SetSurfacesHeldOff(modifiers & Qt::AltModifier);
+}
+
+void CMapEditorView::OnFocusLost()
+{
+    // Held keys the view will not hear released: the vertex snap's V.
+    if (theApp.m_pWorld)
+        theApp.m_pWorld->GetView()->Key('V', 1, 0);
 }
 
 bool CMapEditorView::event(QEvent* e)

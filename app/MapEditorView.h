@@ -30,6 +30,10 @@ public:
     // Input, as the window delivers it; points are in the view's coordinates.
     void HandleMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl);
     void OnMouseMove(UINT flags, const CPoint& point);
+    // The modifiers of the last mouse event or drop (Alt passes over surfaces).
+    void NoteModifiers(Qt::KeyboardModifiers modifiers);
+    // The view lost the keyboard: keys held are let go.
+    void OnFocusLost();
     void HandleKey(UINT virtualKey, int up);
     void OnMouseWheel(const CPoint& point, int delta);
     // Whether a plain key pressed in the view is the view's (else it is left

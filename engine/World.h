@@ -73,6 +73,9 @@ public:
         float pitch = 0.6f; // radians above the ground
     };
     virtual Placement GetPlacement() = 0;
+    // The level world axes (X or Z, signed) nearest the view's right and
+    // its forward along the ground: what arrow keys move along.
+    virtual void GetGroundAxes(plat::Vector3& right, plat::Vector3& forward) = 0;
     virtual void SetPlacement(const Placement& placement) = 0;
     // Moves the camera, over a quarter of a second, to show the box
     // filling `fill` of the view's smaller side (a half for a selection,

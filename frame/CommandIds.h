@@ -41,6 +41,18 @@ inline constexpr UINT EditReplaceKind = 32825;
 // The magnet's grid step, halved and doubled ([ and ]).
 inline constexpr UINT ViewGridSmaller = 32826;
 inline constexpr UINT ViewGridLarger = 32827;
+// Alt+arrows, Alt+Page Up/Down: the selection by one grid step.
+inline constexpr UINT EditNudgeLeft = 32830;
+inline constexpr UINT EditNudgeRight = 32831;
+inline constexpr UINT EditNudgeForward = 32832;
+inline constexpr UINT EditNudgeBack = 32833;
+inline constexpr UINT EditNudgeUp = 32834;
+inline constexpr UINT EditNudgeDown = 32835;
+// Align minimum, centre, maximum on X, then Y, then Z; Distribute on X, Y,
+// Z; Drop to Surface.
+inline constexpr UINT EditAlignFirst = 32836; // to 32844
+inline constexpr UINT EditDistributeFirst = 32845; // to 32847
+inline constexpr UINT EditDropToSurface = 32848;
 
 // The edit toolbar's tools, and the range the frame handles.
 inline constexpr UINT ToolNone = 32771;
@@ -55,6 +67,11 @@ inline constexpr UINT ToolPerspective = 32779;
 inline constexpr UINT ToolIsometric = 32781;
 inline constexpr UINT ToolTop = 32800;
 inline constexpr UINT ToolGrid = 32801;
+// Placement and the centre handle rest on surfaces; turned to their
+// normal; the gizmo along the object's own axes.
+inline constexpr UINT ToolSurfaces = 32802;
+inline constexpr UINT ToolAlignToNormal = 32803;
+inline constexpr UINT ToolLocalAxes = 32804;
 inline constexpr UINT ToolFirst = 32771;
-inline constexpr UINT ToolLast = 32801;
+inline constexpr UINT ToolLast = 32804;
 } // namespace cmd

@@ -50,7 +50,8 @@ constexpr int LayoutVersion = 1;
 // 2: only shortcuts that differ from the defaults are stored.
 constexpr int ShortcutsFormat = 2;
 // 2: the standard toolbar has Undo and Redo. 3: the edit toolbar has the grid.
-constexpr int ToolbarsFormat = 4;
+// 4: and its step's buttons. 5: and the surface and local-axes switches.
+constexpr int ToolbarsFormat = 5;
 // Below this (or a quarter of the window) the 3D view is of no use; a saved
 // layout that leaves less is not kept.
 constexpr int MinCentralWidth = 200, MinCentralHeight = 150;
@@ -128,6 +129,14 @@ void CMainFrame::RestoreLayout()
         {
             const auto grid = std::find(ids.begin(), ids.end(), cmd::ToolGrid);
             ids.insert(grid == ids.end() ? ids.end() : grid + 1, {cmd::ViewGridSmaller, cmd::ViewGridLarger});
+        }
+        // And before surfaces and local axes, their switches after those.
+        if (bar == m_wndEditToolBar && settings.value("toolbarsFormat").toInt() < 5 &&
+            std::find(ids.begin(), ids.end(), cmd::ToolSurfaces) == ids.end())
+        {
+            const auto larger = std::find(ids.begin(), ids.end(), cmd::ViewGridLarger);
+            ids.insert(larger == ids.end() ? ids.end() : larger + 1,
+                       {cmd::ToolSurfaces, cmd::ToolAlignToNormal, cmd::ToolLocalAxes});
         }
         bar->SetCommands(ids);
     }

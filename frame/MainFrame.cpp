@@ -45,10 +45,14 @@ const std::vector<UINT> StandardButtons = {cmd::FileNew,   cmd::FileOpen, cmd::F
 const std::vector<UINT> EditButtons = {cmd::ToolNone,        cmd::ToolMove,       cmd::ToolRotate,     cmd::ToolScale, 0,
                                        cmd::ToolCube,        cmd::ToolMagnet,     cmd::ToolRandomAngle,
                                        cmd::ToolRandomSize,  cmd::ToolGrid,       cmd::ViewGridSmaller,
-                                       cmd::ViewGridLarger,  0,
+                                       cmd::ViewGridLarger,  cmd::ToolSurfaces,   cmd::ToolAlignToNormal,
+                                       cmd::ToolLocalAxes,   0,
                                        cmd::ToolPerspective, cmd::ToolIsometric,  cmd::ToolTop};
 const char* const GridSetting = "View/grid";
 const char* const GridStepSetting = "View/gridStep";
+const char* const SurfacesSetting = "View/surfaces";
+const char* const AlignToNormalSetting = "View/alignToNormal";
+const char* const LocalAxesSetting = "View/localAxes";
 
 } // namespace
 
@@ -66,6 +70,9 @@ CMainFrame::CMainFrame(EditorContext& context, const PaneFactory& createPanes, c
         World()->GetView()->SetGridVisible(QSettings().value(GridSetting, true).toBool());
         // The engine brings a stored step that is not one into range.
         Edit()->GetManipulator()->SetGridStep(QSettings().value(GridStepSetting, 1.0).toFloat());
+        Edit()->GetManipulator()->SetSurfaceOption(QSettings().value(SurfacesSetting, true).toBool());
+        Edit()->GetManipulator()->SetAlignToNormalOption(QSettings().value(AlignToNormalSetting, false).toBool());
+        Edit()->GetManipulator()->SetLocalAxesOption(QSettings().value(LocalAxesSetting, false).toBool());
     }
     QPointer<CMainFrame> self(this);
     m_context.AddIdleHandler([self] {
@@ -73,6 +80,7 @@ CMainFrame::CMainFrame(EditorContext& context, const PaneFactory& createPanes, c
             return;
         self->UpdateCommandStates();
         self->UpdateSelectionCommands();
+        self->UpdateArrangeCommands();
         self->m_statusInfo->Update(self->Doc(), self->m_pMapView);
     });
     // A pane, or a control inside it, that takes the focus becomes active.
@@ -199,10 +207,14 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
             &QAction::triggered, this, [this] { StepGrid(0.5f); });
     connect(AddCommand(cmd::ViewGridLarger, tr("Grid Step La&rger"), "grid-larger", key(Qt::Key_BracketRight)),
             &QAction::triggered, this, [this] { StepGrid(2.0f); });
+    AddCommand(cmd::ToolSurfaces, tr("Rest on Surfaces"), "surface-rest");
+    AddCommand(cmd::ToolAlignToNormal, tr("Turn to Surface Normal"), "surface-normal");
+    AddCommand(cmd::ToolLocalAxes, tr("Local Axes"), "local-axes", key(Qt::Key_X));
     AddCommand(cmd::ToolPerspective, tr("Perspective camera"), "tool-perspective", key(Qt::Key_1));
     AddCommand(cmd::ToolIsometric, tr("Isometric camera"), "tool-iso", key(Qt::Key_2));
     AddCommand(cmd::ToolTop, tr("Top camera"), "tool-top", key(Qt::Key_3));
     AddFramingCommands();
+    AddArrangeCommands();
 
     m_wndMenuBar = menuBar();
     m_wndToolBar = CreateToolBar(tr("Standard"), QStringLiteral("toolbar-standard"), StandardButtons);
@@ -282,14 +294,13 @@ void CMainFrame::PlaceDroppedKind(const std::string& key, const CPoint& point)
 {
     CMapEditorDoc* doc = m_pMapView ? m_pMapView->GetDocument() : nullptr;
     const ObjHandle<vel::edit::ILibraryObject> kind = FindLibraryObject(*Edit()->GetLibrary(), key);
+    // On the surface under the drop, snapped as placement snaps.
     plat::Vector3 ground{};
-    if (!doc || !kind || !Edit()->GetMap()->GroundPoint(point, ground))
+    if (!doc || !kind || !Edit()->GetManipulator()->GetRestPoint(point, ground))
     {
         m_wndStatusBar->showMessage(tr("Nothing placed: drop the object on the ground"), 5000);
         return;
     }
-    if (Edit()->GetManipulator()->GetMagnetOption())
-        ground = {std::round(ground.x), ground.y, std::round(ground.z)};
     // Pressing the kind to drag it started a placement; the drag places
     // one object, so that ends.
     SetActivePane(nullptr);
@@ -397,6 +408,9 @@ void CMainFrame::CreateMenus()
     edit->addAction(Command(cmd::EditSelectNone));
     edit->addAction(Command(cmd::EditInvertSelection));
     edit->addAction(Command(cmd::EditReplaceKind));
+    edit->addSeparator();
+    AddArrangeMenus(edit);
+    edit->addSeparator();
     // Select Same: the primary object's kind, or its value of a property
     // (one entry per property it has, built when the menu opens).
     QMenu* same = edit->addMenu(tr("Select Sa&me"));
@@ -448,6 +462,9 @@ void CMainFrame::CreateMenus()
     view->addAction(Command(cmd::ToolGrid));
     view->addAction(Command(cmd::ViewGridSmaller));
     view->addAction(Command(cmd::ViewGridLarger));
+    view->addSeparator();
+    for (UINT id : {cmd::ToolSurfaces, cmd::ToolAlignToNormal, cmd::ToolLocalAxes})
+        view->addAction(Command(id));
     view->addSeparator();
     for (UINT id : {cmd::ToolPerspective, cmd::ToolIsometric, cmd::ToolTop})
         view->addAction(Command(id));

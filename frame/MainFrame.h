@@ -11,6 +11,7 @@
 
 #include "app/MapEditorWindow.h"
 #include "app/MapViewHost.h"
+#include "engine/Map.h"
 #include "frame/CmdUI.h"
 #include "frame/PlacementFlags.h"
 #include "frame/ViewPane.h"
@@ -28,6 +29,7 @@ namespace vel::game
 class IWorld;
 }
 class CustomToolBar;
+class KeyRepeatWatch;
 class QDockWidget;
 class QLabel;
 class StatusInfo;
@@ -122,6 +124,11 @@ private:
     void UpdateSelectionCommands();
     // Frame Selection (F), Frame All (Home).
     void AddFramingCommands();
+    // Nudges (Alt+arrows), Align, Distribute, Drop to Surface (End).
+    void AddArrangeCommands();
+    void AddArrangeCommand(UINT id, const QString& text, const QKeySequence& key, vel::edit::Arrangement how, int axis);
+    void AddArrangeMenus(QMenu* edit);
+    void UpdateArrangeCommands();
     // View > Language: the system's, or one offered; kept in the settings.
     void AddLanguageMenu(QMenu* menu);
     // Grid on or off, kept in the settings.
@@ -160,6 +167,7 @@ private:
     QMenu* m_barsMenu = nullptr;
     QLabel* m_indicators[3] = {};
     std::unique_ptr<StatusInfo> m_statusInfo;
+    KeyRepeatWatch* m_keyRepeat = nullptr;
     int m_nextUserToolBar = 1;
     QByteArray m_defaultState; // the layout as built, for a saved one that does not fit
     bool m_layoutChecked = false;

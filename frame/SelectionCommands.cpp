@@ -131,7 +131,7 @@ void CMainFrame::PasteClipboard(bool here)
         QPoint at = m_pMapView->mapFromGlobal(QCursor::pos());
         if (!m_pMapView->rect().contains(at))
             at = m_pMapView->rect().center();
-        atGround = World()->GetEdit()->GetMap()->GroundPoint(POINT{at.x(), at.y()}, ground);
+        atGround = World()->GetEdit()->GetManipulator()->GetRestPoint(POINT{at.x(), at.y()}, ground);
     }
     std::string why;
     if (!doc->Paste(text.toStdString(), atGround ? &ground : nullptr, why))

@@ -1,6 +1,7 @@
 #include "frame/StatusInfo.h"
 
 #include <QLabel>
+#include <cmath>
 #include <QStatusBar>
 
 #include "app/MapEditorDoc.h"
@@ -29,7 +30,7 @@ QLabel* AddLabel(QStatusBar* bar, const char* name)
 StatusInfo::StatusInfo(QStatusBar* bar)
     : m_position(AddLabel(bar, "status-position")), m_selection(AddLabel(bar, "status-selection")),
       m_counts(AddLabel(bar, "status-counts")), m_tool(AddLabel(bar, "status-tool")), m_grid(AddLabel(bar, "status-grid")),
-      m_fly(AddLabel(bar, "status-fly"))
+      m_fly(AddLabel(bar, "status-fly")), m_measure(AddLabel(bar, "status-measure"))
 {
 }
 
@@ -81,8 +82,40 @@ void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
     Set(m_tool, mode >= 0 && mode < 5 ? QObject::tr(tools[mode]) : QString());
     Set(m_grid, QObject::tr("Grid %1").arg(world->GetEdit()->GetManipulator()->GetGridStep(), 0, 'g', 4));
 
+    Set(m_measure, MeasureOf(*doc));
+
     vel::game::ICamera* camera = world->GetCamera();
     Set(m_fly, camera->IsFlying() ? QObject::tr("Fly speed %1 units/s").arg(camera->GetFlySpeed(), 0, 'g', 3) : QString());
+}
+
+QString StatusInfo::MeasureOf(CMapEditorDoc& doc)
+{
+    vel::edit::IEdit* edit = doc.GetWorld()->GetEdit();
+    plat::Vector3 moved{};
+    if (edit->GetManipulator()->GetDragOffset(moved))
+    {
+        const float length = std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z);
+        return QObject::tr("Moved %1 (%2, %3, %4)")
+            .arg(length, 0, 'f', 2)
+            .arg(moved.x, 0, 'f', 2)
+            .arg(moved.y, 0, 'f', 2)
+            .arg(moved.z, 0, 'f', 2);
+    }
+    const std::vector<unsigned>& ids = doc.GetSelectedIds();
+    if (ids.size() != 2)
+        return QString();
+    const ObjHandle<vel::edit::IMapObject> a = edit->GetMap()->GetObjectById(ids[0]);
+    const ObjHandle<vel::edit::IMapObject> b = edit->GetMap()->GetObjectById(ids[1]);
+    if (!a || !b)
+        return QString();
+    const plat::Vector3 p = a->GetPosition(), q = b->GetPosition();
+    const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+    return QObject::tr("Distance %1").arg(std::sqrt(dx * dx + dy * dy + dz * dz), 0, 'f', 2);
+}
+
+QString StatusInfo::MeasureText() const
+{
+    return m_measure->text();
 }
 
 QString StatusInfo::FlyText() const

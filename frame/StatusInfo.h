@@ -25,9 +25,13 @@ public:
     QString GridText() const;
     // The fly speed while flying, else empty.
     QString FlyText() const;
+    // While a move is dragged how far it went; else the distance between
+    // two selected objects; else empty.
+    QString MeasureText() const;
 
 private:
     static void Set(QLabel* label, const QString& text);
+    static QString MeasureOf(CMapEditorDoc& doc);
 
     QLabel* m_position;
     QLabel* m_selection;
@@ -35,4 +39,5 @@ private:
     QLabel* m_tool;
     QLabel* m_grid;
     QLabel* m_fly;
+    QLabel* m_measure;
 };

@@ -63,6 +63,18 @@ void CMainFrame::OnToolCommand(UINT id)
     case cmd::ToolIsometric: World()->GetCamera()->SetCameraMode(4); break;
     case cmd::ToolTop: World()->GetCamera()->SetCameraMode(3); break;
     case cmd::ToolGrid: SetGrid(!World()->GetView()->IsGridVisible()); break;
+    case cmd::ToolSurfaces:
+        Edit()->GetManipulator()->SetSurfaceOption(!Edit()->GetManipulator()->GetSurfaceOption());
+        QSettings().setValue("View/surfaces", Edit()->GetManipulator()->GetSurfaceOption());
+        break;
+    case cmd::ToolAlignToNormal:
+        Edit()->GetManipulator()->SetAlignToNormalOption(!Edit()->GetManipulator()->GetAlignToNormalOption());
+        QSettings().setValue("View/alignToNormal", Edit()->GetManipulator()->GetAlignToNormalOption());
+        break;
+    case cmd::ToolLocalAxes:
+        Edit()->GetManipulator()->SetLocalAxesOption(!Edit()->GetManipulator()->GetLocalAxesOption());
+        QSettings().setValue("View/localAxes", Edit()->GetManipulator()->GetLocalAxesOption());
+        break;
     default: break;
     }
     // The action's own toggle must not outlive the model's answer.
@@ -89,6 +101,9 @@ void CMainFrame::OnUpdateToolCommand(CCmdUI* cmdUI)
     case cmd::ToolIsometric: cmdUI->SetCheck(camera->GetCameraMode() == 4); break;
     case cmd::ToolTop: cmdUI->SetCheck(camera->GetCameraMode() == 3); break;
     case cmd::ToolGrid: cmdUI->SetCheck(World()->GetView()->IsGridVisible()); break;
+    case cmd::ToolSurfaces: cmdUI->SetCheck(Edit()->GetManipulator()->GetSurfaceOption()); break;
+    case cmd::ToolAlignToNormal: cmdUI->SetCheck(Edit()->GetManipulator()->GetAlignToNormalOption()); break;
+    case cmd::ToolLocalAxes: cmdUI->SetCheck(Edit()->GetManipulator()->GetLocalAxesOption()); break;
     default: cmdUI->SetCheck(0); break;
     }
 }

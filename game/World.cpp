@@ -362,6 +362,25 @@ ICamera::Placement World::GetPlacement()
     return view;
 }
 
+void World::GetGroundAxes(plat::Vector3& right, plat::Vector3& forward)
+{
+    // Forward is from the eye to the target; from straight above, the
+    // screen's up (the view's own up vector then lies along the ground).
+    glm::vec3 ahead = m_camera.Target() - m_camera.Eye();
+    ahead.y = 0;
+    if (glm::length(ahead) < 1e-4f * m_camera.Distance())
+        ahead = glm::vec3(glm::inverse(m_camera.View()) * glm::vec4(0, 1, 0, 0));
+    const auto level = [](glm::vec3 v) {
+        v.y = 0;
+        const bool alongX = std::abs(v.x) >= std::abs(v.z);
+        return alongX ? glm::vec3(v.x < 0 ? -1 : 1, 0, 0) : glm::vec3(0, 0, v.z < 0 ? -1 : 1);
+    };
+    const glm::vec3 f = level(ahead);
+    const glm::vec3 r = glm::cross(f, glm::vec3(0, 1, 0));
+    forward = {f.x, f.y, f.z};
+    right = {r.x, r.y, r.z};
+}
+
 void World::SetPlacement(const Placement& view)
 {
     m_camera.Place(view.mode, {view.target[0], view.target[1], view.target[2]}, view.distance, view.yaw, view.pitch);

@@ -74,6 +74,7 @@ public:
     int GetCameraMode() override { return m_camera.Mode(); }
     void SetCameraMode(int mode) override { m_camera.SetMode(mode); }
     Placement GetPlacement() override;
+    void GetGroundAxes(plat::Vector3& right, plat::Vector3& forward) override;
     void SetPlacement(const Placement& view) override;
     void FrameBox(const plat::Vector3& min, const plat::Vector3& max, float fill) override;
     bool IsFlying() override { return m_rightDrag && !m_camera.IsOrthographic(); }

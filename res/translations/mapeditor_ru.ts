@@ -489,6 +489,78 @@
         <source>Grid Step La&amp;rger</source>
         <translation>&amp;Крупнее шаг сетки</translation>
     </message>
+    <message>
+        <source>Nudge &amp;Left</source>
+        <translation>Сдвинуть &amp;влево</translation>
+    </message>
+    <message>
+        <source>Nudge &amp;Right</source>
+        <translation>Сдвинуть в&amp;право</translation>
+    </message>
+    <message>
+        <source>Nudge &amp;Forward</source>
+        <translation>Сдвинуть в&amp;перёд</translation>
+    </message>
+    <message>
+        <source>Nudge &amp;Back</source>
+        <translation>Сдвинуть &amp;назад</translation>
+    </message>
+    <message>
+        <source>Nudge &amp;Up</source>
+        <translation>Сдвинуть в&amp;верх</translation>
+    </message>
+    <message>
+        <source>Nudge &amp;Down</source>
+        <translation>Сдвинуть в&amp;низ</translation>
+    </message>
+    <message>
+        <source>Nothing is selected to nudge</source>
+        <translation>Ничего не выбрано для сдвига</translation>
+    </message>
+    <message>
+        <source>Align Min %1</source>
+        <translation>Выровнять по минимуму %1</translation>
+    </message>
+    <message>
+        <source>Align Centre %1</source>
+        <translation>Выровнять по центру %1</translation>
+    </message>
+    <message>
+        <source>Align Max %1</source>
+        <translation>Выровнять по максимуму %1</translation>
+    </message>
+    <message>
+        <source>Distribute %1</source>
+        <translation>Распределить по %1</translation>
+    </message>
+    <message>
+        <source>Drop to &amp;Surface</source>
+        <translation>Опустить на &amp;поверхность</translation>
+    </message>
+    <message>
+        <source>Ali&amp;gn</source>
+        <translation>Вы&amp;ровнять</translation>
+    </message>
+    <message>
+        <source>Dis&amp;tribute</source>
+        <translation>Рас&amp;пределить</translation>
+    </message>
+    <message>
+        <source>N&amp;udge</source>
+        <translation>С&amp;двинуть</translation>
+    </message>
+    <message>
+        <source>Rest on Surfaces</source>
+        <translation>Ставить на поверхности</translation>
+    </message>
+    <message>
+        <source>Turn to Surface Normal</source>
+        <translation>Поворачивать по нормали поверхности</translation>
+    </message>
+    <message>
+        <source>Local Axes</source>
+        <translation>Локальные оси</translation>
+    </message>
 </context>
 <context>
     <name>CMapObjectListModel</name>
@@ -1479,6 +1551,34 @@ Replace it anyway?</source>
     <message>
         <source>Grid %1</source>
         <translation>Сетка %1</translation>
+    </message>
+    <message>
+        <source>Nudge</source>
+        <translation>Сдвиг</translation>
+    </message>
+    <message>
+        <source>Select the objects to drop</source>
+        <translation>Выберите объекты, которые нужно опустить</translation>
+    </message>
+    <message>
+        <source>Select three or more objects to distribute</source>
+        <translation>Для распределения выберите три объекта или больше</translation>
+    </message>
+    <message>
+        <source>Select two or more objects to align</source>
+        <translation>Для выравнивания выберите два объекта или больше</translation>
+    </message>
+    <message>
+        <source>Nothing moved: the objects are lined up already, or locked</source>
+        <translation>Ничего не сдвинуто: объекты уже выровнены или заблокированы</translation>
+    </message>
+    <message>
+        <source>Moved %1 (%2, %3, %4)</source>
+        <translation>Сдвиг %1 (%2, %3, %4)</translation>
+    </message>
+    <message>
+        <source>Distance %1</source>
+        <translation>Расстояние %1</translation>
     </message>
 </context>
 <context>
