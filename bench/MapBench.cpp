@@ -440,6 +440,12 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (held > 0)
         std::printf("%-40s %10.0f  (goal < 2097152) %s\n", "bytes of a 100,000-object selection", held,
                     held < 2097152 ? "met" : "MISSED");
+    const double onSurface = figure("BM_PlacementMouseMove/1/iterations:2000:max_ms");
+    if (onSurface > 0)
+        std::printf("%-40s %10.3f  (goal <= 2) %s; median %.4f, onto the ground alone %.4f\n",
+                    "placement on surfaces at 1M, worst move, ms", onSurface, onSurface <= 2 ? "met" : "MISSED",
+                    figure("BM_PlacementMouseMove/1/iterations:2000:median_ms"),
+                    figure("BM_PlacementMouseMove/0/iterations:2000:median_ms"));
     const double bytes = figure("BM_Pick/1000000:bytes_per_object");
     if (bytes > 0)
         std::printf("%-40s %10.0f  (goal <= 256) %s\n", "bytes per object at 1M", bytes,
