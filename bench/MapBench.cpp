@@ -424,6 +424,14 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (bigDrag > 0)
         std::printf("%-40s %10.2f  (goal <= 20) %s\n", "drag frame, 100k selected of 1M (model), ms", bigDrag * 1000,
                     bigDrag * 1000 <= 20 ? "met" : "MISSED");
+    const double all = figure("BM_SelectAllToFrame/iterations:4/real_time");
+    if (all > 0)
+    {
+        const double none = figure("BM_SelectAllToFrame/iterations:4/real_time:select_none_s");
+        std::printf("%-40s %10.1f  (goal <= 100) %s; Select None %.1f (goal <= 100) %s\n",
+                    "Select All at 1M to the frame (engine), ms", (all - none) * 1000,
+                    (all - none) * 1000 <= 100 ? "met" : "MISSED", none * 1000, none * 1000 <= 100 ? "met" : "MISSED");
+    }
     const double toggle = figure("BM_LayerToggleToFrame/iterations:6/real_time");
     if (toggle > 0)
         std::printf("%-40s %10.1f  (goal <= 100) %s\n", "hide/show a 500k layer of 1M, to the frame, ms", toggle * 1000,

@@ -1,6 +1,7 @@
 // Frame times of the renderer next to a bare instanced draw of the same
 // triangles in the same context, the cost of culling on a huge map, and the
 // CPU an idle second costs when nothing changes.
+#include <chrono>
 #include <ctime>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -242,6 +243,31 @@ void BM_LayerToggleToFrame(benchmark::State& state)
     scene.world.RunFrame();
 }
 
+// Select All, then Select None, each to the next frame at 1M objects, the
+// camera framing the map: the set's control made and attached (as the
+// editor's Select All does) and the frame that shows it.
+void BM_SelectAllToFrame(benchmark::State& state)
+{
+    Scene& scene = SceneOf(1000000);
+    Camera& camera = scene.world.GetCameraState();
+    camera.SetMode(0);
+    camera.Frame(scene.world.Map()->Bounds());
+    scene.world.RunFrame();
+    vel::edit::IMap& map = *scene.world.GetMap();
+    const std::vector<unsigned> ids = map.GetAllObjectIds();
+    double none = 0;
+    for (auto _ : state)
+    {
+        scene.world.Attach(map.CreateGroupControl(ids, ids.front(), {}));
+        scene.world.RunFrame();
+        const auto start = std::chrono::steady_clock::now();
+        scene.world.Attach({});
+        scene.world.RunFrame();
+        none += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["select_none_s"] = none / static_cast<double>(state.iterations());
+}
+
 void BM_IdleSecond(benchmark::State& state)
 {
     Scene& scene = SceneOf(100000);
@@ -261,4 +287,5 @@ BENCHMARK(BM_FrameCulled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_FrameZoom)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameAcross)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayerToggleToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_SelectAllToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);

@@ -275,13 +275,31 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
     }
     if (state.groupKey != m_groupKey)
     {
-        for (ObjectId id : m_group)
-            MarkDirty(map, id);
+        MarkGroupDirty(map);
         m_group = state.group ? *state.group : std::vector<ObjectId>();
-        for (ObjectId id : m_group)
-            MarkDirty(map, id);
+        m_groupBits.clear();
+        constexpr ObjectId MostBits = ObjectId{1} << 26; // 8 MB of bits
+        if (m_group.size() > 64 && m_group.back() < MostBits)
+        {
+            m_groupBits.assign(m_group.back() + 1, false);
+            for (ObjectId id : m_group)
+                m_groupBits[id] = true;
+        }
+        MarkGroupDirty(map);
         m_groupKey = state.groupKey;
     }
+}
+
+void Renderer::MarkGroupDirty(const MapModel& map)
+{
+    if (m_group.size() > m_tiles.size())
+    {
+        for (auto& [key, tile] : m_tiles)
+            tile.Changed();
+        return;
+    }
+    for (ObjectId id : m_group)
+        MarkDirty(map, id);
 }
 
 void Renderer::DrawSelected(const MapModel& map)

@@ -222,10 +222,20 @@ private:
     ObjectId m_selected = 0;
     std::vector<ObjectId> m_group; // sorted
     std::uint64_t m_groupKey = 0;
+    // The group by id, one bit each, while its largest id is small enough
+    // (ids are handed out in order): colouring a tile asks once per object.
+    std::vector<bool> m_groupBits;
     bool IsSelected(ObjectId id) const
     {
-        return id == m_selected || (!m_group.empty() && std::binary_search(m_group.begin(), m_group.end(), id));
+        if (id == m_selected)
+            return true;
+        if (!m_groupBits.empty())
+            return id < m_groupBits.size() && m_groupBits[id];
+        return !m_group.empty() && std::binary_search(m_group.begin(), m_group.end(), id);
     }
+    // Marks the tiles of the group's objects for colouring again: every
+    // tile at once for a set bigger than the tiles are many.
+    void MarkGroupDirty(const MapModel& map);
 
     // Outlines stop at this many selected objects (beyond, the tint and
     // the primary's outline show the set).

@@ -196,6 +196,41 @@ TEST_F(RenderTest, SelectedObjectsAreOutlinedThePrimaryMoreStrongly)
     EXPECT_EQ(bandAndRim(0, Width), std::pair(0, 0)) << "the outline leaves with the selection";
 }
 
+// A set bigger than the renderer looks up one by one (here 100 of 101
+// crates) tints every member and nothing else, and goes without a trace.
+TEST_F(RenderTest, ALargeSetTintsItsMembersAloneAndLeavesNoTrace)
+{
+    std::vector<unsigned> set;
+    for (int i = 0; i < 100; ++i)
+    {
+        ObjHandle<IMapObject> crate = Create("Props/Crate");
+        crate->SetPosition({static_cast<float>(i % 10) * 1.2f - 6, 0, static_cast<float>(i / 10) * 1.2f - 6});
+        set.push_back(crate->GetId());
+    }
+    ObjHandle<IMapObject> apart = Create("Props/Crate");
+    apart->SetPosition({12, 0, 0});
+    world.SetMode(0);
+    world.GetCameraState().Frame(game::Aabb{{-7, 0, -7}, {13, 1, 7}});
+    Frame(0, 0);
+    const std::vector<std::uint8_t> before = pixels;
+    const auto changedNear = [&](const glm::vec3& at) {
+        const POINT p = Screen(at + glm::vec3(0, 0.5f, 0));
+        const std::size_t i = (static_cast<std::size_t>(p.y) * Width + static_cast<std::size_t>(p.x)) * 4;
+        return pixels[i] != before[i] || pixels[i + 1] != before[i + 1] || pixels[i + 2] != before[i + 2];
+    };
+    world.Attach(Map().CreateGroupControl(set, set.front(), {}));
+    Frame(0, 0);
+    for (unsigned id : set)
+    {
+        const plat::Vector3 p = Map().GetObjectById(id)->GetPosition();
+        EXPECT_TRUE(changedNear({p.x, p.y, p.z})) << id;
+    }
+    EXPECT_FALSE(changedNear({12, 0, 0})) << "the crate apart stays as it was";
+    world.Attach({});
+    Frame(0, 0);
+    EXPECT_EQ(pixels, before);
+}
+
 // A waypoint is a marker of one size on screen, picked on the marker only,
 // and its parameter a ring on the ground: it hides nothing around it.
 TEST_F(RenderTest, AWayPointIsAMarkerOfOneSizeAndARingOfItsParameter)
