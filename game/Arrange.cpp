@@ -51,27 +51,34 @@ float Edge(const Aabb& box, edit::Arrangement how, int axis)
     }
 }
 
-// How far the object must fall to rest on what is below its box: rays go
-// down from the middle and four corners of its base, just inside it. Zero
-// when nothing is below.
+// How far the object must fall to rest on what is below it: a ray goes down
+// from each of its lowest corners (its mesh's vertices), just above it, so
+// that a turned object resting on a slope stays. Zero when nothing is below.
 float FallOf(const MapModel& map, const Member& m)
 {
-    const Aabb& box = m.box;
-    const float inset = 0.05f;
-    const glm::vec3 size = box.Size();
-    const float lift = 1e-3f * std::max(1.0f, size.y); // starts just above the base
-    const glm::vec2 at[5] = {{0.5f, 0.5f}, {inset, inset}, {1 - inset, inset}, {inset, 1 - inset}, {1 - inset, 1 - inset}};
+    const MapObjectRecord* r = map.Find(m.id);
+    if (!r)
+        return 0;
+    std::vector<glm::vec3> corners = WorldVertices(map, *r);
+    constexpr std::size_t MostRays = 256;
+    if (corners.size() > MostRays)
+    {
+        std::nth_element(corners.begin(), corners.begin() + MostRays, corners.end(),
+                         [](const glm::vec3& a, const glm::vec3& b) { return a.y < b.y; });
+        corners.resize(MostRays);
+    }
+    const float lift = 1e-3f * std::max(1.0f, m.box.Size().y);
     float fall = INFINITY;
-    for (const glm::vec2& f : at)
+    for (const glm::vec3& corner : corners)
     {
         Ray down;
-        down.origin = {box.min.x + size.x * f.x, box.min.y + lift, box.min.z + size.z * f.y};
+        down.origin = corner + glm::vec3(0, lift, 0);
         down.direction = {0, -1, 0};
         if (const std::optional<SurfaceHit> hit = FindSurface(map, down, {m.id}))
             fall = std::min(fall, hit->distance - lift);
     }
     // Resting already (or sunk a hair): no move.
-    return std::isfinite(fall) && fall > 1e-5f ? fall : 0.0f;
+    return std::isfinite(fall) && fall > 1e-4f * std::max(1.0f, m.box.Size().y) ? fall : 0.0f;
 }
 
 } // namespace

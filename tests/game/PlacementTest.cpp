@@ -281,6 +281,21 @@ TEST_F(PlacementFixture, ArrangementsMatchHandWorkedPositions)
     EXPECT_EQ(Map().ArrangeObjects({a->GetId(), b->GetId()}, a->GetId(), Arrangement::DropToSurface, 0), 0u);
     Map().GetLayers()->SetObjectsLocked({b->GetId()}, false);
     EXPECT_EQ(Map().ArrangeObjects({a->GetId(), b->GetId()}, a->GetId(), Arrangement::Distribute, 0), 0u);
+
+    // Turned to a slope and resting on it, a crate stays; one above it
+    // falls onto it and then stays too.
+    Map().NewMap();
+    const glm::quat slant = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+    Crate({0, 0, 0}, {6, 1, 6}, slant);
+    const glm::vec3 onTop = slant * glm::vec3(0, 1, 0);
+    const ObjHandle<IMapObject> resting = Crate(onTop, glm::vec3(1), slant);
+    const ObjHandle<IMapObject> above = Crate(onTop + glm::vec3(0, 3, 0), glm::vec3(1), slant);
+    EXPECT_EQ(Map().ArrangeObjects({resting->GetId()}, 0, Arrangement::DropToSurface, 0), 0u);
+    EXPECT_EQ(ToGlm(resting->GetPosition()), onTop);
+    EXPECT_EQ(Map().ArrangeObjects({above->GetId()}, 0, Arrangement::DropToSurface, 0), 1u);
+    EXPECT_LT(above->GetPosition().y, onTop.y + 3);
+    EXPECT_GT(above->GetPosition().y, onTop.y + 0.5f) << "it lands on the resting crate";
+    EXPECT_EQ(Map().ArrangeObjects({above->GetId()}, 0, Arrangement::DropToSurface, 0), 0u);
 }
 
 // A held key's repeats continue one step: one undo takes every nudge back;
