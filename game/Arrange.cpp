@@ -68,11 +68,13 @@ float FallOf(const MapModel& map, const Member& m)
         corners.resize(MostRays);
     }
     const float lift = 1e-3f * std::max(1.0f, m.box.Size().y);
+    const glm::vec3 centre = m.box.Center();
     float fall = INFINITY;
     for (const glm::vec3& corner : corners)
     {
+        // A hair inward, so that a neighbour touching only an edge is no floor.
         Ray down;
-        down.origin = corner + glm::vec3(0, lift, 0);
+        down.origin = glm::vec3(glm::mix(corner.x, centre.x, 0.01f), corner.y + lift, glm::mix(corner.z, centre.z, 0.01f));
         down.direction = {0, -1, 0};
         if (const std::optional<SurfaceHit> hit = FindSurface(map, down, {m.id}))
             fall = std::min(fall, hit->distance - lift);
