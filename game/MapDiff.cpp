@@ -1,4 +1,6 @@
 #include "game/MapDiff.h"
+
+#include "platform/VectorMath.h"
 #include "game/MapNumbers.h"
 
 #include <charconv>
@@ -19,6 +21,30 @@ std::string Number(float v)
 std::string Vector(const glm::vec3& v)
 {
     return Number(v.x) + " " + Number(v.y) + " " + Number(v.z);
+}
+
+std::string Rounded(double v);
+
+// "(1, 0, 2)": a point as the lines of a change give it.
+std::string Point(const glm::vec3& v)
+{
+    return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ")";
+}
+
+// "moved from (1, 0, 2) to (100, 0, 100), 99.5 units".
+std::string MovedText(const glm::vec3& from, const glm::vec3& to)
+{
+    return "moved from " + Point(from) + " to " + Point(to) + ", " +
+           Rounded(glm::distance(glm::dvec3(from), glm::dvec3(to))) + " units";
+}
+
+// Yaw, pitch and roll in degrees, as the Properties pane shows them.
+std::string Angles(const glm::quat& q)
+{
+    const plat::YawPitchRoll a = plat::YawPitchRollOf({q.x, q.y, q.z, q.w});
+    constexpr double Degrees = 180 / 3.14159265358979323846;
+    const auto degrees = [](double radians) { return Rounded(radians * Degrees + 0.0); }; // no "-0"
+    return "(" + degrees(a.yaw) + ", " + degrees(a.pitch) + ", " + degrees(a.roll) + ")";
 }
 
 std::string Quoted(const std::string& text)
@@ -234,18 +260,19 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
         }
         std::vector<std::string> what;
         if (!Bitwise(a.transform.position, b->transform.position))
-            what.push_back("moved " + Rounded(glm::distance(glm::dvec3(a.transform.position), glm::dvec3(b->transform.position))) +
-                           " to " + Vector(b->transform.position));
+            what.push_back(MovedText(a.transform.position, b->transform.position));
         if (std::memcmp(&a.transform.rotation, &b->transform.rotation, sizeof a.transform.rotation) != 0)
-            what.push_back("rotated " + Rounded(AngleBetween(a.transform.rotation, b->transform.rotation)) + " degrees");
+            what.push_back("rotated " + Rounded(AngleBetween(a.transform.rotation, b->transform.rotation)) +
+                           " degrees, yaw pitch roll " + Angles(a.transform.rotation) + " -> " +
+                           Angles(b->transform.rotation));
         if (!Bitwise(a.transform.scale, b->transform.scale))
-            what.push_back("scaled " + Vector(a.transform.scale) + " -> " + Vector(b->transform.scale));
+            what.push_back("scaled " + Point(a.transform.scale) + " -> " + Point(b->transform.scale));
         if (a.name != b->name)
-            what.push_back("renamed to " + Quoted(b->name));
+            what.push_back("renamed from " + Quoted(a.name) + " to " + Quoted(b->name));
         if (before.KindKey(a) != after.KindKey(*b))
             what.push_back("kind " + CappedText(before.KindKey(a)) + " -> " + CappedText(after.KindKey(*b)));
         if (a.layer != b->layer)
-            what.push_back("to " + LayerName(after, b->layer));
+            what.push_back("from " + LayerName(before, a.layer) + " to " + LayerName(after, b->layer));
         if ((a.flags ^ b->flags) & ObjectHidden)
             what.push_back(b->flags & ObjectHidden ? "hidden" : "shown");
         if ((a.flags ^ b->flags) & ObjectLocked)
@@ -282,8 +309,7 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
             ++counts.wayPointsChanged;
             std::string line = "~ waypoint " + std::to_string(a.number) + ":";
             if (!Bitwise(a.position, b->position))
-                line += " moved " + Rounded(glm::distance(glm::dvec3(a.position), glm::dvec3(b->position))) + " to " +
-                        Vector(b->position);
+                line += " " + MovedText(a.position, b->position);
             if (a.parameter != b->parameter)
                 line += std::string(Bitwise(a.position, b->position) ? "" : ",") + " parameter " + Number(a.parameter) +
                         " -> " + Number(b->parameter);

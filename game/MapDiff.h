@@ -24,8 +24,10 @@ struct DiffCounts
 
 // What changed from `before` to `after`, one line per object or trace item:
 // objects matched by id ("+ 13 Crate 13 (Props/Crate) at 1 0 2",
-// "- 12 ...", "~ 12 Crate 12: moved 3.5, rotated 15 degrees, scaled 1 1 1
-// -> 2 2 2, renamed to \"Big\", kind Props/Crate -> Props/Barrel"), then
+// "- 12 ...", "~ 12 Crate 12: moved from (1, 0, 2) to (1, 0, 5.5), 3.5
+// units, rotated 15 degrees, yaw pitch roll (0, 0, 0) -> (15, 0, 0), scaled
+// (1, 1, 1) -> (2, 2, 2), renamed from \"Crate 12\" to \"Big\", kind
+// Props/Crate -> Props/Barrel"), each field with its old and new value; then
 // waypoints by number and paths by their place in the list. Objects in
 // `before`'s order, then the added ones in `after`'s.
 std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after, DiffCounts& counts);

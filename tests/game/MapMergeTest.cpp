@@ -242,11 +242,12 @@ TEST(MapDiff, NamesEachChange)
     DiffCounts counts;
     const std::vector<std::string> lines = DiffMaps(*before, *after, counts);
     const std::vector<std::string> expected = {
-        "~ object 1 \"A\": moved 3 to 3 0 0, rotated 90 degrees, scaled 1 1 1 -> 2 2 2",
+        "~ object 1 \"A\": moved from (0, 0, 0) to (3, 0, 0), 3 units, rotated 90 degrees, yaw pitch roll (0, 0, 0) -> "
+        "(90, 0, 0), scaled (1, 1, 1) -> (2, 2, 2)",
         "- object 2 \"B\" (Props/Barrel) at 0 0 0",
-        "~ object 3 \"C\": renamed to \"Renamed\"",
+        "~ object 3 \"C\": renamed from \"C\" to \"Renamed\"",
         "+ object 7 \"New\" (Props/Barrel) at 1 0 0",
-        "~ waypoint 2: moved 2 to 12 0 0",
+        "~ waypoint 2: moved from (10, 0, 0) to (12, 0, 0), 2 units",
         "+ waypoint 5 at 1 0 0",
         "~ path 1: node 3 added: waypoints [5]",
     };
@@ -265,7 +266,7 @@ TEST(MapDiff, NamesLayerAndHideAndLockChanges)
         "- layer 1 \"Walls\"",
         "~ layer 2 \"Lights\": renamed to \"Lamps\", hidden, locked, place 3 -> 2",
         "+ layer 3 \"Roofs\"",
-        "~ object 1 \"A\": to layer 3 \"Roofs\", hidden",
+        "~ object 1 \"A\": from layer 1 \"Walls\" to layer 3 \"Roofs\", hidden",
         "~ object 2 \"B\": locked",
     };
     EXPECT_EQ(DiffMaps(*before, *after, counts), expected);

@@ -124,7 +124,7 @@ done
 sed 's/"name": "\([A-Za-z]*\) 2"/"name": "Renamed"/' "$work/d1.velMap" >"$work/d2.velMap"
 expect 0 "diff of a map with itself" "$velmap" diff "$work/d1.velMap" "$work/d1.velMap"
 expect 1 "diff of two maps" "$velmap" diff "$work/d1.velMap" "$work/d2.velMap"
-contains "$work/out" 'renamed to "Renamed"' "diff names the rename"
+contains "$work/out" ' 2" to "Renamed"' "diff names the rename, old and new"
 expect 1 "diff --stat" "$velmap" diff --stat "$work/d1.velMap" "$work/d2.velMap"
 contains "$work/out" "objects: 0 added, 0 removed, 1 changed" "diff counts"
 expect 2 "diff of a bad map" "$velmap" diff "$work/d1.velMap" "$work/bad.velMap"
@@ -184,7 +184,7 @@ if command -v git >/dev/null; then
     git commit -qam "rename the third object"
     git merge -q --no-edit other
     grep -q '"Second"' level.velMap && grep -q '"Third"' level.velMap
-    git diff HEAD~1 -- level.velMap | grep -q 'renamed to "Second"'
+    git diff HEAD~1 -- level.velMap | grep -q 'renamed from ".* 2" to "Second"'
   ) >"$work/git.log" 2>&1 || { echo "FAIL: git merge with the driver"; cat "$work/git.log"; failures=$((failures + 1)); }
 fi
 
