@@ -493,6 +493,29 @@ private slots:
         QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Place ") + QString::fromStdString(placed->GetName()));
         Doc()->GetUndoStack()->undo();
         QCOMPARE(CountObjects(), 0);
+
+        // Dropped over a slab it stands on the slab's top, snapped by the
+        // magnet at its step; with Alt held it goes to the ground under it.
+        const ObjHandle<IMapObject> slab = Doc()->CreateMapObject(
+            FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Props/Crate"));
+        slab->SetPosition({ground.x, 0, ground.z});
+        slab->SetScale({10, 2, 10});
+        vel::edit::IManipulator* gizmo = theApp.m_pWorld->GetEdit()->GetManipulator();
+        gizmo->SetMagnetOption(true);
+        gizmo->SetGridStep(0.5f);
+        for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::AltModifier)})
+        {
+            QDropEvent onSlab(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, held);
+            QCoreApplication::sendEvent(view, &onSlab);
+            const plat::Vector3 p = Doc()->GetSelection()->GetPosition();
+            QCOMPARE(p.y, held ? 0.0f : 2.0f);
+            QCOMPARE(p.x * 2, std::round(p.x * 2));
+            QCOMPARE(p.z * 2, std::round(p.z * 2));
+        }
+        gizmo->SetMagnetOption(false);
+        gizmo->SetGridStep(1);
+        gizmo->SetSurfacesHeldOff(false);
+        Doc()->OnNewDocument();
     }
 
     // Pictures of the kinds are drawn in the background into the cache
