@@ -107,13 +107,15 @@ private:
 class GroupControl final : public Control
 {
 public:
+    // `box`: the objects' boxes summed already, or null.
     GroupControl(std::shared_ptr<MapModel> map, std::vector<ObjectId> ids, ObjectId primary,
-                 ObjHandle<edit::IMap::ControlEvent> events)
+                 ObjHandle<edit::IMap::ControlEvent> events, const Aabb* box)
         : m_map(std::move(map)), m_ids(std::move(ids)), m_primary(primary), m_events(events)
     {
-        std::sort(m_ids.begin(), m_ids.end());
+        if (!std::is_sorted(m_ids.begin(), m_ids.end()))
+            std::sort(m_ids.begin(), m_ids.end());
         NewKey();
-        Start();
+        Start(box);
     }
     ObjHandle<IIdentity> GetIdentity() override { return MakeIdentity({this, 22, m_primary, {}}); }
     bool IsAlive() override
@@ -246,17 +248,20 @@ private:
     // The pivot at the centre of the objects' boxes, unturned and unscaled.
     // What each object was is taken only when a gesture first moves them,
     // so a big selection at rest costs its ids alone.
-    void Start()
+    void Start(const Aabb* known = nullptr)
     {
         Aabb box;
-        for (ObjectId id : m_ids)
-        {
-            if (const MapObjectRecord* r = m_map->Find(id))
+        if (known)
+            box = *known;
+        else
+            for (ObjectId id : m_ids)
             {
-                box.Add(r->worldBox.min);
-                box.Add(r->worldBox.max);
+                if (const MapObjectRecord* r = m_map->Find(id))
+                {
+                    box.Add(r->worldBox.min);
+                    box.Add(r->worldBox.max);
+                }
             }
-        }
         m_members.clear();
         m_members.shrink_to_fit();
         m_startBox = box;
@@ -331,9 +336,9 @@ ObjHandle<Control> MakeMapObjectControl(const std::shared_ptr<MapModel>& map, Ob
 }
 
 ObjHandle<Control> MakeGroupControl(const std::shared_ptr<MapModel>& map, std::vector<ObjectId> ids, ObjectId primary,
-                                    const ObjHandle<edit::IMap::ControlEvent>& events)
+                                    const ObjHandle<edit::IMap::ControlEvent>& events, const Aabb* box)
 {
-    auto* c = new GroupControl(map, std::move(ids), primary, events);
+    auto* c = new GroupControl(map, std::move(ids), primary, events, box);
     return ObjHandle<Control>(c, c);
 }
 

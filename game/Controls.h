@@ -52,7 +52,7 @@ ObjHandle<Control> MakeMapObjectControl(const std::shared_ptr<MapModel>& map, Ob
 // Moves, turns and scales many objects as one about their centre. `primary`
 // (one of `ids`) is the one drawn as picked.
 ObjHandle<Control> MakeGroupControl(const std::shared_ptr<MapModel>& map, std::vector<ObjectId> ids, ObjectId primary,
-                                    const ObjHandle<edit::IMap::ControlEvent>& events);
+                                    const ObjHandle<edit::IMap::ControlEvent>& events, const Aabb* box = nullptr);
 // Moves the placement's object that follows the mouse.
 ObjHandle<Control> MakePreviewControl(std::shared_ptr<PlacementPreview> preview);
 ObjHandle<Control> MakeWayPointControl(const std::shared_ptr<MapModel>& map, int number,

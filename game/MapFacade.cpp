@@ -125,16 +125,22 @@ ObjHandle<edit::IControl> MapFacade::CreateGroupControl(const std::vector<unsign
                                                         const ObjHandle<edit::IMap::ControlEvent>& events)
 {
     // Locked objects stay where they are: the gizmo takes the others.
+    // Their boxes are summed on the way: a big set is looked up once.
     std::vector<ObjectId> alive;
     alive.reserve(ids.size());
+    Aabb box;
     for (unsigned id : ids)
         if (const MapObjectRecord* r = Map().Find(id); r && !Map().IsLocked(*r))
+        {
             alive.push_back(id);
+            box.Add(r->worldBox.min);
+            box.Add(r->worldBox.max);
+        }
     if (alive.empty())
         return {};
     if (std::find(alive.begin(), alive.end(), primary) == alive.end())
         primary = alive.front();
-    return MakeGroupControl(m_world.Map(), std::move(alive), primary, events);
+    return MakeGroupControl(m_world.Map(), std::move(alive), primary, events, &box);
 }
 
 std::string MapFacade::CopyObjects(const std::vector<unsigned>& ids)

@@ -25,9 +25,18 @@ struct Instance
 };
 
 // Warmer, under the outline: the object keeps most of its own colour.
+// What the selection's tint leans to, and how far.
+inline glm::vec3 HighlightColour()
+{
+    return {1.0f, 0.62f, 0.1f};
+}
+inline constexpr float HighlightShare = 0.4f;
+
+// Linear in the colour: sums of highlighted colours are found from sums of
+// plain ones.
 inline glm::vec4 Highlight(const glm::vec3& colour)
 {
-    return glm::vec4(glm::mix(colour, glm::vec3(1.0f, 0.62f, 0.1f), 0.4f), 1);
+    return glm::vec4(glm::mix(colour, HighlightColour(), HighlightShare), 1);
 }
 
 inline glm::vec4 ObjectColour(const LibraryEntry* entry, bool selected)

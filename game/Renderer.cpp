@@ -230,7 +230,7 @@ void Renderer::MarkDirty(const MapModel& map, ObjectId id)
     const std::uint32_t slot = id ? map.SlotOf(id) : NoSlot;
     if (slot == NoSlot || slot >= m_slotTile.size() || m_slotTile[slot] == NoTile)
         return;
-    m_tiles[m_slotTile[slot]].Changed();
+    m_tiles[m_slotTile[slot]].Recolour();
 }
 
 void Renderer::Sync(const MapModel& map, const FrameState& state)
@@ -285,6 +285,11 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
             for (ObjectId id : m_group)
                 m_groupBits[id] = true;
         }
+        // The selection holds only objects of the map, so a set as big as
+        // the map is all of it.
+        m_groupIsAll = !m_group.empty() && m_group.size() == map.ObjectCount();
+        m_allCount = map.ObjectCount();
+        m_allNextId = map.NextObjectId();
         MarkGroupDirty(map);
         m_groupKey = state.groupKey;
     }
@@ -295,7 +300,7 @@ void Renderer::MarkGroupDirty(const MapModel& map)
     if (m_group.size() > m_tiles.size())
     {
         for (auto& [key, tile] : m_tiles)
-            tile.Changed();
+            tile.Recolour();
         return;
     }
     for (ObjectId id : m_group)
@@ -392,7 +397,9 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     for (auto& [key, tile] : m_tiles)
     {
         if (!tile.measured)
-            Measure(map, tile);
+            Measure(map, tile, key);
+        else if (tile.recolour)
+            SumSelection(map, tile, key);
     }
     if (m_farFieldChanged)
         UploadFarField();

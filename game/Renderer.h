@@ -130,7 +130,13 @@ private:
         std::vector<std::uint32_t> members;
         Aabb bounds;
         std::vector<Batch> batches; // one per layer and mesh
+        // Without the selection's tint; the tint is added when the far
+        // levels are composed: from these very sums when every member is
+        // selected (Select All), from the selected members' own sums when
+        // some are, none when none is.
         std::vector<LayerSums> farSums;
+        enum class Cover { None, Some, All } cover = Cover::None;
+        std::vector<LayerSums> farTint; // by farSums' place, while Some
         unsigned points = 0;        // one vertex per member, in member order
         unsigned cells[CellLevels] = {}; // per level, one vertex per occupied cell
         int cellCount[CellLevels] = {};
@@ -140,10 +146,21 @@ private:
         int farFirst[FarLevels] = {}; // where they start in the far field's buffers
         unsigned cellsUploaded = 0; // a bit per level
         bool measured = false, pointsUploaded = false;
+        bool recolour = false; // the members stand, their colours changed
         void Changed()
         {
             measured = pointsUploaded = false;
             cellsUploaded = 0;
+        }
+        // The selection changed colours only: the grouping and bounds stay,
+        // the sums and every uploaded form are made again.
+        void Recolour()
+        {
+            recolour = true;
+            pointsUploaded = false;
+            cellsUploaded = 0;
+            for (Batch& b : batches)
+                b.uploaded = false;
         }
     };
 
@@ -152,15 +169,23 @@ private:
     void Sync(const MapModel& map, const FrameState& state);
     void Place(const MapModel& map, std::uint32_t slot);
     void Unplace(std::uint32_t slot);
+    // The tile of an object whose selection changed is coloured again.
     void MarkDirty(const MapModel& map, ObjectId id);
     // Groups the members by layer and mesh and finds the bounds.
-    void Measure(const MapModel& map, Tile& tile);
+    void Measure(const MapModel& map, Tile& tile, std::uint64_t key);
+    // Each layer's sums at the finest far level, and the far levels.
+    void SumFar(const MapModel& map, Tile& tile, std::uint64_t key);
     void Upload(const MapModel& map, const Tile& tile, Batch& batch);
     void UploadPoints(const MapModel& map, Tile& tile);
     // Adds a batch's objects to sums over its tile's square cells, perSide
     // to a side, row by row.
+    // How AddCellSums colours: as drawn (selected ones tinted), all plain,
+    // or only the selected members, plain.
+    enum class Colouring { AsDrawn, Plain, SelectedOnly };
     void AddCellSums(const MapModel& map, const Tile& tile, const Batch& batch, int perSide,
-                     std::vector<CellSum>& sums) const;
+                     std::vector<CellSum>& sums, Colouring colouring = Colouring::AsDrawn) const;
+    // Which of the tile's members are selected, and their sums when some are.
+    void SumSelection(const MapModel& map, Tile& tile, std::uint64_t key);
     // The far levels from the shown layers' sums.
     void ComposeFar(const MapModel& map, Tile& tile);
     static std::vector<CellSum> HalveCells(const std::vector<CellSum>& sums, int perSide);
@@ -225,6 +250,16 @@ private:
     // The group by id, one bit each, while its largest id is small enough
     // (ids are handed out in order): colouring a tile asks once per object.
     std::vector<bool> m_groupBits;
+    // The set was every object when it came (Select All): the map's count
+    // and next id then. While both stand no object has come since, so the
+    // set still covers every tile.
+    bool m_groupIsAll = false;
+    std::size_t m_allCount = 0;
+    ObjectId m_allNextId = 0;
+    bool GroupCoversMap(const MapModel& map) const
+    {
+        return m_groupIsAll && map.ObjectCount() == m_allCount && map.NextObjectId() == m_allNextId;
+    }
     bool IsSelected(ObjectId id) const
     {
         if (id == m_selected)

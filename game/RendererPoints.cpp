@@ -16,7 +16,7 @@ namespace vel::game
 
 using namespace render;
 
-void Renderer::Measure(const MapModel& map, Tile& tile)
+void Renderer::Measure(const MapModel& map, Tile& tile, std::uint64_t key)
 {
     // Members grouped by layer and mesh (layers in ascending order, meshes
     // in first-seen order), so that each group's objects are one run of the
@@ -79,6 +79,13 @@ void Renderer::Measure(const MapModel& map, Tile& tile)
     }
     tile.members = std::move(sorted);
     tile.batches = std::move(batches);
+    SumFar(map, tile, key);
+    tile.measured = true;
+    ++m_stats.tilesMeasured;
+}
+
+void Renderer::SumFar(const MapModel& map, Tile& tile, std::uint64_t key)
+{
     // Each layer's sums at the finest far level; the coarser ones halve it.
     const int perSide = FinestCells >> (CellLevels - FarLevels);
     tile.farSums.clear();
@@ -86,19 +93,48 @@ void Renderer::Measure(const MapModel& map, Tile& tile)
     {
         if (tile.farSums.empty() || tile.farSums.back().layer != b.layer)
             tile.farSums.push_back({b.layer, std::vector<CellSum>(static_cast<std::size_t>(perSide * perSide))});
-        AddCellSums(map, tile, b, perSide, tile.farSums.back().sums);
+        AddCellSums(map, tile, b, perSide, tile.farSums.back().sums, Colouring::Plain);
+    }
+    SumSelection(map, tile, key);
+}
+
+void Renderer::SumSelection(const MapModel& map, Tile& tile, std::uint64_t key)
+{
+    const std::uint32_t primary = m_selected ? map.SlotOf(m_selected) : NoSlot;
+    const bool primaryHere = primary != NoSlot && primary < m_slotTile.size() && m_slotTile[primary] == key;
+    // A set of every object in the map covers every tile: no walk.
+    if (GroupCoversMap(map))
+        tile.cover = Tile::Cover::All;
+    else
+        tile.cover = m_group.empty() && !primaryHere ? Tile::Cover::None : Tile::Cover::Some;
+    tile.farTint.clear();
+    if (tile.cover == Tile::Cover::Some)
+    {
+        const int perSide = FinestCells >> (CellLevels - FarLevels);
+        for (const Batch& b : tile.batches)
+        {
+            if (tile.farTint.empty() || tile.farTint.back().layer != b.layer)
+                tile.farTint.push_back({b.layer, std::vector<CellSum>(static_cast<std::size_t>(perSide * perSide))});
+            AddCellSums(map, tile, b, perSide, tile.farTint.back().sums, Colouring::SelectedOnly);
+        }
     }
     ComposeFar(map, tile);
-    tile.measured = true;
-    ++m_stats.tilesMeasured;
+    tile.recolour = false;
 }
 
 void Renderer::ComposeFar(const MapModel& map, Tile& tile)
 {
     int perSide = FinestCells >> (CellLevels - FarLevels);
     std::vector<CellSum> sums(static_cast<std::size_t>(perSide * perSide));
-    for (const LayerSums& layer : tile.farSums)
+    // Highlight is linear: the tint of n selected objects is its share of n
+    // times the highlight less their plain colours.
+    const auto tint = [](const CellSum& selected) {
+        return glm::vec4(HighlightShare * (static_cast<float>(selected.count) * HighlightColour() - glm::vec3(selected.colour)),
+                         0);
+    };
+    for (std::size_t l = 0; l < tile.farSums.size(); ++l)
     {
+        const LayerSums& layer = tile.farSums[l];
         if (!map.IsLayerShown(layer.layer))
             continue;
         for (std::size_t c = 0; c < sums.size(); ++c)
@@ -107,6 +143,10 @@ void Renderer::ComposeFar(const MapModel& map, Tile& tile)
             sums[c].colour += layer.sums[c].colour;
             sums[c].area += layer.sums[c].area;
             sums[c].count += layer.sums[c].count;
+            if (tile.cover == Tile::Cover::All)
+                sums[c].colour += tint(layer.sums[c]);
+            else if (tile.cover == Tile::Cover::Some)
+                sums[c].colour += tint(tile.farTint[l].sums[c]);
         }
     }
     for (int f = 0; f < FarLevels; ++f, perSide /= 2)
@@ -147,7 +187,7 @@ Renderer::Point Renderer::MakePoint(const glm::vec3& centre, float size, const g
 }
 
 void Renderer::AddCellSums(const MapModel& map, const Tile& tile, const Batch& batch, int perSide,
-                           std::vector<CellSum>& sums) const
+                           std::vector<CellSum>& sums, Colouring colouring) const
 {
     const float cellSize = TileSize / static_cast<float>(perSide);
     const glm::vec2 origin(std::floor(tile.bounds.Center().x / TileSize) * TileSize,
@@ -155,13 +195,16 @@ void Renderer::AddCellSums(const MapModel& map, const Tile& tile, const Batch& b
     for (int i = batch.first; i < batch.first + batch.count; ++i)
     {
         const MapObjectRecord& r = map.Slot(tile.members[static_cast<std::size_t>(i)]);
+        const bool selected = colouring != Colouring::Plain && IsSelected(r.id);
+        if (colouring == Colouring::SelectedOnly && !selected)
+            continue;
         const glm::vec3 centre = r.worldBox.Center();
         const int cx = std::clamp(static_cast<int>((centre.x - origin.x) / cellSize), 0, perSide - 1);
         const int cz = std::clamp(static_cast<int>((centre.z - origin.y) / cellSize), 0, perSide - 1);
         CellSum& sum = sums[static_cast<std::size_t>(cz * perSide + cx)];
         const float side = LargestSide(r.worldBox);
         sum.centre += centre;
-        sum.colour += ObjectColour(map.Entry(r), IsSelected(r.id));
+        sum.colour += ObjectColour(map.Entry(r), colouring == Colouring::AsDrawn && selected);
         sum.area += side * side;
         ++sum.count;
     }

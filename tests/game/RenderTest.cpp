@@ -1,5 +1,7 @@
 // The renderer on real pixels (Mesa's software renderer, off-screen).
 #include <gtest/gtest.h>
+#include <map>
+#include <tuple>
 
 #include <functional>
 #include <thread>
@@ -408,6 +410,54 @@ TEST_F(RenderTest, AWholeBigMapIsDrawnAsCellsOfPoints)
     EXPECT_GT(stats.pointsDrawn, 0u);
     EXPECT_LT(stats.pointsDrawn, 2000u);
     EXPECT_GT(Count([&](const Pixel& p) { return p.r > p.b; }), 50) << "the map shows";
+}
+
+// Far away, where tiles are drawn as the far field's points, Select All
+// tints them from their plain sums without walking the objects: every point
+// takes the highlighted colour of its (here, all alike) objects, in the
+// proportion the highlight bears to the plain colour. Select None brings
+// back the very pixels of before.
+TEST_F(RenderTest, SelectAllTintsTheFarFieldAsEachObjectWould)
+{
+    std::vector<unsigned> all;
+    for (int i = 0; i < 2000; ++i)
+    {
+        ObjHandle<IMapObject> crate = Create("Props/Crate");
+        crate->SetPosition({static_cast<float>((i * 7919) % 2000), 0, static_cast<float>((i * 104729) % 2000)});
+        all.push_back(crate->GetId());
+    }
+    world.GetCameraState().Frame(world.Map()->Bounds());
+    world.GetCameraState().Zoom(-6);
+    world.SetMode(0);
+    // The colour most pixels other than the sky have.
+    const auto common = [&] {
+        std::map<std::tuple<int, int, int>, int> seen;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                if (const Pixel p = At(x, y); !(p == sky))
+                    ++seen[{p.r, p.g, p.b}];
+        auto most = seen.begin();
+        for (auto it = seen.begin(); it != seen.end(); ++it)
+            most = it->second > most->second ? it : most;
+        return most == seen.end() ? glm::vec3(-1) : glm::vec3(std::get<0>(most->first), std::get<1>(most->first),
+                                                             std::get<2>(most->first));
+    };
+    Frame(0, 0);
+    ASSERT_EQ(world.LastFrameStats()->instancesDrawn, 0u);
+    const std::vector<std::uint8_t> plain = pixels;
+    const glm::vec3 before = common();
+    ASSERT_GT(before.r, 0);
+    const glm::vec3 crate(0.74f, 0.53f, 0.28f); // the built-in crate's colour
+    const glm::vec3 expected = before * (glm::mix(crate, glm::vec3(1.0f, 0.62f, 0.1f), 0.4f) / crate);
+    world.Attach(Map().CreateGroupControl(all, all.front(), {}));
+    Frame(0, 0);
+    const glm::vec3 selected = common();
+    EXPECT_NEAR(selected.r, expected.r, 3);
+    EXPECT_NEAR(selected.g, expected.g, 3);
+    EXPECT_NEAR(selected.b, expected.b, 3);
+    world.Attach({});
+    Frame(0, 0);
+    EXPECT_EQ(pixels, plain);
 }
 
 // Hiding a layer drops its objects from every form a tile draws (in full,
