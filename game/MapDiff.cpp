@@ -260,25 +260,53 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
         }
         std::vector<std::string> what;
         if (!Bitwise(a.transform.position, b->transform.position))
+        {
+            ++counts.moved;
             what.push_back(MovedText(a.transform.position, b->transform.position));
+        }
         if (std::memcmp(&a.transform.rotation, &b->transform.rotation, sizeof a.transform.rotation) != 0)
+        {
+            ++counts.rotated;
             what.push_back("rotated " + Rounded(AngleBetween(a.transform.rotation, b->transform.rotation)) +
                            " degrees, yaw pitch roll " + Angles(a.transform.rotation) + " -> " +
                            Angles(b->transform.rotation));
+        }
         if (!Bitwise(a.transform.scale, b->transform.scale))
+        {
+            ++counts.scaled;
             what.push_back("scaled " + Point(a.transform.scale) + " -> " + Point(b->transform.scale));
+        }
         if (a.name != b->name)
+        {
+            ++counts.renamed;
             what.push_back("renamed from " + Quoted(a.name) + " to " + Quoted(b->name));
+        }
         if (before.KindKey(a) != after.KindKey(*b))
+        {
+            ++counts.rekinded;
             what.push_back("kind " + CappedText(before.KindKey(a)) + " -> " + CappedText(after.KindKey(*b)));
+        }
         if (a.layer != b->layer)
+        {
+            ++counts.relayered;
             what.push_back("from " + LayerName(before, a.layer) + " to " + LayerName(after, b->layer));
+        }
         if ((a.flags ^ b->flags) & ObjectHidden)
+        {
+            ++counts.hiddenOrShown;
             what.push_back(b->flags & ObjectHidden ? "hidden" : "shown");
+        }
         if ((a.flags ^ b->flags) & ObjectLocked)
+        {
+            ++counts.lockedOrUnlocked;
             what.push_back(b->flags & ObjectLocked ? "locked" : "unlocked");
+        }
         if (before.PropertyTable().CountAt(s) || after.PropertyTable().CountAt(after.SlotOf(b->id)))
+        {
+            const std::size_t had = what.size();
             DiffProperties(before.PropertiesAt(s), after.Properties(b->id), what);
+            counts.propertiesChanged += what.size() > had;
+        }
         if (what.empty())
             continue;
         ++counts.changed;

@@ -388,6 +388,23 @@ std::unique_ptr<MapModel> LoadForComparison(const std::string& file)
     return LoadMapFile(file, BuiltinLibrary());
 }
 
+// What the changed objects had changed, the kinds there are: "  of which
+// 3 moved, 1 renamed\n", or nothing.
+std::string ChangedKinds(const DiffCounts& counts)
+{
+    const std::pair<std::size_t, const char*> kinds[] = {
+        {counts.moved, "moved"},          {counts.rotated, "rotated"},
+        {counts.scaled, "scaled"},        {counts.renamed, "renamed"},
+        {counts.rekinded, "kind changed"}, {counts.relayered, "to another layer"},
+        {counts.hiddenOrShown, "hidden or shown"}, {counts.lockedOrUnlocked, "locked or unlocked"},
+        {counts.propertiesChanged, "properties changed"}};
+    std::string text;
+    for (const auto& [n, what] : kinds)
+        if (n)
+            text += (text.empty() ? "  of which " : ", ") + std::to_string(n) + " " + what;
+    return text.empty() ? text : text + "\n";
+}
+
 // velmap diff [--stat] OLD NEW: 0 equal, 1 different, 2 error. As git's
 // external diff (seven arguments: path, old file, hex, mode, new file,
 // hex, mode) it prints the path first and ends with 0 unless it failed.
@@ -424,7 +441,7 @@ int Diff(const std::vector<std::string>& args)
         std::cout << "velmap diff " << files[0] << "\n";
     if (stat)
         std::cout << "objects: " << counts.added << " added, " << counts.removed << " removed, " << counts.changed
-                  << " changed\nwaypoints: " << counts.wayPointsAdded << " added, " << counts.wayPointsRemoved
+                  << " changed\n" << ChangedKinds(counts) << "waypoints: " << counts.wayPointsAdded << " added, " << counts.wayPointsRemoved
                   << " removed, " << counts.wayPointsChanged << " changed\npaths: " << counts.pathsAdded << " added, "
                   << counts.pathsRemoved << " removed, " << counts.pathsChanged << " changed\n"
                   << (counts.layersChanged ? "layers: " + std::to_string(counts.layersChanged) + " changed\n" : "");
