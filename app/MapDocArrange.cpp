@@ -31,12 +31,7 @@ bool CMapEditorDoc::NudgeSelection(Nudge direction, bool repeat)
     if (m_selectedIds.empty() && !wayPoint)
         return false;
     // A held key's repeats join its first press: one undo for the whole run.
-    const std::string name = ToStdString(QObject::tr("Nudge"));
-    ++m_openSteps;
-    if (repeat)
-        Edit()->GetHistory()->ContinueStep(name);
-    else
-        Edit()->GetHistory()->OpenStep(name);
+    BeginStep(ToStdString(QObject::tr("Nudge")), repeat);
     if (!m_selectedIds.empty())
         Map()->TranslateObjects(m_selectedIds, offset);
     else

@@ -122,12 +122,15 @@ void CMapEditorDoc::UpdateModified()
     SetModifiedFlag(m_recovered || !clean);
 }
 
-void CMapEditorDoc::BeginStep(const std::string& name)
+void CMapEditorDoc::BeginStep(const std::string& name, bool continuing)
 {
     if (!m_world)
         return;
     ++m_openSteps;
-    Edit()->GetHistory()->OpenStep(name);
+    if (continuing)
+        Edit()->GetHistory()->ContinueStep(name);
+    else
+        Edit()->GetHistory()->OpenStep(name);
 }
 
 void CMapEditorDoc::EndStep()

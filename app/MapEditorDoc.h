@@ -90,7 +90,8 @@ public:
 
     // Edit history: a step around each user gesture (an empty name: named
     // after what it changed). Steps nest.
-    void BeginStep(const std::string& name = std::string());
+    // `continuing`: IHistory::ContinueStep (a held key's repeat).
+    void BeginStep(const std::string& name = std::string(), bool continuing = false);
     void EndStep();
     // Names the step being made (known once the gesture is under way).
     void NameStep(const std::string& name);

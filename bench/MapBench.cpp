@@ -416,14 +416,14 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (drag > 0)
         std::printf("%-40s %10.0f  (goal <= 400) %s\n", "bytes of one drag of 10,000 moves", drag,
                     drag <= 400 ? "met" : "MISSED");
-    const double groupDrag = figure("BM_DragFrameOf10kSelected");
-    if (groupDrag > 0)
-        std::printf("%-40s %10.2f  (goal < 20) %s\n", "one drag frame of 10,000 selected, ms", groupDrag * 1000,
-                    groupDrag * 1000 < 20 ? "met" : "MISSED");
-    const double bigDrag = figure("BM_DragFrameOf100kSelectedIn1M/iterations:10");
-    if (bigDrag > 0)
-        std::printf("%-40s %10.2f  (goal <= 20) %s\n", "drag frame, 100k selected of 1M (model), ms", bigDrag * 1000,
-                    bigDrag * 1000 <= 20 ? "met" : "MISSED");
+    // A time in seconds printed in milliseconds against its goal.
+    const auto millis = [&](const char* what, const char* key, double goal) {
+        if (const double seconds = figure(key); seconds > 0)
+            std::printf("%-40s %10.2f  (goal <= %g) %s\n", what, seconds * 1000, goal,
+                        seconds * 1000 <= goal ? "met" : "MISSED");
+    };
+    millis("one drag frame of 10,000 selected, ms", "BM_DragFrameOf10kSelected", 20);
+    millis("drag frame, 100k selected of 1M (model), ms", "BM_DragFrameOf100kSelectedIn1M/iterations:10", 20);
     const double all = figure("BM_SelectAllToFrame/iterations:4/real_time");
     if (all > 0)
     {
@@ -432,18 +432,9 @@ void PrintRatios(const std::map<std::string, double>& figures)
                     "Select All at 1M to the frame (engine), ms", (all - none) * 1000,
                     (all - none) * 1000 <= 100 ? "met" : "MISSED", none * 1000, none * 1000 <= 100 ? "met" : "MISSED");
     }
-    const double toggle = figure("BM_LayerToggleToFrame/iterations:6/real_time");
-    if (toggle > 0)
-        std::printf("%-40s %10.1f  (goal <= 100) %s\n", "hide/show a 500k layer of 1M, to the frame, ms", toggle * 1000,
-                    toggle * 1000 <= 100 ? "met" : "MISSED");
-    const double toLayer = figure("BM_MoveToLayer100k/iterations:4");
-    if (toLayer > 0)
-        std::printf("%-40s %10.1f  (goal <= 100) %s\n", "move 100,000 objects to a layer, ms", toLayer * 1000,
-                    toLayer * 1000 <= 100 ? "met" : "MISSED");
-    const double copyPaste = figure("BM_CopyPaste10k/iterations:5");
-    if (copyPaste > 0)
-        std::printf("%-40s %10.1f  (goal < 300) %s\n", "copy and paste of 10,000 objects, ms", copyPaste * 1000,
-                    copyPaste * 1000 < 300 ? "met" : "MISSED");
+    millis("hide/show a 500k layer of 1M, to the frame, ms", "BM_LayerToggleToFrame/iterations:6/real_time", 100);
+    millis("move 100,000 objects to a layer, ms", "BM_MoveToLayer100k/iterations:4", 100);
+    millis("copy and paste of 10,000 objects, ms", "BM_CopyPaste10k/iterations:5", 300);
     const double held = figure("BM_SelectionOf100kMemory/iterations:3:bytes_at_rest");
     if (held > 0)
         std::printf("%-40s %10.0f  (goal < 2097152) %s\n", "bytes of a 100,000-object selection", held,

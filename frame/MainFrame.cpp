@@ -34,6 +34,7 @@
 #include "frame/OptionsDialog.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/ViewPane.h"
+#include "frame/ViewSettings.h"
 
 namespace
 {
@@ -48,11 +49,6 @@ const std::vector<UINT> EditButtons = {cmd::ToolNone,        cmd::ToolMove,     
                                        cmd::ViewGridLarger,  cmd::ToolSurfaces,   cmd::ToolAlignToNormal,
                                        cmd::ToolLocalAxes,   0,
                                        cmd::ToolPerspective, cmd::ToolIsometric,  cmd::ToolTop};
-const char* const GridSetting = "View/grid";
-const char* const GridStepSetting = "View/gridStep";
-const char* const SurfacesSetting = "View/surfaces";
-const char* const AlignToNormalSetting = "View/alignToNormal";
-const char* const LocalAxesSetting = "View/localAxes";
 
 } // namespace
 
@@ -67,12 +63,12 @@ CMainFrame::CMainFrame(EditorContext& context, const PaneFactory& createPanes, c
     RestoreLayout();
     if (World())
     {
-        World()->GetView()->SetGridVisible(QSettings().value(GridSetting, true).toBool());
+        World()->GetView()->SetGridVisible(QSettings().value(view_settings::Grid, true).toBool());
         // The engine brings a stored step that is not one into range.
-        Edit()->GetManipulator()->SetGridStep(QSettings().value(GridStepSetting, 1.0).toFloat());
-        Edit()->GetManipulator()->SetSurfaceOption(QSettings().value(SurfacesSetting, true).toBool());
-        Edit()->GetManipulator()->SetAlignToNormalOption(QSettings().value(AlignToNormalSetting, false).toBool());
-        Edit()->GetManipulator()->SetLocalAxesOption(QSettings().value(LocalAxesSetting, false).toBool());
+        Edit()->GetManipulator()->SetGridStep(QSettings().value(view_settings::GridStep, 1.0).toFloat());
+        Edit()->GetManipulator()->SetSurfaceOption(QSettings().value(view_settings::Surfaces, true).toBool());
+        Edit()->GetManipulator()->SetAlignToNormalOption(QSettings().value(view_settings::AlignToNormal, false).toBool());
+        Edit()->GetManipulator()->SetLocalAxesOption(QSettings().value(view_settings::LocalAxes, false).toBool());
     }
     QPointer<CMainFrame> self(this);
     m_context.AddIdleHandler([self] {
@@ -276,7 +272,7 @@ void CMainFrame::SetGrid(bool on)
 {
     if (World())
         World()->GetView()->SetGridVisible(on);
-    QSettings().setValue(GridSetting, on);
+    QSettings().setValue(view_settings::Grid, on);
     UpdateCommandStates();
 }
 
@@ -286,7 +282,7 @@ void CMainFrame::StepGrid(float factor)
         return;
     vel::edit::IManipulator* manipulator = Edit()->GetManipulator();
     manipulator->SetGridStep(manipulator->GetGridStep() * factor);
-    QSettings().setValue(GridStepSetting, manipulator->GetGridStep());
+    QSettings().setValue(view_settings::GridStep, manipulator->GetGridStep());
     UpdateCommandStates();
 }
 

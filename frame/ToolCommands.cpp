@@ -37,6 +37,7 @@
 #include "frame/OptionsDialog.h"
 #include "frame/PropertiesWnd.h"
 #include "frame/ViewPane.h"
+#include "frame/ViewSettings.h"
 
 void CMainFrame::OnToolCommand(UINT id)
 {
@@ -65,15 +66,15 @@ void CMainFrame::OnToolCommand(UINT id)
     case cmd::ToolGrid: SetGrid(!World()->GetView()->IsGridVisible()); break;
     case cmd::ToolSurfaces:
         Edit()->GetManipulator()->SetSurfaceOption(!Edit()->GetManipulator()->GetSurfaceOption());
-        QSettings().setValue("View/surfaces", Edit()->GetManipulator()->GetSurfaceOption());
+        QSettings().setValue(view_settings::Surfaces, Edit()->GetManipulator()->GetSurfaceOption());
         break;
     case cmd::ToolAlignToNormal:
         Edit()->GetManipulator()->SetAlignToNormalOption(!Edit()->GetManipulator()->GetAlignToNormalOption());
-        QSettings().setValue("View/alignToNormal", Edit()->GetManipulator()->GetAlignToNormalOption());
+        QSettings().setValue(view_settings::AlignToNormal, Edit()->GetManipulator()->GetAlignToNormalOption());
         break;
     case cmd::ToolLocalAxes:
         Edit()->GetManipulator()->SetLocalAxesOption(!Edit()->GetManipulator()->GetLocalAxesOption());
-        QSettings().setValue("View/localAxes", Edit()->GetManipulator()->GetLocalAxesOption());
+        QSettings().setValue(view_settings::LocalAxes, Edit()->GetManipulator()->GetLocalAxesOption());
         break;
     default: break;
     }

@@ -353,12 +353,20 @@ bool Manipulator::Placement(const Camera& camera, const glm::vec2& point)
 
 bool Manipulator::PlaceOnGround(const Ray& ray, Transform& t) const
 {
-    const auto ground = IntersectGround(ray);
+    const std::optional<glm::vec3> ground = GroundUnder(ray);
     if (!ground)
         return false;
-    t.position = m_magnet ? SnapPosition(*ground) : *ground;
+    t.position = *ground;
     t.rotation = m_unaligned; // no surface turns it
     return true;
+}
+
+std::optional<glm::vec3> Manipulator::GroundUnder(const Ray& ray) const
+{
+    const auto ground = IntersectGround(ray);
+    if (!ground)
+        return std::nullopt;
+    return m_magnet ? SnapPosition(*ground) : *ground;
 }
 
 bool Manipulator::Release()

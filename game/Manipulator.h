@@ -107,12 +107,14 @@ private:
     glm::quat Axes() const;
     bool Placement(const Camera& camera, const glm::vec2& point);
     bool PlaceOnGround(const Ray& ray, Transform& t) const;
+    // The ground point under the ray, snapped by the magnet.
+    std::optional<glm::vec3> GroundUnder(const Ray& ray) const;
     bool SurfacesInUse() const { return m_surfaces && !m_surfacesHeldOff; }
     // The surface under the ray with its point snapped by the magnet within
     // the surface's plane, passing over `skip` (sorted).
     std::optional<SurfaceHit> SurfaceUnder(const Ray& ray, const std::vector<ObjectId>& skip) const;
     // The ids the surface search passes over: what the control moves.
-    std::vector<ObjectId> Moved(Control& control) const;
+    const std::vector<ObjectId>& Moved(Control& control) const;
     // `t` resting on the surface under the ray (its base on it, snapped in
     // the surface's plane, turned from `unaligned` when aligning); false
     // when the ray meets nothing.
@@ -129,6 +131,7 @@ private:
     bool m_localAxes = false;
     bool m_vertexSnap = false;
     std::optional<glm::vec3> m_snapFrom; // the corner taken, from the target's position
+    mutable std::vector<ObjectId> m_movedOne; // Moved()'s list for one object
     std::function<const MapModel*()> m_surfaceMap;
     glm::quat m_axes{1, 0, 0, 0};        // the gizmo's axes while a drag lasts
     glm::quat m_unaligned{1, 0, 0, 0};   // placement's rotation before any turn to a surface

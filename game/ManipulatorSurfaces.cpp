@@ -6,13 +6,15 @@
 namespace vel::game
 {
 
-std::vector<ObjectId> Manipulator::Moved(Control& control) const
+const std::vector<ObjectId>& Manipulator::Moved(Control& control) const
 {
+    // A set's own list, not a copy: a big set is moved every mouse move.
     if (!control.TargetGroup().empty())
         return control.TargetGroup();
+    m_movedOne.clear();
     if (const ObjectId id = control.TargetObject())
-        return {id};
-    return {};
+        m_movedOne.push_back(id);
+    return m_movedOne;
 }
 
 std::optional<SurfaceHit> Manipulator::SurfaceUnder(const Ray& ray, const std::vector<ObjectId>& skip) const
@@ -65,10 +67,7 @@ std::optional<glm::vec3> Manipulator::RestPoint(const Camera& camera, const glm:
         const std::optional<SurfaceHit> hit = SurfaceUnder(ray, {});
         return hit ? std::optional<glm::vec3>(hit->point) : std::nullopt;
     }
-    const auto ground = IntersectGround(ray);
-    if (!ground)
-        return std::nullopt;
-    return m_magnet ? SnapPosition(*ground) : *ground;
+    return GroundUnder(ray);
 }
 
 void Manipulator::SetVertexSnap(bool held)

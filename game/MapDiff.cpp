@@ -23,7 +23,12 @@ std::string Vector(const glm::vec3& v)
     return Number(v.x) + " " + Number(v.y) + " " + Number(v.z);
 }
 
-std::string Rounded(double v);
+std::string Rounded(double v)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3g", v);
+    return buffer;
+}
 
 // "(1, 0, 2)": a point as the lines of a change give it.
 std::string Point(const glm::vec3& v)
@@ -69,13 +74,6 @@ double AngleBetween(const glm::quat& a, const glm::quat& b)
     const double dot = std::abs(static_cast<double>(a.w) * b.w + static_cast<double>(a.x) * b.x +
                                 static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z);
     return 2 * std::acos(std::min(dot, 1.0)) * 180 / 3.14159265358979323846;
-}
-
-std::string Rounded(double v)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3g", v);
-    return buffer;
 }
 
 // A whole number with its thousands apart: "2,500,001".

@@ -225,7 +225,7 @@ void Renderer::Unplace(std::uint32_t slot)
     }
 }
 
-void Renderer::MarkDirty(const MapModel& map, ObjectId id)
+void Renderer::Recolour(const MapModel& map, ObjectId id)
 {
     const std::uint32_t slot = id ? map.SlotOf(id) : NoSlot;
     if (slot == NoSlot || slot >= m_slotTile.size() || m_slotTile[slot] == NoTile)
@@ -269,13 +269,13 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
     m_journalEnd = map.JournalEnd();
     if (state.selected != m_selected)
     {
-        MarkDirty(map, m_selected);
-        MarkDirty(map, state.selected);
+        Recolour(map, m_selected);
+        Recolour(map, state.selected);
         m_selected = state.selected;
     }
     if (state.groupKey != m_groupKey)
     {
-        MarkGroupDirty(map);
+        RecolourGroup(map);
         m_group = state.group ? *state.group : std::vector<ObjectId>();
         m_groupBits.clear();
         constexpr ObjectId MostBits = ObjectId{1} << 26; // 8 MB of bits
@@ -290,12 +290,12 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
         m_groupIsAll = !m_group.empty() && m_group.size() == map.ObjectCount();
         m_allCount = map.ObjectCount();
         m_allNextId = map.NextObjectId();
-        MarkGroupDirty(map);
+        RecolourGroup(map);
         m_groupKey = state.groupKey;
     }
 }
 
-void Renderer::MarkGroupDirty(const MapModel& map)
+void Renderer::RecolourGroup(const MapModel& map)
 {
     if (m_group.size() > m_tiles.size())
     {
@@ -304,7 +304,7 @@ void Renderer::MarkGroupDirty(const MapModel& map)
         return;
     }
     for (ObjectId id : m_group)
-        MarkDirty(map, id);
+        Recolour(map, id);
 }
 
 void Renderer::DrawSelected(const MapModel& map)

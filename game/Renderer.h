@@ -170,7 +170,7 @@ private:
     void Place(const MapModel& map, std::uint32_t slot);
     void Unplace(std::uint32_t slot);
     // The tile of an object whose selection changed is coloured again.
-    void MarkDirty(const MapModel& map, ObjectId id);
+    void Recolour(const MapModel& map, ObjectId id);
     // Groups the members by layer and mesh and finds the bounds.
     void Measure(const MapModel& map, Tile& tile, std::uint64_t key);
     // Each layer's sums at the finest far level, and the far levels.
@@ -268,9 +268,9 @@ private:
             return id < m_groupBits.size() && m_groupBits[id];
         return !m_group.empty() && std::binary_search(m_group.begin(), m_group.end(), id);
     }
-    // Marks the tiles of the group's objects for colouring again: every
-    // tile at once for a set bigger than the tiles are many.
-    void MarkGroupDirty(const MapModel& map);
+    // Colours the tiles of the group's objects again: every tile at once
+    // for a set bigger than the tiles are many.
+    void RecolourGroup(const MapModel& map);
 
     // Outlines stop at this many selected objects (beyond, the tint and
     // the primary's outline show the set).
