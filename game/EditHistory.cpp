@@ -260,6 +260,9 @@ void EditHistory::Apply(const MapChange& change, bool forward)
                    [&](const LayerMoved& c) { map.MoveLayer(c.id, forward ? c.to : c.from); },
                    [&](const ObjectPropertiesChanged& c) { map.SetProperties(c.id, forward ? c.after : c.before); },
                    [&](const ObjectKindChanged& c) { map.SetKind(c.id, forward ? c.after : c.before); },
+                   [&](const ConflictSettled& c) {
+                       forward ? map.RemoveConflict(c.index) : map.RestoreConflict(c.conflict, c.index);
+                   },
                },
                change);
 }
@@ -316,7 +319,7 @@ std::string EditHistory::NameOf(const Step& step)
     const char* wayPointVerb = nullptr;
     const char* traceName = nullptr;
     const char* layerName = nullptr;
-    bool properties = false, kindChanged = false;
+    bool properties = false, kindChanged = false, settled = false;
     for (const MapChange& change : step.changes)
     {
         std::visit(zep::Overloaded{
@@ -347,6 +350,7 @@ std::string EditHistory::NameOf(const Step& step)
                        [&](const LayerMoved&) { layerName = layerName ? layerName : "Move Layer"; },
                        [&](const ObjectPropertiesChanged&) { properties = true; },
                        [&](const ObjectKindChanged&) { kindChanged = true; },
+                       [&](const ConflictSettled&) { settled = true; },
                    },
                    change);
     }
@@ -378,7 +382,7 @@ std::string EditHistory::NameOf(const Step& step)
             return "Rotate";
         return "Scale";
     }
-    return "Edit";
+    return settled ? "Settle Conflict" : "Edit";
 }
 
 std::string EditHistory::UndoName(std::size_t back) const

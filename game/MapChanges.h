@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 #include <variant>
@@ -183,10 +184,18 @@ struct NodeRemoved
     std::size_t index = 0;
 };
 
+struct MapConflict;
+// A merge conflict settled (taken off the map's list at `index`).
+struct ConflictSettled
+{
+    std::shared_ptr<const MapConflict> conflict;
+    std::size_t index = 0;
+};
+
 using MapChange = std::variant<ObjectAdded, ObjectRemoved, ObjectMoved, ObjectRenamed, WayPointAdded, WayPointRemoved,
                                WayPointChanged, PathAdded, PathRemoved, NodeAdded, NodeRemoved, ObjectLayered,
                                LayerAdded, LayerRemoved, LayerChanged, LayerMoved, ObjectPropertiesChanged,
-                               ObjectKindChanged>;
+                               ObjectKindChanged, ConflictSettled>;
 
 // Where a map reports its changes.
 class MapChangeSink

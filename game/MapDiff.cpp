@@ -30,27 +30,35 @@ std::string Rounded(double v)
     return buffer;
 }
 
-// "(1, 0, 2)": a point as the lines of a change give it.
-std::string Point(const glm::vec3& v)
+} // namespace
+
+std::string PointText(const glm::vec3& v)
 {
-    return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ")";
+    return "(" + NumberText(v.x) + ", " + NumberText(v.y) + ", " + NumberText(v.z) + ")";
 }
+
+namespace
+{
 
 // "moved from (1, 0, 2) to (100, 0, 100), 99.5 units".
 std::string MovedText(const glm::vec3& from, const glm::vec3& to)
 {
-    return "moved from " + Point(from) + " to " + Point(to) + ", " +
+    return "moved from " + PointText(from) + " to " + PointText(to) + ", " +
            Rounded(glm::distance(glm::dvec3(from), glm::dvec3(to))) + " units";
 }
 
-// Yaw, pitch and roll in degrees, as the Properties pane shows them.
-std::string Angles(const glm::quat& q)
+} // namespace
+
+std::string AnglesText(const glm::quat& q)
 {
     const plat::YawPitchRoll a = plat::YawPitchRollOf({q.x, q.y, q.z, q.w});
     constexpr double Degrees = 180 / 3.14159265358979323846;
     const auto degrees = [](double radians) { return Rounded(radians * Degrees + 0.0); }; // no "-0"
     return "(" + degrees(a.yaw) + ", " + degrees(a.pitch) + ", " + degrees(a.roll) + ")";
 }
+
+namespace
+{
 
 std::string Quoted(const std::string& text)
 {
@@ -216,12 +224,14 @@ void DiffLayers(const MapModel& before, const MapModel& after, DiffCounts& count
     }
 }
 
+
 std::string PropertyText(const Property& p)
 {
     const std::string value = CappedText(ValueText(p.value));
     return std::string(TypeName(p.Type())) + " " +
            (p.Type() == PropertyType::String || p.Type() == PropertyType::Colour ? Quoted(value) : value);
 }
+
 
 // Each property by name: "property team int 1 -> int 2", "property key
 // added: string \"gold\"", "property lit removed".
@@ -266,13 +276,13 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
         {
             ++counts.rotated;
             what.push_back("rotated " + Rounded(AngleBetween(a.transform.rotation, b->transform.rotation)) +
-                           " degrees, yaw pitch roll " + Angles(a.transform.rotation) + " -> " +
-                           Angles(b->transform.rotation));
+                           " degrees, yaw pitch roll " + AnglesText(a.transform.rotation) + " -> " +
+                           AnglesText(b->transform.rotation));
         }
         if (!Bitwise(a.transform.scale, b->transform.scale))
         {
             ++counts.scaled;
-            what.push_back("scaled " + Point(a.transform.scale) + " -> " + Point(b->transform.scale));
+            what.push_back("scaled " + PointText(a.transform.scale) + " -> " + PointText(b->transform.scale));
         }
         if (a.name != b->name)
         {

@@ -41,6 +41,12 @@ bool SameTransform(const Transform& a, const Transform& b);
 bool SameNodes(const PathRecord& a, const PathRecord& b);
 // A float as the map file writes it ("1.5", "0").
 std::string NumberText(float v);
+// "(1, 0, 2)": a point as diff and merge print it.
+std::string PointText(const glm::vec3& v);
+// Yaw, pitch and roll in degrees, as the Properties pane shows them: "(90, 0, 0)".
+std::string AnglesText(const glm::quat& q);
+// "int 2", "string \"gold\"": a property's type and value.
+std::string PropertyText(const Property& p);
 // Text as printed by diff and merge: at most 200 bytes, then how many more.
 std::string CappedText(const std::string& text);
 // A path's waypoints, the first 20 and how many more: "[3 4 ... (7 more)]".

@@ -12,17 +12,22 @@ namespace vel::game
 {
 
 // Maps that use layers, hiding or locking are version 2, maps with custom
-// properties version 3, so that editors before them refuse such maps
-// instead of dropping what they do not know; every other map is written as
-// version 1, byte for byte as before.
-inline constexpr int MapFormatVersion = 3;
+// properties version 3, maps holding a merge's unsettled conflicts version
+// 4, so that editors before them refuse such maps instead of dropping what
+// they do not know; every other map is written as version 1, byte for byte
+// as before.
+inline constexpr int MapFormatVersion = 4;
+inline constexpr int ConflictsMapFormatVersion = 4;
 inline constexpr int PropertiesMapFormatVersion = 3;
 inline constexpr int LayersMapFormatVersion = 2;
 inline constexpr int PlainMapFormatVersion = 1;
 
-inline int FormatVersionFor(bool usesLayers, bool usesProperties)
+inline int FormatVersionFor(bool usesLayers, bool usesProperties, bool hasConflicts = false)
 {
-    return usesProperties ? PropertiesMapFormatVersion : usesLayers ? LayersMapFormatVersion : PlainMapFormatVersion;
+    return hasConflicts     ? ConflictsMapFormatVersion
+           : usesProperties ? PropertiesMapFormatVersion
+           : usesLayers     ? LayersMapFormatVersion
+                            : PlainMapFormatVersion;
 }
 
 // A map file that cannot be read: where and why. The message reads
@@ -103,6 +108,7 @@ struct MapSnapshot
     std::vector<Object> objects; // in creation order
     std::vector<WayPointRecord> wayPoints;
     std::vector<PathRecord> paths;
+    std::vector<std::shared_ptr<const MapConflict>> conflicts;
 };
 
 MapSnapshot TakeSnapshot(const MapModel& map);

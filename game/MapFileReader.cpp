@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <rapidjson/reader.h>
 
+#include "game/MapConflict.h"
 #include "game/MapFile.h"
 #include "game/MapReadHandler.h"
 #include "game/StorableValues.h"
@@ -79,9 +80,11 @@ std::size_t ObjectEstimate(const std::string& text)
 
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
+void ReadConflicts(MapModel& map, std::vector<RawConflict>& raw);
+
 std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::string& fileName,
                                        std::shared_ptr<const LibraryData> library, const ReadProgress& progress,
-                                       double progressFrom)
+                                       double progressFrom, bool fragment = false)
 {
     auto map = std::make_unique<MapModel>(std::move(library));
     auto fail = [&](std::size_t offset, const std::string& reason) {
@@ -102,7 +105,7 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
     // again on big maps.
     map->Reserve(ObjectEstimate(text));
     PlaceStream stream(text.data(), text.size(), start);
-    MapHandler handler(*map, stream, &progress, progressFrom);
+    MapHandler handler(*map, stream, &progress, progressFrom, fragment);
     rapidjson::Reader reader;
     std::size_t offset = 0;
     std::string reason;
@@ -132,6 +135,8 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
         else
         {
             handler.Finish();
+            if (!handler.Conflicts().empty())
+                ReadConflicts(*map, handler.Conflicts());
             return map;
         }
     }
@@ -142,6 +147,100 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
     }
     fail(offset, reason);
     return nullptr;
+}
+
+// One side of a conflict: its record read as the one line of its list in a
+// map of its own, so it is checked exactly as the map's own lines are.
+ConflictSide ReadSide(ConflictOn on, std::uint32_t id, const std::string& record, const char* which,
+                      const std::shared_ptr<const LibraryData>& library, std::size_t at)
+{
+    ConflictSide side;
+    if (record.empty())
+        throw ParseFailure{at, std::string("conflict: ") + which + " is missing"};
+    if (record == "null")
+        return side;
+    static const char* const lists[] = {"objects", "waypoints", "paths", "layers"};
+    const std::string text = std::string("{\"format\": \"velMap\", \"version\": ") + std::to_string(MapFormatVersion) +
+                             ", \"" + lists[static_cast<int>(on)] + "\": [" + record + "]}";
+    std::unique_ptr<MapModel> one;
+    try
+    {
+        one = ParseMapText(text, which, library, {}, 0, true);
+    }
+    catch (const MapFileError& e)
+    {
+        throw ParseFailure{at, std::string("conflict: ") + which + ": " + e.Reason()};
+    }
+    side.present = true;
+    const auto mismatch = [&](std::uint64_t other) {
+        if (other != id)
+            throw ParseFailure{at, std::string("conflict: ") + which + " is " + ConflictOnName(on) + " " +
+                                       std::to_string(other) + ", not " + std::to_string(id)};
+    };
+    switch (on)
+    {
+    case ConflictOn::Object:
+        side.object = one->Snapshot(one->FirstSlot());
+        side.object.after = 0;
+        mismatch(side.object.id);
+        break;
+    case ConflictOn::WayPoint:
+        side.wayPoint = one->WayPoints().front();
+        mismatch(static_cast<std::uint64_t>(side.wayPoint.number));
+        break;
+    case ConflictOn::Path:
+        for (const PathNodeRecord& n : one->Paths().front().nodes)
+            side.nodes.push_back(n.wayPoint);
+        break;
+    case ConflictOn::Layer:
+        side.layer = one->Layers().back();
+        mismatch(side.layer.id);
+        break;
+    }
+    return side;
+}
+
+void ReadConflicts(MapModel& map, std::vector<RawConflict>& raw)
+{
+    std::vector<MapConflict> conflicts;
+    for (const RawConflict& r : raw)
+    {
+        const auto fail = [&](const std::string& reason) { throw ParseFailure{r.at, "conflict: " + reason}; };
+        if (!r.haveOn || !r.haveId || !r.haveField)
+            fail(!r.haveOn ? "on is missing" : !r.haveId ? "id is missing" : "field is missing");
+        MapConflict c;
+        static const ConflictOn kinds[] = {ConflictOn::Object, ConflictOn::WayPoint, ConflictOn::Path, ConflictOn::Layer};
+        const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                       [&](ConflictOn on) { return r.on == ConflictOnName(on); });
+        if (kind == std::end(kinds))
+            fail("on must be \"object\", \"waypoint\", \"path\" or \"layer\"");
+        c.on = *kind;
+        if (!IsConflictField(c.on, r.field))
+            fail("a " + r.on + " has no field \"" + r.field + "\"");
+        c.field = r.field;
+        c.property = r.property;
+        if (c.field == "property" && c.property.empty())
+            fail("property must name the property");
+        const std::uint64_t limit = c.on == ConflictOn::Layer ? 65535 : c.on == ConflictOn::WayPoint ? 2147483647 : 0xFFFFFFFFu;
+        if (r.id > limit || (r.id == 0 && c.on != ConflictOn::Path && c.on != ConflictOn::Layer))
+            fail("id " + std::to_string(r.id) + " is out of range");
+        c.id = static_cast<std::uint32_t>(r.id);
+        if (c.on == ConflictOn::Path)
+        {
+            // Named by place in the file, by id in memory.
+            if (r.id > map.Paths().size())
+                fail("path " + std::to_string(r.id) + " does not exist");
+            c.id = r.id ? map.Paths()[r.id - 1].id : 0;
+        }
+        const char* names[] = {"base", "ours", "theirs"};
+        ConflictSide* sides[] = {&c.base, &c.ours, &c.theirs};
+        for (int i = 0; i < 3; ++i)
+            *sides[i] = ReadSide(c.on, static_cast<std::uint32_t>(r.id), r.sides[i], names[i], map.LibraryPtr(), r.at);
+        if (!c.field.empty() && !(c.base.present && c.ours.present && c.theirs.present))
+            fail("a conflict over one field needs all three sides");
+        conflicts.push_back(std::move(c));
+    }
+    map.LoadConflicts(std::move(conflicts));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "game/MapConflict.h"
 #include "game/MapFile.h"
 #include "game/MapNumbers.h"
 
@@ -95,6 +96,122 @@ void WriteProperties(std::string& out, const PropertyList& properties)
     out += '}';
 }
 
+// One item of each list as the map file writes it on its line.
+void ObjectLine(std::string& out, ObjectId id, const std::string& kind, const std::string& name, const Transform& t,
+                ObjectLayerState layerState, const PropertyList* properties)
+{
+    out += "{\"id\": ";
+    out += std::to_string(id);
+    out += ", \"kind\": ";
+    Quoted(out, kind);
+    out += ", \"name\": ";
+    Quoted(out, name);
+    out += ", \"position\": ";
+    Numbers(out, {t.position.x, t.position.y, t.position.z});
+    out += ", \"rotation\": ";
+    Numbers(out, {t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w});
+    out += ", \"scale\": ";
+    Numbers(out, {t.scale.x, t.scale.y, t.scale.z});
+    if (layerState.layer != DefaultLayer)
+    {
+        out += ", \"layer\": ";
+        out += std::to_string(layerState.layer);
+    }
+    if (layerState.flags & ObjectHidden)
+        out += ", \"hidden\": true";
+    if (layerState.flags & ObjectLocked)
+        out += ", \"locked\": true";
+    if (properties)
+        WriteProperties(out, *properties);
+    out += '}';
+}
+
+void LayerLine(std::string& out, const LayerRecord& l)
+{
+    out += "{\"id\": ";
+    out += std::to_string(l.id);
+    out += ", \"name\": ";
+    Quoted(out, l.name);
+    out += ", \"colour\": \"";
+    out += reading::ColourText(l.colour);
+    out += l.hidden ? "\", \"hidden\": true" : "\", \"hidden\": false";
+    out += l.locked ? ", \"locked\": true}" : ", \"locked\": false}";
+}
+
+void WayPointLine(std::string& out, const WayPointRecord& w)
+{
+    out += "{\"number\": ";
+    out += std::to_string(w.number);
+    out += ", \"position\": ";
+    Numbers(out, {w.position.x, w.position.y, w.position.z});
+    out += ", \"parameter\": ";
+    Number(out, w.parameter);
+    out += '}';
+}
+
+void PathLine(std::string& out, const std::vector<int>& numbers)
+{
+    out += "{\"nodes\": [";
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+    {
+        if (i)
+            out += ", ";
+        out += std::to_string(numbers[i]);
+    }
+    out += "]}";
+}
+
+void SideRecord(std::string& out, ConflictOn on, const ConflictSide& side)
+{
+    if (!side.present)
+    {
+        out += "null";
+        return;
+    }
+    const ObjectSnapshot& o = side.object;
+    switch (on)
+    {
+    case ConflictOn::Object:
+        ObjectLine(out, o.id, o.kind, o.name, o.transform, o.layerState, o.properties.empty() ? nullptr : &o.properties);
+        break;
+    case ConflictOn::WayPoint: WayPointLine(out, side.wayPoint); break;
+    case ConflictOn::Path: PathLine(out, side.nodes); break;
+    case ConflictOn::Layer: LayerLine(out, side.layer); break;
+    }
+}
+
+// A conflict over four lines: what and where, then each side's record.
+// Paths are named by their place in the map (0: no longer in it).
+void ConflictLines(std::string& out, const MapConflict& c, std::size_t pathPlace)
+{
+    out += "    {\"on\": \"";
+    out += ConflictOnName(c.on);
+    out += "\", \"id\": ";
+    out += std::to_string(c.on == ConflictOn::Path ? pathPlace : c.id);
+    out += ", \"field\": ";
+    Quoted(out, c.field);
+    if (c.field == "property")
+    {
+        out += ", \"property\": ";
+        Quoted(out, c.property);
+    }
+    out += ",\n      \"base\": ";
+    SideRecord(out, c.on, c.base);
+    out += ",\n      \"ours\": ";
+    SideRecord(out, c.on, c.ours);
+    out += ",\n      \"theirs\": ";
+    SideRecord(out, c.on, c.theirs);
+    out += '}';
+}
+
+std::size_t PlaceOfPath(const std::vector<PathRecord>& paths, std::uint32_t id)
+{
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (paths[i].id == id)
+            return i + 1;
+    return 0;
+}
+
 std::string SystemReason()
 {
     return std::strerror(errno);
@@ -124,9 +241,11 @@ struct ModelSource
         }
     }
     const std::vector<LayerRecord>& Layers() const { return map.Layers(); }
-    int Version() const { return FormatVersionFor(map.UsesLayers(), map.UsesProperties()); }
+    int Version() const { return FormatVersionFor(map.UsesLayers(), map.UsesProperties(), !map.Conflicts().empty()); }
     const std::vector<WayPointRecord>& WayPoints() const { return map.WayPoints(); }
     const std::vector<PathRecord>& Paths() const { return map.Paths(); }
+    const auto& Conflicts() const { return map.Conflicts(); }
+    std::size_t PathPlace(std::uint32_t id) const { return PlaceOfPath(map.Paths(), id); }
 };
 
 struct SnapshotSource
@@ -146,9 +265,14 @@ struct SnapshotSource
         }
     }
     const std::vector<LayerRecord>& Layers() const { return snapshot.layers; }
-    int Version() const { return FormatVersionFor(snapshot.usesLayers, snapshot.properties.Any()); }
+    int Version() const
+    {
+        return FormatVersionFor(snapshot.usesLayers, snapshot.properties.Any(), !snapshot.conflicts.empty());
+    }
     const std::vector<WayPointRecord>& WayPoints() const { return snapshot.wayPoints; }
     const std::vector<PathRecord>& Paths() const { return snapshot.paths; }
+    const auto& Conflicts() const { return snapshot.conflicts; }
+    std::size_t PathPlace(std::uint32_t id) const { return PlaceOfPath(snapshot.paths, id); }
 };
 
 // Builds the text in `out`, handing it to `flush` whenever it passes
@@ -168,14 +292,8 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
         for (const LayerRecord& l : map.Layers())
         {
             out += separator;
-            out += "    {\"id\": ";
-            out += std::to_string(l.id);
-            out += ", \"name\": ";
-            Quoted(out, l.name);
-            out += ", \"colour\": \"";
-            out += reading::ColourText(l.colour);
-            out += l.hidden ? "\", \"hidden\": true" : "\", \"hidden\": false";
-            out += l.locked ? ", \"locked\": true}" : ", \"locked\": false}";
+            out += "    ";
+            LayerLine(out, l);
             separator = ",\n";
         }
         out += "\n  ],\n";
@@ -185,30 +303,8 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
     map.ForEachObject([&](ObjectId id, const std::string& kind, const std::string& name, const Transform& t,
                           ObjectLayerState layerState, const PropertyList* properties) {
         out += separator;
-        out += "    {\"id\": ";
-        out += std::to_string(id);
-        out += ", \"kind\": ";
-        Quoted(out, kind);
-        out += ", \"name\": ";
-        Quoted(out, name);
-        out += ", \"position\": ";
-        Numbers(out, {t.position.x, t.position.y, t.position.z});
-        out += ", \"rotation\": ";
-        Numbers(out, {t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w});
-        out += ", \"scale\": ";
-        Numbers(out, {t.scale.x, t.scale.y, t.scale.z});
-        if (layerState.layer != DefaultLayer)
-        {
-            out += ", \"layer\": ";
-            out += std::to_string(layerState.layer);
-        }
-        if (layerState.flags & ObjectHidden)
-            out += ", \"hidden\": true";
-        if (layerState.flags & ObjectLocked)
-            out += ", \"locked\": true";
-        if (properties)
-            WriteProperties(out, *properties);
-        out += '}';
+        out += "    ";
+        ObjectLine(out, id, kind, name, t, layerState, properties);
         separator = ",\n";
         ++written;
         if (out.size() >= chunk)
@@ -225,13 +321,8 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
     for (const WayPointRecord& w : map.WayPoints())
     {
         out += separator;
-        out += "    {\"number\": ";
-        out += std::to_string(w.number);
-        out += ", \"position\": ";
-        Numbers(out, {w.position.x, w.position.y, w.position.z});
-        out += ", \"parameter\": ";
-        Number(out, w.parameter);
-        out += '}';
+        out += "    ";
+        WayPointLine(out, w);
         separator = ",\n";
     }
     out += map.WayPoints().empty() ? "],\n" : "\n  ],\n";
@@ -241,18 +332,27 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
     for (const PathRecord& p : map.Paths())
     {
         out += separator;
-        out += "    {\"nodes\": [";
-        for (std::size_t i = 0; i < p.nodes.size(); ++i)
-        {
-            if (i)
-                out += ", ";
-            out += std::to_string(p.nodes[i].wayPoint);
-        }
-        out += "]}";
+        out += "    ";
+        std::vector<int> numbers;
+        for (const PathNodeRecord& n : p.nodes)
+            numbers.push_back(n.wayPoint);
+        PathLine(out, numbers);
         separator = ",\n";
     }
-    out += map.Paths().empty() ? "]\n" : "\n  ]\n";
-    out += "}\n";
+    out += map.Paths().empty() ? "]" : "\n  ]";
+    if (!map.Conflicts().empty())
+    {
+        out += ",\n  \"conflicts\": [";
+        separator = "\n";
+        for (const auto& c : map.Conflicts())
+        {
+            out += separator;
+            ConflictLines(out, *c, map.PathPlace(c->id));
+            separator = ",\n";
+        }
+        out += "\n  ]";
+    }
+    out += "\n}\n";
     flush(out);
 }
 
@@ -534,6 +634,7 @@ void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot)
     snapshot.usesLayers = map.UsesLayers();
     snapshot.wayPoints = map.WayPoints();
     snapshot.paths = map.Paths();
+    snapshot.conflicts = map.Conflicts();
 }
 
 MapSnapshot TakeSnapshot(const MapModel& map)

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <type_traits>
 
+#include "game/MapConflicts.h"
 #include "game/MapDiff.h"
 
 namespace vel::game
@@ -13,38 +14,6 @@ namespace vel::game
 
 namespace
 {
-
-std::string Text(float v)
-{
-    return NumberText(v);
-}
-
-std::string Text(const glm::vec3& v)
-{
-    return "[" + NumberText(v.x) + ", " + NumberText(v.y) + ", " + NumberText(v.z) + "]";
-}
-
-std::string Text(const glm::quat& q)
-{
-    return "[" + NumberText(q.x) + ", " + NumberText(q.y) + ", " + NumberText(q.z) + ", " + NumberText(q.w) + "]";
-}
-
-std::string Text(const std::string& s)
-{
-    return "\"" + CappedText(s) + "\"";
-}
-
-std::string Text(bool b)
-{
-    return b ? "true" : "false";
-}
-
-template <class T>
-    requires std::is_integral_v<T>
-std::string Text(T n) // ids and colours
-{
-    return std::to_string(n);
-}
 
 template <class T>
 bool Same(const T& a, const T& b)
@@ -56,15 +25,16 @@ bool Same(const T& a, const T& b)
 }
 
 // One field, three ways: a change on one side wins; the same change on
-// both is taken once; different changes keep ours and are a conflict.
-template <class T>
-T MergeField(const T& base, const T& ours, const T& theirs, const std::string& what, std::vector<std::string>& conflicts)
+// both is taken once; different changes keep ours and are a conflict,
+// told to `apart` with the field's name.
+template <class T, class Apart>
+T MergeField(const T& base, const T& ours, const T& theirs, const char* field, Apart&& apart)
 {
     if (Same(ours, base))
         return theirs;
     if (Same(theirs, base) || Same(ours, theirs))
         return ours;
-    conflicts.push_back(what + ": ours " + Text(ours) + ", theirs " + Text(theirs));
+    apart(field);
     return ours;
 }
 
@@ -88,32 +58,69 @@ bool SameObject(const ObjectFields& a, const ObjectFields& b)
            a.layerState == b.layerState && a.properties == b.properties;
 }
 
-std::string Text(const Property* p)
+ConflictSide ObjectSide(ObjectId id, const ObjectFields* f)
 {
-    if (!p)
-        return "(none)";
-    const std::string value = CappedText(ValueText(p->value));
-    return std::string(TypeName(p->Type())) + " " +
-           (p->Type() == PropertyType::String || p->Type() == PropertyType::Colour ? "\"" + value + "\"" : value);
+    ConflictSide side;
+    if (f)
+    {
+        side.present = true;
+        side.object = ObjectSnapshot{id, f->kind, f->name, f->transform, 0, 0, f->layerState, f->properties};
+    }
+    return side;
+}
+
+ConflictSide WayPointSide(const WayPointRecord* w)
+{
+    ConflictSide side;
+    if (w)
+        side.present = true, side.wayPoint = *w;
+    return side;
+}
+
+ConflictSide LayerSide(const LayerRecord* l)
+{
+    ConflictSide side;
+    if (l)
+        side.present = true, side.layer = *l;
+    return side;
+}
+
+ConflictSide PathSide(const PathRecord* p)
+{
+    ConflictSide side;
+    if (p)
+    {
+        side.present = true;
+        for (const PathNodeRecord& n : p->nodes)
+            side.nodes.push_back(n.wayPoint);
+    }
+    return side;
+}
+
+MapConflict Conflict(ConflictOn on, std::uint32_t id, std::string field, ConflictSide base, ConflictSide ours,
+                     ConflictSide theirs)
+{
+    return MapConflict{on, id, std::move(field), {}, std::move(base), std::move(ours), std::move(theirs)};
 }
 
 // Each property by name as a field of its own, so that two sides changing
 // different properties of one object merge cleanly. The names of the
-// values taken from theirs go to `fromTheirs`.
-PropertyList MergeProperties(const PropertyList& base, const PropertyList& ours, const PropertyList& theirs,
-                             const std::string& label, std::vector<std::string>& conflicts,
+// values taken from theirs go to `fromTheirs`; a conflict's sides are the
+// whole objects.
+PropertyList MergeProperties(ObjectId id, const ObjectFields& base, const ObjectFields& ours,
+                             const ObjectFields& theirs, std::vector<MapConflict>& conflicts,
                              std::vector<std::string>& fromTheirs)
 {
     std::set<std::string> names;
-    for (const PropertyList* list : {&base, &ours, &theirs})
-        for (const Property& p : *list)
+    for (const ObjectFields* f : {&base, &ours, &theirs})
+        for (const Property& p : f->properties)
             names.insert(p.name);
     PropertyList merged;
     for (const std::string& name : names)
     {
-        const Property* b = FindProperty(base, name);
-        const Property* o = FindProperty(ours, name);
-        const Property* t = FindProperty(theirs, name);
+        const Property* b = FindProperty(base.properties, name);
+        const Property* o = FindProperty(ours.properties, name);
+        const Property* t = FindProperty(theirs.properties, name);
         const auto same = [](const Property* x, const Property* y) { return x == y || (x && y && *x == *y); };
         const Property* taken = o;
         if (same(o, b) && !same(t, b))
@@ -122,7 +129,12 @@ PropertyList MergeProperties(const PropertyList& base, const PropertyList& ours,
             fromTheirs.push_back(name);
         }
         else if (!same(t, b) && !same(o, t))
-            conflicts.push_back(label + " property \"" + CappedText(name) + "\": ours " + Text(o) + ", theirs " + Text(t));
+        {
+            MapConflict c = Conflict(ConflictOn::Object, id, "property", ObjectSide(id, &base), ObjectSide(id, &ours),
+                                     ObjectSide(id, &theirs));
+            c.property = name;
+            conflicts.push_back(std::move(c));
+        }
         if (taken)
             merged.push_back(*taken);
     }
@@ -132,17 +144,19 @@ PropertyList MergeProperties(const PropertyList& base, const PropertyList& ours,
 // Layers by id, field by field; ours' order, then what theirs added. A
 // layer one side deleted goes unless the other changed it.
 void MergeLayers(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
-                 std::vector<std::string>& conflicts)
+                 std::vector<MapConflict>& conflicts)
 {
     for (const LayerRecord& o : ours.Layers())
     {
         const LayerRecord* b = base.FindLayer(o.id);
         const LayerRecord* t = theirs.FindLayer(o.id);
-        const std::string label = "layer " + std::to_string(o.id) + " " + Text(o.name);
+        const auto conflict = [&](const char* field) {
+            conflicts.push_back(Conflict(ConflictOn::Layer, o.id, field, LayerSide(b), LayerSide(&o), LayerSide(t)));
+        };
         if (!b)
         {
             if (t && !(*t == o))
-                conflicts.push_back(label + ": added by both sides differently (ours kept)");
+                conflict(""); // added by both, differently
             out.InsertLayer(o);
             continue;
         }
@@ -150,15 +164,15 @@ void MergeLayers(const MapModel& base, const MapModel& ours, const MapModel& the
         {
             if (o == *b)
                 continue;
-            conflicts.push_back(label + ": deleted by theirs, changed by ours (ours kept)");
+            conflict(""); // deleted by theirs, changed by ours: kept
             out.InsertLayer(o);
             continue;
         }
         LayerRecord merged = o;
-        merged.name = MergeField(b->name, o.name, t->name, label + " name", conflicts);
-        merged.colour = MergeField(b->colour, o.colour, t->colour, label + " colour", conflicts);
-        merged.hidden = MergeField(b->hidden, o.hidden, t->hidden, label + " hidden", conflicts);
-        merged.locked = MergeField(b->locked, o.locked, t->locked, label + " locked", conflicts);
+        merged.name = MergeField(b->name, o.name, t->name, "name", conflict);
+        merged.colour = MergeField(b->colour, o.colour, t->colour, "colour", conflict);
+        merged.hidden = MergeField(b->hidden, o.hidden, t->hidden, "hidden", conflict);
+        merged.locked = MergeField(b->locked, o.locked, t->locked, "locked", conflict);
         out.InsertLayer(merged);
     }
     for (const LayerRecord& t : theirs.Layers())
@@ -168,19 +182,13 @@ void MergeLayers(const MapModel& base, const MapModel& ours, const MapModel& the
         const LayerRecord* b = base.FindLayer(t.id);
         if (!b)
             out.InsertLayer(t);
-        else if (!(*b == t))
-            conflicts.push_back("layer " + std::to_string(t.id) + " " + Text(t.name) +
-                                ": deleted by ours, changed by theirs (ours kept: deleted)");
+        else if (!(*b == t)) // deleted by ours, changed by theirs: stays deleted
+            conflicts.push_back(Conflict(ConflictOn::Layer, t.id, "", LayerSide(b), LayerSide(nullptr), LayerSide(&t)));
     }
 }
 
-std::string ObjectLabel(ObjectId id, const std::string& name)
-{
-    return "object " + std::to_string(id) + " \"" + CappedText(name) + "\"";
-}
-
 void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
-                  std::vector<std::string>& conflicts)
+                  std::vector<MapConflict>& conflicts)
 {
     // Ours first, in its order, merged with what theirs did to each.
     std::vector<std::pair<ObjectId, ObjectFields>> theirsOnlyAdded;
@@ -199,7 +207,6 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
         const ObjectFields mine = FieldsOf(ours, o);
         const MapObjectRecord* b = base.Find(o.id);
         const MapObjectRecord* t = theirs.Find(o.id);
-        const std::string label = ObjectLabel(o.id, o.name);
         if (!b)
         {
             // Added by ours; theirs may have added another with this id.
@@ -214,31 +221,35 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
             // Theirs deleted it: gone, unless ours changed it.
             if (SameObject(mine, old))
                 continue;
-            conflicts.push_back(label + ": deleted by theirs, changed by ours (ours kept)");
+            conflicts.push_back(
+                Conflict(ConflictOn::Object, o.id, "", ObjectSide(o.id, &old), ObjectSide(o.id, &mine), {}));
             add(o.id, mine);
             continue;
         }
         const ObjectFields other = FieldsOf(theirs, *t);
+        const auto conflict = [&](const char* field) {
+            conflicts.push_back(Conflict(ConflictOn::Object, o.id, field, ObjectSide(o.id, &old),
+                                         ObjectSide(o.id, &mine), ObjectSide(o.id, &other)));
+        };
         ObjectFields merged;
-        merged.kind = MergeField(old.kind, mine.kind, other.kind, label + " kind", conflicts);
-        merged.name = MergeField(old.name, mine.name, other.name, label + " name", conflicts);
+        const auto field = [&](const auto& b, const auto& m, const auto& t, const char* name) {
+            return MergeField(b, m, t, name, conflict);
+        };
+        merged.kind = field(old.kind, mine.kind, other.kind, "kind");
+        merged.name = field(old.name, mine.name, other.name, "name");
         merged.transform.position =
-            MergeField(old.transform.position, mine.transform.position, other.transform.position, label + " position", conflicts);
+            field(old.transform.position, mine.transform.position, other.transform.position, "position");
         merged.transform.rotation =
-            MergeField(old.transform.rotation, mine.transform.rotation, other.transform.rotation, label + " rotation", conflicts);
-        merged.transform.scale =
-            MergeField(old.transform.scale, mine.transform.scale, other.transform.scale, label + " scale", conflicts);
-        merged.layerState.layer =
-            MergeField(old.layerState.layer, mine.layerState.layer, other.layerState.layer, label + " layer", conflicts);
+            field(old.transform.rotation, mine.transform.rotation, other.transform.rotation, "rotation");
+        merged.transform.scale = field(old.transform.scale, mine.transform.scale, other.transform.scale, "scale");
+        merged.layerState.layer = field(old.layerState.layer, mine.layerState.layer, other.layerState.layer, "layer");
         // Hide and lock each on its own: one side hiding, the other locking is no conflict.
         const auto has = [](const ObjectFields& f, std::uint8_t flag) { return (f.layerState.flags & flag) != 0; };
-        const bool hidden = MergeField(has(old, ObjectHidden), has(mine, ObjectHidden), has(other, ObjectHidden),
-                                       label + " hidden", conflicts);
-        const bool locked = MergeField(has(old, ObjectLocked), has(mine, ObjectLocked), has(other, ObjectLocked),
-                                       label + " locked", conflicts);
+        const bool hidden = field(has(old, ObjectHidden), has(mine, ObjectHidden), has(other, ObjectHidden), "hidden");
+        const bool locked = field(has(old, ObjectLocked), has(mine, ObjectLocked), has(other, ObjectLocked), "locked");
         merged.layerState.flags = static_cast<std::uint8_t>((hidden ? ObjectHidden : 0) | (locked ? ObjectLocked : 0));
         std::vector<std::string> fromTheirs;
-        merged.properties = MergeProperties(old.properties, mine.properties, other.properties, label, conflicts, fromTheirs);
+        merged.properties = MergeProperties(o.id, old, mine, other, conflicts, fromTheirs);
         if (!fromTheirs.empty())
             theirsValues.emplace_back(o.id, std::move(fromTheirs));
         add(o.id, merged);
@@ -252,8 +263,9 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
         const MapObjectRecord* b = base.Find(t.id);
         if (!b)
             theirsOnlyAdded.emplace_back(t.id, FieldsOf(theirs, t));
-        else if (!SameObject(FieldsOf(theirs, t), FieldsOf(base, *b)))
-            conflicts.push_back(ObjectLabel(t.id, t.name) + ": deleted by ours, changed by theirs (ours kept: deleted)");
+        else if (const ObjectFields other = FieldsOf(theirs, t), old = FieldsOf(base, *b); !SameObject(other, old))
+            conflicts.push_back(
+                Conflict(ConflictOn::Object, t.id, "", ObjectSide(t.id, &old), {}, ObjectSide(t.id, &other)));
     }
     std::unordered_map<ObjectId, ObjectId> renumbered; // theirs' id to the merged one
     for (auto& [id, fields] : theirsOnlyAdded)
@@ -299,9 +311,19 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
             auto* ref = std::get_if<ObjectRef>(&p.value);
             if (ref && ref->id && !out.Find(ref->id))
             {
-                conflicts.push_back(ObjectLabel(out.Slot(s).id, out.Slot(s).name) + " property \"" +
-                                    CappedText(p.name) + "\": refers to object " + std::to_string(ref->id) +
-                                    ", which the merge removed (cleared)");
+                // The sides as each holds the object; the map keeps the
+                // reference cleared until one is taken.
+                const ObjectId id = out.Slot(s).id;
+                const auto sideOf = [&](const MapModel& map) {
+                    const MapObjectRecord* r = map.Find(id);
+                    if (!r)
+                        return ConflictSide{};
+                    const ObjectFields f = FieldsOf(map, *r);
+                    return ObjectSide(id, &f);
+                };
+                MapConflict c = Conflict(ConflictOn::Object, id, "property", sideOf(base), sideOf(ours), sideOf(theirs));
+                c.property = p.name;
+                conflicts.push_back(std::move(c));
                 ref->id = 0;
                 changed = true;
             }
@@ -314,28 +336,33 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
 }
 
 void MergeWayPoints(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
-                    std::vector<std::string>& conflicts)
+                    std::vector<MapConflict>& conflicts)
 {
+    const auto same = [](const WayPointRecord& a, const WayPointRecord& b) {
+        return Same(a.position, b.position) && a.parameter == b.parameter;
+    };
     for (const WayPointRecord& o : ours.WayPoints())
     {
         const WayPointRecord* b = base.FindWayPoint(o.number);
         const WayPointRecord* t = theirs.FindWayPoint(o.number);
-        const std::string label = "waypoint " + std::to_string(o.number);
+        const auto conflict = [&](const char* field) {
+            conflicts.push_back(Conflict(ConflictOn::WayPoint, static_cast<std::uint32_t>(o.number), field,
+                                         WayPointSide(b), WayPointSide(&o), WayPointSide(t)));
+        };
         if (!b || !t)
         {
-            if (b && !t && Same(o.position, b->position) && o.parameter == b->parameter)
+            if (b && !t && same(o, *b))
                 continue; // deleted by theirs, unchanged by ours
-            if (b && !t)
-                conflicts.push_back(label + ": deleted by theirs, changed by ours (ours kept)");
-            else if (t && (!Same(t->position, o.position) || t->parameter != o.parameter))
-                conflicts.push_back(label + ": added by both with different values (ours kept)");
+            // Deleted by theirs and changed by ours, or added by both
+            // differently: ours kept.
+            if ((b && !t) || (t && !same(*t, o)))
+                conflict("");
             out.InsertWayPoint(o);
             continue;
         }
         WayPointRecord merged = o;
-        merged.position = MergeField(b->position, o.position, t->position, label + " position", conflicts);
-        const float parameter = MergeField(b->parameter, o.parameter, t->parameter, label + " parameter", conflicts);
-        merged.parameter = parameter;
+        merged.position = MergeField(b->position, o.position, t->position, "position", conflict);
+        merged.parameter = MergeField(b->parameter, o.parameter, t->parameter, "parameter", conflict);
         out.InsertWayPoint(merged);
     }
     for (const WayPointRecord& t : theirs.WayPoints())
@@ -345,34 +372,35 @@ void MergeWayPoints(const MapModel& base, const MapModel& ours, const MapModel& 
         const WayPointRecord* b = base.FindWayPoint(t.number);
         if (!b)
             out.InsertWayPoint(t);
-        else if (!Same(t.position, b->position) || t.parameter != b->parameter)
-            conflicts.push_back("waypoint " + std::to_string(t.number) +
-                                ": deleted by ours, changed by theirs (ours kept: deleted)");
+        else if (!same(t, *b)) // deleted by ours, changed by theirs: stays deleted
+            conflicts.push_back(Conflict(ConflictOn::WayPoint, static_cast<std::uint32_t>(t.number), "",
+                                         WayPointSide(b), {}, WayPointSide(&t)));
     }
 }
 
 void MergePaths(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
-                std::vector<std::string>& conflicts)
+                std::vector<MapConflict>& conflicts)
 {
     const auto& b = base.Paths();
     const auto& o = ours.Paths();
     const auto& t = theirs.Paths();
-    std::vector<const PathRecord*> merged;
+    // The merged paths, each with the conflict it holds (by the sides' places).
+    struct Merged
+    {
+        const PathRecord* path;
+        const char* field = nullptr; // a conflict: "nodes" or "" (deleted by one side)
+        const PathRecord *base = nullptr, *ours = nullptr, *theirs = nullptr;
+    };
+    std::vector<Merged> merged;
     const std::size_t common = std::min({b.size(), o.size(), t.size()});
     for (std::size_t i = 0; i < common; ++i)
     {
-        const std::string label = "path " + std::to_string(i + 1);
         if (SameNodes(o[i], b[i]))
-            merged.push_back(&t[i]);
+            merged.push_back({&t[i]});
         else if (SameNodes(t[i], b[i]) || SameNodes(o[i], t[i]))
-            merged.push_back(&o[i]);
+            merged.push_back({&o[i]});
         else
-        {
-            // What each side did to the base's nodes, not both lists whole.
-            conflicts.push_back(label + ": ours " + NodeChangeText(b[i], o[i]) + "; theirs " +
-                                NodeChangeText(b[i], t[i]));
-            merged.push_back(&o[i]);
-        }
+            merged.push_back({&o[i], "nodes", &b[i], &o[i], &t[i]});
     }
     // Beyond the paths all three have: a path deleted on one side stays
     // deleted when the other left it as it was; additions are kept, ours
@@ -383,30 +411,30 @@ void MergePaths(const MapModel& base, const MapModel& ours, const MapModel& thei
         const PathRecord* other = i < t.size() ? &t[i] : nullptr;
         const PathRecord* kept = mine ? mine : other;
         if (kept && !SameNodes(*kept, b[i]))
-        {
-            conflicts.push_back("path " + std::to_string(i + 1) + ": deleted by one side, changed by the other (kept)");
-            merged.push_back(kept);
-        }
+            merged.push_back({kept, "", &b[i], mine, other});
     }
     for (std::size_t i = b.size(); i < o.size(); ++i)
-        merged.push_back(&o[i]);
+        merged.push_back({&o[i]});
     for (std::size_t i = b.size(); i < t.size(); ++i)
     {
         const bool same = i < o.size() && SameNodes(o[i], t[i]);
         if (!same)
-            merged.push_back(&t[i]);
+            merged.push_back({&t[i]});
     }
-    for (const PathRecord* p : merged)
+    for (const Merged& m : merged)
     {
         const std::uint32_t id = out.AddPath();
-        for (const PathNodeRecord& n : p->nodes)
+        for (const PathNodeRecord& n : m.path->nodes)
             out.AppendNodeUnchecked(id, n.wayPoint);
+        if (m.field)
+            conflicts.push_back(
+                Conflict(ConflictOn::Path, id, m.field, PathSide(m.base), PathSide(m.ours), PathSide(m.theirs)));
     }
 }
 
 // A node whose waypoint one side deleted brings the waypoint back.
 void KeepNodesWhole(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
-                    std::vector<std::string>& conflicts)
+                    std::vector<MapConflict>& conflicts)
 {
     std::set<int> missing;
     for (const PathRecord& p : out.Paths())
@@ -420,7 +448,9 @@ void KeepNodesWhole(const MapModel& base, const MapModel& ours, const MapModel& 
         w = w ? w : base.FindWayPoint(number);
         if (w)
             out.InsertWayPoint(*w);
-        conflicts.push_back("waypoint " + std::to_string(number) + ": deleted by one side, used by a path of the other (kept)");
+        conflicts.push_back(Conflict(ConflictOn::WayPoint, static_cast<std::uint32_t>(number), "",
+                                     WayPointSide(base.FindWayPoint(number)), WayPointSide(ours.FindWayPoint(number)),
+                                     WayPointSide(theirs.FindWayPoint(number))));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/MapConflict.h"
 #include "game/MapModel.h"
 
 namespace vel::game
@@ -11,11 +12,12 @@ namespace vel::game
 
 struct MergeResult
 {
-    std::unique_ptr<MapModel> map; // always a valid map
-    // One line per real conflict: what, with the object's id and name (or
-    // the waypoint's number, the path's place) and both values. Ours is in
-    // the map for each.
-    std::vector<std::string> conflicts;
+    std::unique_ptr<MapModel> map; // always a valid map, without the conflicts
+    // What the merge could not settle, with the three sides of each. The
+    // map holds ours for each, or what keeps it whole (a waypoint a path
+    // uses, a reference cleared, a path one side deleted). Hand them to the
+    // map (LoadConflicts) to write them with it.
+    std::vector<MapConflict> conflicts;
 };
 
 // Merges the changes of `ours` and `theirs` since `base`, object by object

@@ -239,6 +239,17 @@ public:
     // The path holding a node, or 0.
     std::uint32_t PathOfNode(std::uint32_t nodeId) const;
 
+    // What a merge could not settle, in order (see MapConflict); a map
+    // holding any is written with them, for a person to settle.
+    const std::vector<std::shared_ptr<const MapConflict>>& Conflicts() const { return m_conflicts; }
+    // Replaces the list (a merge's or a read's result; not told).
+    void LoadConflicts(std::vector<MapConflict> conflicts);
+    // Takes one off the list (told: undo puts it back).
+    void RemoveConflict(std::size_t index);
+    void RestoreConflict(std::shared_ptr<const MapConflict> conflict, std::size_t index);
+    // Raised when the list changes.
+    std::uint64_t ConflictsRevision() const { return m_conflictsRevision; }
+
     void RecordChange() { ++m_revision; }
 
     // Every change from now on is also told to `sink` (null: none), with
@@ -341,6 +352,9 @@ private:
     PropertyStore m_properties;
     std::uint64_t m_propertiesRevision = 0;
     std::uint64_t m_groupingRevision = 0;
+
+    std::vector<std::shared_ptr<const MapConflict>> m_conflicts;
+    std::uint64_t m_conflictsRevision = 0;
 
     std::vector<WayPointRecord> m_wayPoints;
     std::unordered_map<int, std::size_t> m_wayPointIndex; // number to place in m_wayPoints

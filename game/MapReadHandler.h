@@ -13,6 +13,7 @@
 
 #include "game/MapFile.h"
 #include "game/MapNumbers.h"
+#include "game/MapReadConflicts.h"
 #include "game/MapReadList.h"
 #include "game/MapReadStream.h"
 #include "game/StorableValues.h"
@@ -26,14 +27,27 @@ namespace vel::game::reading
 class MapHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MapHandler>
 {
 public:
-    MapHandler(MapModel& map, const PlaceStream& stream, const ReadProgress* progress = nullptr, double from = 0)
-        : m_map(map), m_stream(stream), m_progress(progress), m_progressFrom(from)
+    // A fragment: one record of a list, as a conflict's side holds it; its
+    // layer need not be listed and its links are not followed.
+    MapHandler(MapModel& map, const PlaceStream& stream, const ReadProgress* progress = nullptr, double from = 0,
+               bool fragment = false)
+        : m_map(map), m_stream(stream), m_progress(progress), m_progressFrom(from), m_fragment(fragment),
+          m_conflicts(stream)
     {
     }
 
-    bool Null() { Unexpected("null"); }
+    std::vector<RawConflict>& Conflicts() { return m_conflicts.Entries(); }
+
+    bool Null()
+    {
+        if (m_conflicts.Active())
+            return m_conflicts.Null();
+        Unexpected("null");
+    }
     bool Bool(bool value)
     {
+        if (m_conflicts.Active())
+            return m_conflicts.Bool(value);
         if (m_state == State::PropertyValue)
             return PropertyItem(PropertyType::Bool, value ? "true" : "false");
         const std::uint8_t flag = m_key == "hidden" ? ObjectHidden : m_key == "locked" ? ObjectLocked : 0;
@@ -50,8 +64,10 @@ public:
         Unexpected("true or false");
     }
     // Numbers arrive as their text only (the reader is told to keep them so).
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy)
     {
+        if (m_conflicts.Active())
+            return m_conflicts.RawNumber(text, length, copy);
         if (m_state == State::PropertyValue)
             return PropertyItem(PropertyType::Int, std::string_view(text, length));
         const bool inList = m_state == State::Numbers;
@@ -59,12 +75,14 @@ public:
         return Number(ConvertNumber(text, length, whole, !whole || m_key == "parameter"));
     }
 
-    bool String(const char* text, rapidjson::SizeType length, bool)
+    bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
         // Escapes of lone surrogates ("\\udc00") decode to bytes that are not
         // UTF-8; a file holding them could not be saved and read back.
         if (!IsValidUtf8(std::string_view(text, length)))
             Fail("text that is not valid UTF-8 (a lone surrogate?)");
+        if (m_conflicts.Active())
+            return m_conflicts.String(text, length, copy);
         const std::string value(text, length);
         switch (m_state)
         {
@@ -126,6 +144,8 @@ public:
 
     bool StartObject()
     {
+        if (m_conflicts.Active())
+            return m_conflicts.StartObject();
         switch (m_state)
         {
         case State::Document: m_state = State::RootKey; return true;
@@ -170,11 +190,13 @@ public:
         }
     }
 
-    bool Key(const char* text, rapidjson::SizeType length, bool)
+    bool Key(const char* text, rapidjson::SizeType length, bool copy)
     {
         const std::size_t at = Here() - length - 2;
         if (!IsValidUtf8(std::string_view(text, length)))
             FailAt(at, "a member name that is not valid UTF-8");
+        if (m_conflicts.Active())
+            return m_conflicts.Key(text, length, copy);
         if (m_state == State::PropertyKey)
         {
             const std::string_view name(text, length);
@@ -208,8 +230,10 @@ public:
         }
     }
 
-    bool EndObject(rapidjson::SizeType)
+    bool EndObject(rapidjson::SizeType count)
     {
+        if (m_conflicts.Active())
+            return m_conflicts.EndObject(count);
         switch (m_state)
         {
         case State::RootKey:
@@ -232,6 +256,8 @@ public:
 
     bool StartArray()
     {
+        if (m_conflicts.Active())
+            return m_conflicts.StartArray();
         m_list.at = Here() - 1;
         m_list.numbers.clear();
         switch (m_state)
@@ -245,6 +271,8 @@ public:
                 m_state = State::Paths;
             else if (m_key == "layers")
                 m_state = State::Layers;
+            else if (m_key == "conflicts")
+                m_conflicts.Begin();
             else
                 Unexpected("list");
             return true;
@@ -262,8 +290,13 @@ public:
         }
     }
 
-    bool EndArray(rapidjson::SizeType)
+    bool EndArray(rapidjson::SizeType count)
     {
+        if (m_conflicts.Active())
+        {
+            m_conflicts.EndArray(count);
+            return m_conflicts.Active() || Root();
+        }
         switch (m_state)
         {
         case State::Objects:
@@ -288,6 +321,8 @@ public:
     {
         if (m_state != State::Done)
             FailAt(Here(), "the map is incomplete");
+        if (m_fragment)
+            return;
         for (const auto& [id, at] : m_referring)
         {
             for (const Property& p : m_map.Properties(id))
@@ -496,6 +531,8 @@ private:
         Require(HaveId, "id");
         Require(HaveKind, "kind");
         Require(HavePosition, "position");
+        if (m_fragment && !m_map.FindLayer(m_layerState.layer))
+            m_map.InsertLayer(LayerRecord{m_layerState.layer});
         if (!m_map.FindLayer(m_layerState.layer))
             FailAt(m_objectAt, "layer " + std::to_string(m_layerState.layer) +
                                    " does not exist (layers are listed before the objects)");
@@ -556,6 +593,8 @@ private:
     const PlaceStream& m_stream;
     const ReadProgress* m_progress;
     double m_progressFrom; // where the parse starts on the 0..1 scale
+    bool m_fragment;
+    ConflictCapture m_conflicts;
     std::size_t m_items = 0;
     State m_state = State::Document;
     State m_return = State::Document;

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "foundation/Log.h"
+#include "game/MapConflicts.h"
 #include "game/MapDiff.h"
 #include "game/KindDefinitions.h"
 #include "game/MapFile.h"
@@ -29,7 +31,8 @@ const char* const Usage =
     "       velmap render FILE -o OUT.png [--size WxH] [--camera 0|3|4]\n"
     "       velmap format IN [-o OUT] [--force]\n"
     "       velmap diff [--stat] OLD NEW\n"
-    "       velmap merge BASE OURS THEIRS [-o OUT]\n";
+    "       velmap merge [--ours | --theirs] BASE OURS THEIRS [-o OUT]\n"
+    "       velmap conflicts FILE\n";
 
 int BadArguments(const std::string& why)
 {
@@ -113,6 +116,13 @@ void PrintJson(const MapModel& map)
     std::cout << "}\n";
 }
 
+// "3 unresolved conflicts": what a merge left for a person to settle.
+std::string UnresolvedText(const MapModel& map)
+{
+    const std::size_t n = map.Conflicts().size();
+    return std::to_string(n) + (n == 1 ? " unresolved conflict" : " unresolved conflicts");
+}
+
 int Info(const std::vector<std::string>& args)
 {
     bool json = false;
@@ -162,6 +172,8 @@ int Info(const std::vector<std::string>& args)
         for (const auto& [name, count] : names)
             std::cout << "  \"" << name << "\": " << count << " objects\n";
     }
+    if (!map->Conflicts().empty())
+        std::cout << UnresolvedText(*map) << " (velmap conflicts " << file << " lists them)\n";
     if (!box.IsEmpty())
         std::cout << "bounds: " << box.min.x << " " << box.min.y << " " << box.min.z << " to " << box.max.x << " "
                   << box.max.y << " " << box.max.z << "\n";
@@ -204,6 +216,11 @@ int Validate(const std::vector<std::string>& args)
         try
         {
             const std::unique_ptr<MapModel> map = LoadMapFile(file, library);
+            if (!map->Conflicts().empty())
+            {
+                std::cout << file << ": " << UnresolvedText(*map) << "\n";
+                status = 1;
+            }
             map->PropertyTable().ForEachSlotWith([&](std::uint32_t s) {
                 const MapObjectRecord& r = map->Slot(s);
                 for (const Property& p : map->PropertiesAt(s))
@@ -448,23 +465,33 @@ int Diff(const std::vector<std::string>& args)
     else
         for (const std::string& line : lines)
             std::cout << line << "\n";
+    if (!after->Conflicts().empty())
+    {
+        std::cout << UnresolvedText(*after) << ":\n";
+        for (const auto& c : after->Conflicts())
+            std::cout << "  " << ConflictLine(*c, *after) << "\n";
+    }
     if (gitDriver)
         return 0;
-    return counts.Total() ? 1 : 0;
+    return counts.Total() || !after->Conflicts().empty() ? 1 : 0;
 }
 
-// velmap merge BASE OURS THEIRS [-o OUT]: git's merge driver (%O %A %B).
-// The result goes over OURS unless -o names another file; 0 merged, 1 with
-// conflicts (listed on standard error, ours kept in the result), 2 error
-// (nothing written).
+// velmap merge [--ours|--theirs] BASE OURS THEIRS [-o OUT]: git's merge
+// driver (%O %A %B). The result goes over OURS unless -o names another
+// file; 0 merged, 1 with conflicts (recorded in the result, ours in its
+// fields, and listed on standard error), 2 error (nothing written). --ours
+// or --theirs settles every conflict that way: the result is a plain map.
 int Merge(const std::vector<std::string>& args)
 {
     std::vector<std::string> files;
     std::string out;
+    std::optional<ConflictTake> settle;
     for (std::size_t i = 0; i < args.size(); ++i)
     {
         if (args[i] == "-o" && i + 1 < args.size() && out.empty())
             out = args[++i];
+        else if ((args[i] == "--ours" || args[i] == "--theirs") && !settle)
+            settle = args[i] == "--ours" ? ConflictTake::Ours : ConflictTake::Theirs;
         else if (args[i].rfind("-", 0) != 0)
             files.push_back(args[i]);
         else
@@ -474,14 +501,52 @@ int Merge(const std::vector<std::string>& args)
         return BadArguments("merge needs BASE, OURS and THEIRS");
     try
     {
-        const auto base = LoadForComparison(files[0]);
-        const auto ours = LoadForComparison(files[1]);
-        const auto theirs = LoadForComparison(files[2]);
-        const MergeResult result = MergeMaps(*base, *ours, *theirs, BuiltinLibrary());
-        SaveMapFile(*result.map, out.empty() ? files[1] : out);
-        for (const std::string& conflict : result.conflicts)
-            std::cerr << "velmap merge: conflict: " << conflict << "\n";
-        return result.conflicts.empty() ? 0 : 1;
+        std::unique_ptr<MapModel> maps[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            maps[i] = LoadForComparison(files[static_cast<std::size_t>(i)]);
+            // Merging over a merge's leftovers would bury them.
+            if (!maps[i]->Conflicts().empty())
+            {
+                std::cerr << "velmap merge: " << files[static_cast<std::size_t>(i)] << " has "
+                          << UnresolvedText(*maps[i]) << ": settle them first (in the editor, or velmap merge --ours or --theirs)\n";
+                return 2;
+            }
+        }
+        MergeResult result = MergeMaps(*maps[0], *maps[1], *maps[2], BuiltinLibrary());
+        MapModel& merged = *result.map;
+        merged.LoadConflicts(std::move(result.conflicts));
+        if (settle)
+        {
+            for (const std::string& why : SettleAllConflicts(merged, *settle))
+                std::cerr << "velmap merge: kept the merge's choice: " << why << "\n";
+            merged.LoadConflicts({});
+        }
+        SaveMapFile(merged, out.empty() ? files[1] : out);
+        for (const auto& c : merged.Conflicts())
+            std::cerr << "velmap merge: conflict: " << ConflictLine(*c, merged) << "\n";
+        return merged.Conflicts().empty() ? 0 : 1;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+}
+
+// velmap conflicts FILE: what a merge left to settle, one per line; 0 none,
+// 1 some, 2 error.
+int Conflicts(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return BadArguments("conflicts needs one map file");
+    try
+    {
+        const auto map = LoadMapFile(args[0], BuiltinLibrary());
+        std::cout << args[0] << ": " << UnresolvedText(*map) << "\n";
+        for (std::size_t i = 0; i < map->Conflicts().size(); ++i)
+            std::cout << "  " << i + 1 << ". " << ConflictLine(*map->Conflicts()[i], *map) << "\n";
+        return map->Conflicts().empty() ? 0 : 1;
     }
     catch (const std::exception& e)
     {
@@ -501,7 +566,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 2, argv + argc);
     const std::pair<const char*, int (*)(const std::vector<std::string>&)> commands[] = {
         {"info", Info},     {"validate", Validate}, {"generate", Generate}, {"render", Render},
-        {"format", Format}, {"diff", Diff},         {"merge", Merge}};
+        {"format", Format}, {"diff", Diff},         {"merge", Merge},       {"conflicts", Conflicts}};
     for (const auto& [name, run] : commands)
         if (command == name)
             return run(args);

@@ -1,6 +1,8 @@
 // Three-way merge and semantic diff of maps, on small fixtures.
 #include <gtest/gtest.h>
 
+#include "game/EditHistory.h"
+#include "game/MapConflicts.h"
 #include "game/MapDiff.h"
 #include "game/MapFile.h"
 #include "game/MapMerge.h"
@@ -213,8 +215,8 @@ TEST(MapMerge, CasesTable)
         const MergeResult result = MergeMaps(*base, *ours, *theirs, BuiltinLibrary());
         EXPECT_EQ(WriteMapText(*result.map), Text(c.expected));
         EXPECT_EQ(result.conflicts.size(), c.conflicts);
-        for (const std::string& conflict : result.conflicts)
-            EXPECT_FALSE(conflict.empty());
+        for (const MapConflict& conflict : result.conflicts)
+            EXPECT_FALSE(ConflictLine(conflict, *result.map).empty());
         // The result always reads back; merging again gives the same bytes.
         const std::string text = WriteMapText(*result.map);
         EXPECT_EQ(WriteMapText(*ReadMapText(text, "merged", BuiltinLibrary())), text);
@@ -227,6 +229,162 @@ TEST(MapMerge, CasesTable)
             DiffCounts counts;
             DiffMaps(*result.map, *swapped.map, counts);
             EXPECT_EQ(counts.Total(), 0u);
+        }
+    }
+}
+
+// The merged map with its conflicts, as velmap merge writes it.
+std::string ConflictedText(const MapModel& base, const MapModel& ours, const MapModel& theirs)
+{
+    MergeResult result = MergeMaps(base, ours, theirs, BuiltinLibrary());
+    result.map->LoadConflicts(std::move(result.conflicts));
+    return WriteMapText(*result.map);
+}
+
+TEST(MapConflicts, RecordedInTheMapAndSettledEitherWay)
+{
+    struct Case
+    {
+        const char* name;
+        Fixture ours, theirs;
+        std::vector<std::string> lines;
+        Fixture takenTheirs;
+        std::size_t theirsRefused = 0;
+        Fixture base = Base;
+    };
+    const Fixture teamed{Base.objects, Base.wayPoints, Base.paths, {}, {"1 team int 1"}};
+    const Case cases[] = {
+        {"both move one object apart",
+         {{"1 Props/Crate A 5", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 6", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {"object 1 \"A\" position: base (0, 0, 0), ours (5, 0, 0), theirs (6, 0, 0)"},
+         {{"1 Props/Crate A 6", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths}},
+        {"deleted by ours, changed by theirs",
+         {{"1 Props/Crate A 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 9", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {"object 2 \"B\": base \"B\" Props/Barrel at (0, 0, 0), ours deleted, theirs \"B\" Props/Barrel at (9, 0, 0)"},
+         {{"1 Props/Crate A 0", "3 Nature/Bush C 0", "2 Props/Barrel B 9"}, Base.wayPoints, Base.paths}},
+        {"changed by ours, deleted by theirs",
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 9", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {"object 2 \"B\": base \"B\" Props/Barrel at (0, 0, 0), ours \"B\" Props/Barrel at (9, 0, 0), theirs deleted"},
+         {{"1 Props/Crate A 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths}},
+        {"both rename and one kind changed",
+         {{"1 Props/Crate Ours 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Barrel Theirs 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths},
+         {"object 1 \"Ours\" name: base \"A\", ours \"Ours\", theirs \"Theirs\""},
+         {{"1 Props/Barrel Theirs 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0"}, Base.wayPoints, Base.paths}},
+        {"both add layer 1 differently",
+         {Base.objects, Base.wayPoints, Base.paths, {"1 Walls 0"}},
+         {Base.objects, Base.wayPoints, Base.paths, {"1 Roofs 0"}},
+         {"layer 1 \"Walls\": base (none), ours \"Walls\" #8c8c8c, theirs \"Roofs\" #8c8c8c"},
+         {Base.objects, Base.wayPoints, Base.paths, {"1 Roofs 0"}}},
+        {"a waypoint moved apart",
+         {Base.objects, {"1 3", "2 10"}, Base.paths},
+         {Base.objects, {"1 4", "2 10"}, Base.paths},
+         {"waypoint 1 position: base (0, 0, 0), ours (3, 0, 0), theirs (4, 0, 0)"},
+         {Base.objects, {"1 4", "2 10"}, Base.paths}},
+        {"a path changed on both sides",
+         {Base.objects, Base.wayPoints, {{1, 2, 1}}},
+         {Base.objects, Base.wayPoints, {{2, 1}}},
+         {"path 1 nodes: base [1 2], ours [1 2 1], theirs [2 1]"},
+         {Base.objects, Base.wayPoints, {{2, 1}}}},
+        {"a path deleted by theirs, changed by ours",
+         {Base.objects, Base.wayPoints, {{1, 2, 1}}},
+         {Base.objects, Base.wayPoints, {}},
+         {"path 1: base [1 2], ours [1 2 1], theirs deleted"},
+         {Base.objects, Base.wayPoints, {}}},
+        {"one property set apart",
+         {Base.objects, Base.wayPoints, Base.paths, {}, {"1 team int 2"}},
+         {Base.objects, Base.wayPoints, Base.paths, {}, {"1 team float 3"}},
+         {"object 1 \"A\" property \"team\": base int 1, ours int 2, theirs float 3"},
+         {Base.objects, Base.wayPoints, Base.paths, {}, {"1 team float 3"}},
+         0, teamed},
+        {"a reference to an object ours deleted: theirs cannot be taken",
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0"}, Base.wayPoints, Base.paths},
+         {Base.objects, Base.wayPoints, Base.paths, {}, {"1 target object 3"}},
+         {"object 1 \"A\" property \"target\": base (none), ours (none), theirs object 3"},
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0"}, Base.wayPoints, Base.paths, {}, {"1 target object 0"}},
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto base = Make(c.base), ours = Make(c.ours), theirs = Make(c.theirs);
+        const std::string text = ConflictedText(*base, *ours, *theirs);
+        ASSERT_NE(text.find("\"version\": 4,"), std::string::npos);
+        ASSERT_NE(text.find("\n  \"conflicts\": [\n    {\"on\": "), std::string::npos) << text;
+        // The conflicts survive the file, byte for byte.
+        const auto map = ReadMapText(text, "merged", BuiltinLibrary());
+        EXPECT_EQ(WriteMapText(*map), text);
+        std::vector<std::string> lines;
+        for (const auto& conflict : map->Conflicts())
+            lines.push_back(ConflictLine(*conflict, *map));
+        EXPECT_EQ(lines, c.lines);
+
+        // Ours is what the map holds (or all that can be had).
+        EditHistory history;
+        history.Attach(map.get());
+        history.Open("Take Ours");
+        const auto oursRefused = SettleAllConflicts(*map, ConflictTake::Ours);
+        history.Close();
+        if (oursRefused.empty())
+        {
+            EXPECT_TRUE(map->Conflicts().empty());
+            EXPECT_EQ(WriteMapText(*map).find("conflicts"), std::string::npos);
+        }
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(WriteMapText(*map), text) << "one undo brings every conflict back";
+
+        history.Open("Take Theirs");
+        const auto refused = SettleAllConflicts(*map, ConflictTake::Theirs);
+        history.Close();
+        EXPECT_EQ(refused.size(), c.theirsRefused);
+        EXPECT_EQ(map->Conflicts().size(), c.theirsRefused);
+        map->LoadConflicts({});
+        EXPECT_EQ(WriteMapText(*map), Text(c.takenTheirs));
+        map->LoadConflicts({});
+    }
+}
+
+TEST(MapConflicts, ABrokenConflictListIsRefusedWithItsPlace)
+{
+    const std::string head = "{\"format\": \"velMap\", \"version\": 4,\n"
+                             "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0, 0, 0]}],\n"
+                             "\"conflicts\": [\n";
+    const std::string object = "{\"id\": 1, \"kind\": \"A\", \"position\": [0, 0, 0]}";
+    const auto entry = [&](const std::string& members) { return head + "{" + members + "}]}"; };
+    const std::string sides = ", \"base\": " + object + ", \"ours\": " + object + ", \"theirs\": " + object;
+    struct Case
+    {
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {entry("\"on\": \"tree\", \"id\": 1, \"field\": \"\"" + sides), "conflict: on must be \"object\", \"waypoint\", \"path\" or \"layer\""},
+        {entry("\"on\": \"object\", \"id\": 1, \"field\": \"colour\"" + sides), "conflict: a object has no field \"colour\""},
+        {entry("\"on\": \"object\", \"id\": 2, \"field\": \"name\"" + sides), "conflict: base is object 1, not 2"},
+        {entry("\"on\": \"object\", \"id\": 1, \"field\": \"name\", \"base\": null, \"ours\": " + object + ", \"theirs\": " + object),
+         "conflict: a conflict over one field needs all three sides"},
+        {entry("\"on\": \"object\", \"id\": 1, \"field\": \"\", \"base\": null, \"ours\": null"), "conflict: theirs is missing"},
+        {entry("\"on\": \"object\", \"id\": 1, \"field\": \"\", \"base\": null, \"ours\": null, \"theirs\": {\"id\": 1}"),
+         "conflict: theirs: kind is missing"},
+        {entry("\"on\": \"object\", \"id\": 1, \"field\": \"\", \"code\": \"x\""), "conflict: unknown member \"code\""},
+        {entry("\"on\": \"path\", \"id\": 3, \"field\": \"nodes\", \"base\": null, \"ours\": null, \"theirs\": null"),
+         "conflict: path 3 does not exist"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        try
+        {
+            ReadMapText(c.text, "m.velMap", BuiltinLibrary());
+            ADD_FAILURE() << "read";
+        }
+        catch (const MapFileError& e)
+        {
+            EXPECT_EQ(e.Reason(), c.reason);
+            EXPECT_EQ(e.Line(), 4);
         }
     }
 }

@@ -132,13 +132,35 @@ expect 2 "diff of a bad map" "$velmap" diff "$work/d1.velMap" "$work/bad.velMap"
 contains "$work/err" "$work/bad.velMap: line 2, column 13" "diff names the bad place"
 expect 2 "diff with one file" "$velmap" diff "$work/d1.velMap"
 
-# Merge: conflicts listed, ours kept, exit 1; a bad input writes nothing.
+# Merge: conflicts listed and recorded in the result with ours in the
+# fields, exit 1; the commands that read maps say so; --ours and --theirs
+# settle them; a bad input writes nothing.
 cp "$work/d1.velMap" "$work/ours.velMap"
 sed 's/"name": "\([A-Za-z]*\) 2"/"name": "Theirs"/' "$work/d1.velMap" >"$work/theirs.velMap"
 cp "$work/d2.velMap" "$work/ours.velMap"
 expect 1 "merge with a conflict" "$velmap" merge "$work/d1.velMap" "$work/ours.velMap" "$work/theirs.velMap" -o "$work/merged.velMap"
-contains "$work/err" 'name: ours "Renamed", theirs "Theirs"' "conflict listed"
-contains "$work/merged.velMap" '"Renamed"' "ours kept in the result"
+contains "$work/err" '"Renamed" name: base "' "conflict listed"
+contains "$work/err" ', ours "Renamed", theirs "Theirs"' "conflict listed with both sides"
+contains "$work/merged.velMap" '"conflicts": [' "the conflict is recorded in the map"
+contains "$work/merged.velMap" '"on": "object", "id": ' "the recorded conflict names the object"
+expect 0 "info of a conflicted map" "$velmap" info "$work/merged.velMap"
+contains "$work/out" "1 unresolved conflict (velmap conflicts" "info counts the conflicts"
+expect 1 "validate of a conflicted map" "$velmap" validate "$work/merged.velMap"
+contains "$work/out" "merged.velMap: 1 unresolved conflict" "validate refuses the conflicted map"
+expect 1 "conflicts of a conflicted map" "$velmap" conflicts "$work/merged.velMap"
+contains "$work/out" '  1. object ' "conflicts lists each"
+expect 0 "conflicts of a plain map" "$velmap" conflicts "$work/d1.velMap"
+expect 1 "diff shows what is left to settle" "$velmap" diff "$work/ours.velMap" "$work/merged.velMap"
+contains "$work/out" "1 unresolved conflict:" "diff lists the conflicts"
+expect 2 "merge over a conflicted map" "$velmap" merge "$work/d1.velMap" "$work/merged.velMap" "$work/theirs.velMap" -o "$work/again.velMap"
+contains "$work/err" "settle them first" "merging over conflicts is refused"
+for side in ours theirs; do
+  expect 0 "merge --$side" "$velmap" merge --$side "$work/d1.velMap" "$work/ours.velMap" "$work/theirs.velMap" -o "$work/settled-$side.velMap"
+  expect 0 "the --$side result is a plain map" "$velmap" validate "$work/settled-$side.velMap"
+done
+contains "$work/settled-ours.velMap" '"Renamed"' "--ours takes ours"
+contains "$work/settled-theirs.velMap" '"Theirs"' "--theirs takes theirs"
+cmp -s "$work/settled-ours.velMap" "$work/ours.velMap" || { echo "FAIL: --ours is not ours"; failures=$((failures + 1)); }
 cp "$work/ours.velMap" "$work/ours-before.velMap"
 expect 2 "merge with a bad map" "$velmap" merge "$work/d1.velMap" "$work/ours.velMap" "$work/bad.velMap"
 cmp -s "$work/ours.velMap" "$work/ours-before.velMap" || { echo "FAIL: a failed merge wrote"; failures=$((failures + 1)); }
@@ -186,6 +208,24 @@ if command -v git >/dev/null; then
     git merge -q --no-edit other
     grep -q '"Second"' level.velMap && grep -q '"Third"' level.velMap
     git diff HEAD~1 -- level.velMap | grep -q 'renamed from ".* 2" to "Second"'
+    # A real conflict: git stops with the file conflicted; the conflict is
+    # in the file and git diff shows it; settled, the commit goes through.
+    git checkout -qb left
+    sed -i 's/"name": "Ramp 1"/"name": "Left"/' level.velMap
+    git commit -qam "left names the fourth"
+    git checkout -q main
+    sed -i 's/"name": "Ramp 1"/"name": "Right"/' level.velMap
+    git commit -qam "main names the fourth"
+    if git merge -q --no-edit left; then exit 1; fi
+    git status --porcelain | grep -q '^UU level.velMap'
+    grep -q '"conflicts": \[' level.velMap
+    git diff HEAD -- level.velMap | grep -q '1 unresolved conflict:'
+    git show :1:level.velMap >base.tmp && git show :2:level.velMap >ours.tmp && git show :3:level.velMap >theirs.tmp
+    "$velmap" merge --theirs base.tmp ours.tmp theirs.tmp -o level.velMap
+    rm base.tmp ours.tmp theirs.tmp
+    grep -q '"Left"' level.velMap
+    git add level.velMap && git commit -qm "merge left, taking theirs"
+    "$velmap" validate level.velMap
   ) >"$work/git.log" 2>&1 || { echo "FAIL: git merge with the driver"; cat "$work/git.log"; failures=$((failures + 1)); }
 fi
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/MapChanges.h"
+
+namespace vel::game
+{
+
+// A three-way merge's disagreement that the merge could not settle: the
+// item (an object, waypoint, path or layer), the field the sides changed
+// apart, and the item as the base, ours and theirs hold it. The merged map
+// holds the merge's choice (ours, or what keeps it whole) until someone
+// takes one side.
+enum class ConflictOn : std::uint8_t
+{
+    Object,
+    WayPoint,
+    Path,
+    Layer,
+};
+
+// One side's record of the item; absent when that side does not have it
+// (never added, or deleted).
+struct ConflictSide
+{
+    bool present = false;
+    ObjectSnapshot object;   // on objects (its place fields unused)
+    WayPointRecord wayPoint; // on waypoints
+    LayerRecord layer;       // on layers
+    std::vector<int> nodes;  // on paths: the waypoint numbers
+};
+
+enum class ConflictTake : std::uint8_t
+{
+    Ours,
+    Theirs,
+};
+
+struct MapConflict
+{
+    ConflictOn on = ConflictOn::Object;
+    // The object's id, waypoint's number or layer's id; on paths the path's
+    // id in the map (0: the map has no such path).
+    std::uint32_t id = 0;
+    // What the sides changed apart: an object's "kind", "name", "position",
+    // "rotation", "scale", "layer", "hidden", "locked" or "property"; a
+    // waypoint's "position" or "parameter"; a path's "nodes"; a layer's
+    // "name", "colour", "hidden" or "locked". Empty: the item as a whole
+    // (one side deleted it, or both added it differently).
+    std::string field;
+    std::string property; // with field "property": its name
+    ConflictSide base, ours, theirs;
+
+    const ConflictSide& Side(ConflictTake take) const { return take == ConflictTake::Ours ? ours : theirs; }
+};
+
+// The fields a conflict may name, by item.
+bool IsConflictField(ConflictOn on, const std::string& field);
+const char* ConflictOnName(ConflictOn on); // "object", "waypoint", "path", "layer"
+
+} // namespace vel::game
