@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes, as three maps split at NUL bytes (base, ours,
 // theirs), to the three-way merge: whatever three valid maps it is given,
-// the merged map's text reads back to the same text, and the diff of each
-// side against the base runs.
+// the merged map's text, with its conflicts, reads back to the same text;
+// settling every conflict either way leaves a map that does too; and the
+// diff of each side against the base runs.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game/MapConflicts.h"
 #include "game/MapDiff.h"
 #include "game/MapFile.h"
 #include "game/MapMerge.h"
@@ -39,10 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
     }
-    const MergeResult merged = MergeMaps(*maps[0], *maps[1], *maps[2], BuiltinLibrary());
+    MergeResult merged = MergeMaps(*maps[0], *maps[1], *maps[2], BuiltinLibrary());
+    merged.map->LoadConflicts(std::move(merged.conflicts));
     const std::string written = WriteMapText(*merged.map);
     if (WriteMapText(*ReadMapText(written, "merged.velMap", BuiltinLibrary())) != written)
         std::abort();
+    for (const ConflictTake take : {ConflictTake::Ours, ConflictTake::Theirs})
+    {
+        const auto settled = ReadMapText(written, "merged.velMap", BuiltinLibrary());
+        SettleAllConflicts(*settled, take);
+        const std::string text = WriteMapText(*settled);
+        if (WriteMapText(*ReadMapText(text, "settled.velMap", BuiltinLibrary())) != text)
+            std::abort();
+    }
     DiffCounts counts;
     DiffMaps(*maps[0], *maps[1], counts);
     return 0;
