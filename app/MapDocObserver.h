@@ -32,6 +32,8 @@ public:
     // Objects moved between groups (their kind changed): lists by group
     // are built again.
     virtual void OnObjectsRegrouped() {}
+    // Merge conflicts were settled, or came back by an undo.
+    virtual void OnConflictsChanged() {}
     // Picking an object reference began or ended (IsPickingTarget).
     virtual void OnTargetPickChanged() {}
     virtual void OnMapOpened() {}

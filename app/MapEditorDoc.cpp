@@ -165,6 +165,9 @@ void CMapEditorDoc::AnnounceChanges()
     const unsigned long long grouping = Map()->GetGroupingRevision();
     const bool regrouped = grouping != m_announcedGrouping;
     m_announcedGrouping = grouping;
+    const unsigned long long conflicts = Conflicts()->GetConflictsRevision();
+    const bool conflictsChanged = conflicts != m_announcedConflicts;
+    m_announcedConflicts = conflicts;
     m_announcedRevision = revision;
     m_announcedLayout = layout;
     const std::size_t focus = TraceFocus();
@@ -180,6 +183,8 @@ void CMapEditorDoc::AnnounceChanges()
         ForEachObserver([](MapDocObserver* o) { o->OnLayersChanged(); });
     if (regrouped)
         ForEachObserver([](MapDocObserver* o) { o->OnObjectsRegrouped(); });
+    if (conflictsChanged)
+        ForEachObserver([](MapDocObserver* o) { o->OnConflictsChanged(); });
     if (valuesChanged)
         ForEachObserver([](MapDocObserver* o) { o->OnMapValuesChanged(); });
 }
@@ -204,6 +209,7 @@ void CMapEditorDoc::RememberAnnounced()
     m_announcedLayout = m_world ? Map()->GetTrace()->GetLayoutRevision() : 0;
     m_announcedLayers = m_world ? Layers()->GetLayersRevision() : 0;
     m_announcedGrouping = m_world ? Map()->GetGroupingRevision() : 0;
+    m_announcedConflicts = m_world ? Conflicts()->GetConflictsRevision() : 0;
 }
 
 void CMapEditorDoc::AfterUndoRedo()
@@ -353,6 +359,10 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
                                    .arg(Map()->GetTrace()->GetWayPointCount())
                                    .arg(Map()->GetTrace()->GetPathCount())
                                    .arg(readBefore + timer.elapsed()));
+    if (const std::size_t conflicts = GetConflicts().size(); result && conflicts)
+        CMapEditorApp::LogLine(QStringLiteral("%1 holds %2 unresolved merge conflicts: settle them in the Conflicts pane")
+                                   .arg(path)
+                                   .arg(conflicts));
     if (result && onMapReplaced)
         onMapReplaced();
     return result;
@@ -400,7 +410,9 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
         // the file keep the old text).
         if (!warning.empty())
             theApp.ReportWarning(ToCString(warning));
-        CMapEditorApp::LogLine(QStringLiteral("Saved %1").arg(path));
+        const std::size_t conflicts = GetConflicts().size();
+        CMapEditorApp::LogLine(conflicts ? QStringLiteral("Saved %1 with %2 unresolved merge conflicts").arg(path).arg(conflicts)
+                                         : QStringLiteral("Saved %1").arg(path));
         RememberCamera(path);
         // What was written is the map as the snapshot had it: an edit made
         // since still counts as a change.

@@ -9,6 +9,7 @@
 
 #include "app/Document.h"
 #include "app/MapDocObserver.h"
+#include "engine/Conflicts.h"
 #include "engine/Layers.h"
 #include "engine/Properties.h"
 #include "engine/Map.h"
@@ -197,6 +198,16 @@ public:
     void IsolateLayer(unsigned id);
     void MoveSelectionToLayer(unsigned id);
     void SelectAllInLayer(unsigned id);
+    // What a merge left to settle (MapDocConflicts.cpp). Taking a side is
+    // one named step for all the rows given; those that cannot be taken stay
+    // and why is returned. ShowConflict selects and frames the row's object
+    // and draws theirs' version of it as a ghost (-1: no ghost).
+    std::vector<vel::edit::ConflictInfo> GetConflicts() const;
+    std::vector<std::string> SettleConflicts(const std::vector<unsigned>& rows, bool theirs,
+                                             const std::string& stepName);
+    void ShowConflict(int row);
+    // Only the ghost (-1: none), the selection and camera as they are.
+    void ShowConflictGhost(int row);
     // Custom properties of the selected objects (MapDocProperties.cpp),
     // each change one named step; refusals leave the map as it was.
     std::vector<vel::edit::PropertyInfo> GetObjectProperties(unsigned id) const;
@@ -249,6 +260,7 @@ private:
     vel::edit::IMap* Map() const;
     vel::edit::IManipulator* Manipulator() const;
     vel::edit::ILayers* Layers() const;
+    vel::edit::IConflicts* Conflicts() const;
     vel::edit::IProperties* Properties() const;
     std::vector<unsigned> SelectableOnly(std::vector<unsigned> ids) const;
     // The objects the view may select that are not selected, sorted.
@@ -286,7 +298,8 @@ private:
     ObjHandle<vel::edit::IMapObject> m_placement; // the preview while placing
     vel::game::IWorld* m_world = nullptr;
     // What the observers were last told of (AnnounceChanges).
-    unsigned long long m_announcedRevision = 0, m_announcedLayout = 0, m_announcedLayers = 0, m_announcedGrouping = 0;
+    unsigned long long m_announcedRevision = 0, m_announcedLayout = 0, m_announcedLayers = 0, m_announcedGrouping = 0,
+                       m_announcedConflicts = 0;
     std::string m_pickingFor; // the property a target is picked for
     std::string m_pickRefusal;
     unsigned m_isolated = 0;                        // the isolated layer, or 0

@@ -12,6 +12,7 @@
 namespace vel::edit
 {
 
+class IConflicts;
 class ILibraryObject;
 class ILayers;
 class IProperties;
@@ -164,6 +165,8 @@ public:
     virtual ILayers* GetLayers() = 0;
     // Objects' custom properties.
     virtual IProperties* GetProperties() = 0;
+    // What a merge left to settle.
+    virtual IConflicts* GetConflicts() = 0;
     // Gives the objects another kind, keeping ids, transforms, names given
     // by hand, layers, properties and references to them (a placement name
     // such as "Crate 3" becomes one of the new kind). One change per object.

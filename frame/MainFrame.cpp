@@ -503,6 +503,8 @@ std::vector<QDockWidget*> CMainFrame::Panes() const
     std::vector<QDockWidget*> panes{m_wndClassView, m_wndFileView, m_wndTraceView, m_wndOutput, m_wndProperties, m_wndHistory};
     if (m_wndLayers)
         panes.push_back(m_wndLayers);
+    if (m_wndConflicts)
+        panes.push_back(m_wndConflicts);
     return panes;
 }
 

@@ -53,6 +53,7 @@ public:
         QDockWidget* properties = nullptr;
         PlacementFlags* placement = nullptr; // the class view's switches
         QDockWidget* layers = nullptr;       // optional: tabbed with Properties
+        QDockWidget* conflicts = nullptr;    // optional: tabbed with Output, shown when needed
     };
     using PaneFactory = std::function<PaneSet(CMainFrame*)>;
     // Makes the widget in the middle (the 3D view); a plain widget when none.
@@ -156,6 +157,7 @@ private:
     QDockWidget* m_wndProperties = nullptr;
     QDockWidget* m_wndHistory = nullptr;
     QDockWidget* m_wndLayers = nullptr; // may be missing (tests' pane sets)
+    QDockWidget* m_wndConflicts = nullptr; // the same
     CustomToolBar* m_wndEditToolBar = nullptr;
     CViewPane* m_wndTraceView = nullptr;
 

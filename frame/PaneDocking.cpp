@@ -51,6 +51,17 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
         m_wndLayers->setParent(this);
         tabifyDockWidget(m_wndHistory, m_wndLayers);
     }
+    // Merge conflicts below, beside the output; out of sight until a map
+    // holding some opens (the pane shows itself) or View shows it.
+    m_wndConflicts = panes.conflicts;
+    if (m_wndConflicts)
+    {
+        m_wndConflicts->setObjectName(QStringLiteral("pane-conflicts"));
+        m_wndConflicts->setParent(this);
+        tabifyDockWidget(m_wndOutput, m_wndConflicts);
+        m_wndConflicts->hide();
+        m_wndOutput->raise();
+    }
     m_wndProperties->raise();
     // Wide enough for the tabs' titles uncut, in any language.
     const auto tabsWidth = [this](std::initializer_list<QDockWidget*> tabs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "game/ConflictsFacade.h"
 #include "game/LayersFacade.h"
 #include "game/PropertiesFacade.h"
 #include "game/World.h"
@@ -13,7 +14,7 @@ namespace vel::game
 class MapFacade final : public edit::IMap, public edit::ITrace
 {
 public:
-    explicit MapFacade(World& world) : m_world(world), m_layers(world), m_properties(world) {}
+    explicit MapFacade(World& world) : m_world(world), m_layers(world), m_properties(world), m_conflicts(world) {}
 
     // IMap
     ObjHandle<edit::IMapObject> CreateObject(const ObjHandle<edit::ILibraryObject>& libraryObject) override;
@@ -52,6 +53,7 @@ public:
     edit::ITrace* GetTrace() override { return this; }
     edit::ILayers* GetLayers() override { return &m_layers; }
     edit::IProperties* GetProperties() override { return &m_properties; }
+    edit::IConflicts* GetConflicts() override { return &m_conflicts; }
     void ReplaceKind(const std::vector<unsigned>& ids, const std::string& kindKey) override
     {
         for (unsigned id : ids)
@@ -108,6 +110,7 @@ private:
     World& m_world;
     LayersFacade m_layers;
     PropertiesFacade m_properties;
+    ConflictsFacade m_conflicts;
     bool m_cubes = false;
     bool m_traceEditing = false;
     std::uint32_t m_editPath = 0;

@@ -313,12 +313,12 @@ void Renderer::DrawSelected(const MapModel& map)
     if (slot == NoSlot)
         return;
     const MapObjectRecord& r = map.Slot(slot);
-    DrawSingle(MeshOf(map, r), r.transform, map.Entry(r));
+    DrawSingle(MeshOf(map, r), r.transform, ObjectColour(map.Entry(r), true));
 }
 
-void Renderer::DrawSingle(const Mesh* mesh, const Transform& transform, const LibraryEntry* entry)
+void Renderer::DrawSingle(const Mesh* mesh, const Transform& transform, const glm::vec4& colour)
 {
-    const Instance instance{ModelMatrix(transform), ObjectColour(entry, true)};
+    const Instance instance{ModelMatrix(transform), colour};
     if (!m_selectedBatch.buffer)
         glGenBuffers(1, &m_selectedBatch.buffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_selectedBatch.buffer);
@@ -471,9 +471,19 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     }
     if (!selectedInFull)
         DrawSelected(map);
+    const auto meshOf = [&](const LibraryEntry* entry) {
+        return entry && entry->mesh ? entry->mesh.get() : m_placeholder.get();
+    };
     if (state.preview)
-        DrawSingle(state.previewEntry && state.previewEntry->mesh ? state.previewEntry->mesh.get() : m_placeholder.get(),
-                   state.previewTransform, state.previewEntry);
+        DrawSingle(meshOf(state.previewEntry), state.previewTransform, ObjectColour(state.previewEntry, true));
+    if (state.ghost)
+    {
+        const glm::vec4 ghostColour(1.0f, 0.55f, 0.1f, 0.45f);
+        const Transform& t = state.ghostTransform;
+        DrawSingle(meshOf(state.ghostEntry), t, ghostColour);
+        AddBoxLines(lines, TransformBox(BoundsOfKind(state.ghostEntry), t.position, t.rotation, t.scale),
+                    glm::vec4(glm::vec3(ghostColour), 1));
+    }
     DrawPoints(pointRuns);
     DrawFarField(farFirst, farCount);
     glBindVertexArray(0);

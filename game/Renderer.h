@@ -35,6 +35,11 @@ struct FrameState
     bool preview = false;
     const LibraryEntry* previewEntry = nullptr;
     Transform previewTransform;
+    // Another version of an object, drawn see-through in its own colour
+    // inside its box: a merge conflict's other side.
+    bool ghost = false;
+    const LibraryEntry* ghostEntry = nullptr;
+    Transform ghostTransform;
     bool operator==(const FrameState&) const = default;
 };
 
@@ -209,7 +214,7 @@ private:
     // The selected object in full, when its tile is drawn as points.
     void DrawSelected(const MapModel& map);
     // One object in full from the selection's buffer.
-    void DrawSingle(const Mesh* mesh, const Transform& transform, const LibraryEntry* entry);
+    void DrawSingle(const Mesh* mesh, const Transform& transform, const glm::vec4& colour);
     // The selection's outline over the frame drawn so far (see
     // MakeOutlineProgram): its silhouettes into a mask, then the band
     // around them, within the selection's rectangle on screen.

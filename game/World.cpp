@@ -142,11 +142,24 @@ FrameState World::CurrentFrameState()
         state.previewEntry = m_map->Library().Find(m_preview->kindKey);
         state.previewTransform = m_preview->transform;
     }
+    if (m_ghost)
+    {
+        state.ghost = true;
+        state.ghostEntry = m_map->Library().Find(m_ghost->kind);
+        state.ghostTransform = m_ghost->transform;
+    }
     state.grid = m_grid;
     state.gridStep = m_manipulator.GridStep();
     state.showBand = m_band.has_value();
     state.band = m_band.value_or(glm::vec4(0));
     return state;
+}
+
+void World::SetGhost(const ObjectSnapshot* object)
+{
+    m_ghost.reset();
+    if (object)
+        m_ghost = *object;
 }
 
 void World::AdvanceCamera()
@@ -336,6 +349,7 @@ void World::EndPreview()
 
 void World::ReplaceMap(std::shared_ptr<MapModel> map)
 {
+    m_ghost.reset();
     EndPreview();
     m_manipulator.Attach({});
     m_facade->ForgetMap();

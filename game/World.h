@@ -123,6 +123,9 @@ public:
     ObjHandle<edit::IMapObject> StartPreview(const std::string& kindKey, const glm::vec3* at);
     void EndPreview();
     const std::shared_ptr<PlacementPreview>& Preview() const { return m_preview; }
+    // Another version of an object drawn as a ghost beside the map (a merge
+    // conflict's other side); null: none.
+    void SetGhost(const ObjectSnapshot* object);
     bool UseLoadedMap(const std::string& path, std::shared_ptr<MapModel> loaded);
     // What the last frame drew; null before the first.
     const Renderer::Stats* LastFrameStats() const { return m_renderer ? &m_renderer->LastFrame() : nullptr; }
@@ -181,6 +184,7 @@ private:
     std::shared_ptr<const LibraryData> m_library;
     std::shared_ptr<MapModel> m_map;
     std::shared_ptr<PlacementPreview> m_preview;
+    std::optional<ObjectSnapshot> m_ghost;
     Camera m_camera;
     Manipulator m_manipulator;
     std::unique_ptr<MapFacade> m_facade;

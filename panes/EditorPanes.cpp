@@ -6,6 +6,7 @@
 #include "frame/OutputWnd.h"
 #include "frame/PropertiesWnd.h"
 #include "panes/ClassView.h"
+#include "panes/ConflictsPane.h"
 #include "panes/FileView.h"
 #include "panes/LayersPane.h"
 #include "panes/TraceView.h"
@@ -22,6 +23,7 @@ CMainFrame::PaneSet MakeEditorPanes(CMainFrame* frame)
     panes.output = new COutputWnd(frame);
     panes.properties = new CPropertiesWnd(context, frame);
     panes.layers = new CLayersPane(*context.Document(), frame);
+    panes.conflicts = new CConflictsPane(*context.Document(), frame);
     return panes;
 }
 
