@@ -3,6 +3,7 @@
 // undo reverses, a refusal says why, and the settled map saves plain.
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,17 @@ QByteArray Object(int id, const char* name, float x, const char* extra = "")
         .arg(x)
         .arg(QString::fromUtf8(extra))
         .toUtf8();
+}
+
+// Runs git in `dir`; its exit status (-1 when it could not start).
+int Git(const QString& dir, const QStringList& arguments)
+{
+    QProcess git;
+    git.setWorkingDirectory(dir);
+    git.start(QStringLiteral("git"), arguments);
+    if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return git.exitCode();
 }
 
 // Ours moved crate 1 to 5 and named it, theirs moved it to 6 and named it
@@ -153,6 +165,60 @@ private slots:
         QVERIFY(!saved.contains("conflicts"));
         QVERIFY(saved.contains("\"version\": 1,"));
         QVERIFY(doc->OnOpenDocument(path));
+        QVERIFY(pane.Summary().contains(QStringLiteral("no merge conflicts")));
+    }
+
+    // The round a designer makes: git merge stops on a conflict the driver
+    // recorded in the map; the editor opens it, theirs is taken and saved;
+    // git add and git commit finish the merge with a map that opens plain.
+    void aGitMergeIsFinishedInTheEditor()
+    {
+        QTemporaryDir dir;
+        const QString repo = dir.path();
+        const auto git = [&](const QString& line) { return Git(repo, line.split(QLatin1Char(' '))); };
+        if (git(QStringLiteral("init -q -b main")) != 0)
+            QSKIP("git is not available");
+        const QString velmap = QStringLiteral(VELMAP_PATH);
+        QCOMPARE(git(QStringLiteral("config user.email t@example.com")), 0);
+        QCOMPARE(git(QStringLiteral("config user.name Test")), 0);
+        QCOMPARE(Git(repo, {"config", "merge.velmap.driver", velmap + " merge %O %A %B"}), 0);
+        const auto write = [&](const QString& name, const QByteArray& text) {
+            QFile file(repo + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        const auto map = [](float x) {
+            return "{\"format\": \"velMap\", \"version\": 1,\n\"objects\": [\n" + Object(1, "Crate 1", x) +
+                   "\n],\n\"waypoints\": [], \"paths\": []}\n";
+        };
+        write(QStringLiteral(".gitattributes"), "*.velMap merge=velmap\n");
+        write(QStringLiteral("level.velMap"), map(0));
+        QCOMPARE(git(QStringLiteral("add .")), 0);
+        QCOMPARE(git(QStringLiteral("commit -qm base")), 0);
+        QCOMPARE(git(QStringLiteral("checkout -qb theirs")), 0);
+        write(QStringLiteral("level.velMap"), map(6));
+        QCOMPARE(git(QStringLiteral("commit -qam theirs")), 0);
+        QCOMPARE(git(QStringLiteral("checkout -q main")), 0);
+        write(QStringLiteral("level.velMap"), map(5));
+        QCOMPARE(git(QStringLiteral("commit -qam ours")), 0);
+        QVERIFY(git(QStringLiteral("merge -q --no-edit theirs")) != 0); // conflicted
+
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        CConflictsPane pane(*doc);
+        QVERIFY(doc->OnOpenDocument(repo + QStringLiteral("/level.velMap")));
+        QCOMPARE(pane.Tree()->topLevelItemCount(), 1);
+        QCOMPARE(pane.Tree()->topLevelItem(0)->text(CConflictsPane::Theirs), QStringLiteral("(6, 0, 0)"));
+        QAction* all = pane.ToolBar()->findChild<QAction*>(QStringLiteral("conflict-take-all-theirs"));
+        QTest::mouseClick(pane.ToolBar()->widgetForAction(all), Qt::LeftButton);
+        QCOMPARE(pane.Tree()->topLevelItemCount(), 0);
+        QVERIFY(doc->OnSaveDocument(repo + QStringLiteral("/level.velMap")));
+
+        QCOMPARE(git(QStringLiteral("add level.velMap")), 0);
+        QCOMPARE(git(QStringLiteral("commit -qm merged")), 0);
+        QCOMPARE(Git(repo, {"status", "--porcelain", "--untracked-files=no"}), 0);
+        QVERIFY(doc->OnOpenDocument(repo + QStringLiteral("/level.velMap")));
+        QCOMPARE(editor.Map().GetObjectById(1)->GetPosition().x, 6.0f);
         QVERIFY(pane.Summary().contains(QStringLiteral("no merge conflicts")));
     }
 };
