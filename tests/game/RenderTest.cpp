@@ -6,6 +6,8 @@
 #include <functional>
 #include <thread>
 
+#include "engine/Conflicts.h"
+#include "game/MapFile.h"
 #include "game/OffscreenSurface.h"
 #include "game/World.h"
 #include "platform/VirtualKeys.h"
@@ -613,4 +615,37 @@ TEST_F(RenderTest, APreviewShowsTheModelAloneOnAnyThread)
         for (int x = 0; x < 64; ++x)
             covered += alpha(x, y) ? 1 : 0;
     EXPECT_GT(covered, 64 * 64 / 5) << "the model fills the picture";
+}
+
+// A merge conflict's other side of an object is drawn as a ghost in its own
+// colour beside the map's, and clearing it leaves the frame as it was.
+TEST_F(RenderTest, TheirsVersionOfAConflictedObjectIsDrawnAsAGhost)
+{
+    const std::string crate = "{\"id\": 1, \"kind\": \"Props/Crate\", \"name\": \"C\", \"position\": [%, 0, 0]}";
+    const auto at = [&](const char* x) {
+        std::string line = crate;
+        return line.replace(line.find('%'), 1, x);
+    };
+    const std::string text = "{\"format\": \"velMap\", \"version\": 4, \"objects\": [" + at("0") +
+                             "], \"waypoints\": [], \"paths\": [],\n\"conflicts\": [{\"on\": \"object\", \"id\": 1, "
+                             "\"field\": \"position\", \"base\": " + at("-2") + ", \"ours\": " + at("0") +
+                             ", \"theirs\": " + at("2") + "}]}";
+    world.ReplaceMap(game::ReadMapText(text, "merged.velMap", world.Library()));
+    Frame(0, 0);
+    const std::vector<std::uint8_t> before = pixels;
+    // The box's edges in the ghost's own orange.
+    const auto orange = [](const Pixel& p) { return p.r > 230 && p.g > 110 && p.g < 170 && p.b < 60; };
+    EXPECT_EQ(Count(orange), 0);
+    IConflicts* conflicts = Map().GetConflicts();
+    ASSERT_EQ(conflicts->GetConflicts().size(), 1u);
+    conflicts->ShowTheirs(0);
+    Frame(0, 0);
+    EXPECT_GT(Count(orange), 8) << "the ghost's box";
+    int changed = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        changed += pixels[i] != before[i] || pixels[i + 1] != before[i + 1] || pixels[i + 2] != before[i + 2];
+    EXPECT_GT(changed, 30) << "the ghost itself (a crate, small in this frame)";
+    conflicts->ShowTheirs(-1);
+    Frame(0, 0);
+    EXPECT_EQ(pixels, before);
 }
