@@ -48,6 +48,105 @@
     </message>
 </context>
 <context>
+    <name>CConflictsPane</name>
+    <message>
+        <source>Conflicts</source>
+        <translation>Конфликты</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Элемент</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Поле</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>Основа</translation>
+    </message>
+    <message>
+        <source>Ours</source>
+        <translation>Наше</translation>
+    </message>
+    <message>
+        <source>Theirs</source>
+        <translation>Их</translation>
+    </message>
+    <message>
+        <source>Take Ours</source>
+        <translation>Взять наше</translation>
+    </message>
+    <message>
+        <source>Keep our value for the chosen conflicts</source>
+        <translation>Оставить наше значение для выбранных конфликтов</translation>
+    </message>
+    <message>
+        <source>Take Theirs</source>
+        <translation>Взять их</translation>
+    </message>
+    <message>
+        <source>Take their value for the chosen conflicts</source>
+        <translation>Взять их значение для выбранных конфликтов</translation>
+    </message>
+    <message>
+        <source>All Ours</source>
+        <translation>Всё наше</translation>
+    </message>
+    <message>
+        <source>Keep our value for every conflict</source>
+        <translation>Оставить наше значение для всех конфликтов</translation>
+    </message>
+    <message>
+        <source>All Theirs</source>
+        <translation>Всё их</translation>
+    </message>
+    <message>
+        <source>Take their value for every conflict</source>
+        <translation>Взять их значение для всех конфликтов</translation>
+    </message>
+    <message>
+        <source>Show in View</source>
+        <translation>Показать в виде</translation>
+    </message>
+    <message>
+        <source>Select the chosen conflict&apos;s object and frame it</source>
+        <translation>Выделить объект выбранного конфликта и показать его</translation>
+    </message>
+    <message>
+        <source>1 conflict left from a merge. Take ours or theirs for it.</source>
+        <translation>После слияния остался 1 конфликт. Возьмите наше или их значение.</translation>
+    </message>
+    <message>
+        <source>%1 conflicts left from a merge. Take ours or theirs for each.</source>
+        <translation>Конфликтов после слияния: %1. Для каждого возьмите наше или их значение.</translation>
+    </message>
+    <message>
+        <source>No conflicts left. Save the map, then git add it to finish the merge.</source>
+        <translation>Конфликтов не осталось. Сохраните карту и выполните git add, чтобы завершить слияние.</translation>
+    </message>
+    <message>
+        <source>This map has no merge conflicts.</source>
+        <translation>В этой карте нет конфликтов слияния.</translation>
+    </message>
+    <message>
+        <source>Choose the conflicts to settle first.</source>
+        <translation>Сначала выберите конфликты.</translation>
+    </message>
+    <message>
+        <source>Take All Theirs</source>
+        <translation>Взять всё их</translation>
+    </message>
+    <message>
+        <source>Take All Ours</source>
+        <translation>Взять всё наше</translation>
+    </message>
+    <message>
+        <source>Not settled: %1</source>
+        <translation>Не решено: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDocument</name>
     <message>
         <source>Untitled</source>
