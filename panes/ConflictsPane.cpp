@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,7 +27,14 @@ public:
         if (!m_pane.m_shown.empty())
         {
             m_pane.show();
-            m_pane.raise();
+            m_pane.BringForward();
+            // A map named at start opens before the window shows, where
+            // raising a tab does not hold: again once the window is up.
+            if (!m_pane.window()->isVisible())
+            {
+                m_pane.m_raiseWhenShown = true;
+                m_pane.window()->installEventFilter(&m_pane);
+            }
         }
     }
 
@@ -93,6 +101,25 @@ CConflictsPane::CConflictsPane(CMapEditorDoc& doc, QWidget* parent)
 CConflictsPane::~CConflictsPane()
 {
     m_doc.RemoveObserver(m_events.get());
+}
+
+bool CConflictsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_raiseWhenShown && watched == window() && event->type() == QEvent::Show)
+    {
+        m_raiseWhenShown = false;
+        window()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { BringForward(); });
+    }
+    return QDockWidget::eventFilter(watched, event);
+}
+
+void CConflictsPane::BringForward()
+{
+    // A dock's tab comes forward when the dock rises to the top of its
+    // siblings; raise() alone does nothing for one that is already there.
+    lower();
+    raise();
 }
 
 QString CConflictsPane::Summary() const

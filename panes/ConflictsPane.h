@@ -35,9 +35,13 @@ public:
 
     enum Column { Item, Field, Base, Ours, Theirs };
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class DocEvents;
     std::vector<unsigned> ChosenRows() const;
+    void BringForward();
     void Take(bool theirs, bool all);
     void ShowChosen(bool frame);
 
@@ -48,5 +52,6 @@ private:
     std::unique_ptr<DocEvents> m_events;
     std::vector<vel::edit::ConflictInfo> m_shown;
     bool m_filling = false;
-    bool m_hadConflicts = false; // since the map opened: "none left" rather than "none"
+    bool m_hadConflicts = false;
+    bool m_raiseWhenShown = false; // since the map opened: "none left" rather than "none"
 };
