@@ -67,6 +67,11 @@ public:
 std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string& fileName,
                                       std::shared_ptr<const LibraryData> library, const ReadProgress& progress = {});
 
+// The same by the exact reader alone, never its fast path for the writer's
+// own form: for checking that both read alike.
+std::unique_ptr<MapModel> ReadMapTextExactly(const std::string& text, const std::string& fileName,
+                                             std::shared_ptr<const LibraryData> library);
+
 // How a save went, beyond success: what the user should know.
 struct SaveReport
 {

@@ -12,6 +12,7 @@
 #include <rapidjson/reader.h>
 
 #include "game/MapConflict.h"
+#include "game/MapFastReader.h"
 #include "game/MapFile.h"
 #include "game/MapReadHandler.h"
 #include "game/StorableValues.h"
@@ -84,7 +85,7 @@ void ReadConflicts(MapModel& map, std::vector<RawConflict>& raw);
 
 std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::string& fileName,
                                        std::shared_ptr<const LibraryData> library, const ReadProgress& progress,
-                                       double progressFrom, bool fragment = false)
+                                       double progressFrom, bool fragment = false, bool exactOnly = false)
 {
     auto map = std::make_unique<MapModel>(std::move(library));
     auto fail = [&](std::size_t offset, const std::string& reason) {
@@ -101,6 +102,26 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos)
         fail(zero, "unexpected zero byte");
+    // The writer's own form first, by the fast path; anything else, and
+    // anything it does not take, by the reader below.
+    if (!fragment && !exactOnly)
+    {
+        auto fast = ReadMapTextFast(
+            text,
+            [&](const std::string& skeleton) -> std::unique_ptr<MapModel> {
+                try
+                {
+                    return ParseMapText(skeleton, fileName, map->LibraryPtr(), {}, 0, false, true);
+                }
+                catch (const MapFileError&)
+                {
+                    return nullptr;
+                }
+            },
+            progress, progressFrom);
+        if (fast)
+            return fast;
+    }
     // Room for the objects up front saves growing the tables again and
     // again on big maps.
     map->Reserve(ObjectEstimate(text));
@@ -269,6 +290,12 @@ std::unique_ptr<MapModel> ReadMapText(const std::string& text, const std::string
                                       std::shared_ptr<const LibraryData> library, const ReadProgress& progress)
 {
     return ReadMapTextFrom(text, fileName, std::move(library), progress, 0);
+}
+
+std::unique_ptr<MapModel> ReadMapTextExactly(const std::string& text, const std::string& fileName,
+                                             std::shared_ptr<const LibraryData> library)
+{
+    return ParseMapText(text, fileName, std::move(library), {}, 0, false, true);
 }
 
 namespace

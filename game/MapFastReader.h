@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/MapFile.h"
+
+namespace vel::game
+{
+
+// Reads the rest of a map around an empty object list: the exact reader.
+using SkeletonReader = std::function<std::unique_ptr<MapModel>(const std::string& skeleton)>;
+
+// The map reader's fast path, for maps in the writer's own form (one object
+// per line, members in the writer's order, strings without escapes): the
+// object lines are read directly, everything else by `readSkeleton`. Null
+// wherever the text leaves that form or holds anything the exact reader
+// would refuse: the exact reader then reads it all, with its messages. Gives
+// the same map in the same order as the exact reader. Throws only
+// MapReadCancelled (when `progress` says no).
+std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const SkeletonReader& readSkeleton,
+                                          const ReadProgress& progress, double progressFrom);
+
+} // namespace vel::game

@@ -1,0 +1,162 @@
+// The map reader's fast path for the writer's own form: it takes every map
+// the writer writes, and for anything else either gives the same map as the
+// exact reader or leaves the text to it, whose message then stands.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "game/MapConflicts.h"
+#include "game/MapFastReader.h"
+#include "game/MapFile.h"
+#include "game/MapGenerator.h"
+#include "game/MapMerge.h"
+
+using namespace vel::game;
+
+namespace
+{
+
+std::unique_ptr<MapModel> Fast(const std::string& text)
+{
+    return ReadMapTextFast(
+        text,
+        [](const std::string& skeleton) -> std::unique_ptr<MapModel> {
+            try
+            {
+                return ReadMapTextExactly(skeleton, "m.velMap", BuiltinLibrary());
+            }
+            catch (const MapFileError&)
+            {
+                return nullptr;
+            }
+        },
+        {}, 0);
+}
+
+// The text or the message, as each reader ends.
+std::string Outcome(const std::function<std::unique_ptr<MapModel>()>& read)
+{
+    try
+    {
+        return WriteMapText(*read());
+    }
+    catch (const zep::Error& e)
+    {
+        return std::string("!") + e.what();
+    }
+}
+
+// Maps the writer writes, each using another part of the format.
+std::vector<std::string> WrittenMaps()
+{
+    std::vector<std::string> texts;
+    MapModel plain(BuiltinLibrary());
+    GenerateMap(plain, 300, 20, 3);
+    texts.push_back(WriteMapText(plain));
+
+    MapModel odd(BuiltinLibrary());
+    const float floats[] = {FLT_MAX, -FLT_MAX, 1e-45f, 0.1f, 16777217.0f, 1e-38f, 123456.789f, 3e+38f};
+    for (float f : floats)
+    {
+        Transform t;
+        t.position = {f, -f, f};
+        t.scale = {f, 1, 0.5f};
+        t.rotation = glm::normalize(glm::quat(0.3f, f > 0 ? 0.1f : -0.1f, 0.5f, 0.7f));
+        odd.CreateObject("Props/Crate", t);
+    }
+    odd.InsertObject(4000000000u, "Mods/Unknown Thing", "\xd0\x9a\xd1\x80\xd0\xb5\xd0\xb9\xd1\x82 \xf0\x9f\x8f\xb0", {});
+    texts.push_back(WriteMapText(odd));
+
+    MapModel layered(BuiltinLibrary());
+    const LayerId walls = layered.AddLayer("Walls", 0x3366cc);
+    const ObjectId a = layered.CreateObject("Props/Crate", {});
+    const ObjectId b = layered.CreateObject("Props/Barrel", {});
+    layered.SetLayerState(a, {walls, ObjectHidden | ObjectLocked});
+    layered.SetLayerState(b, {DefaultLayer, ObjectLocked});
+    texts.push_back(WriteMapText(layered));
+
+    layered.LoadProperties(a, {{"key", std::string("gold")}, {"lit", true}, {"speed", 2.5},
+                               {"target", ObjectRef{b}}, {"team", std::int64_t{-3}}, {"tint", ColourValue{0x11223344}}});
+    layered.LoadProperties(b, {{"target", ObjectRef{a}}});
+    texts.push_back(WriteMapText(layered));
+
+    // With a merge's conflicts after the paths.
+    MapModel ours(BuiltinLibrary()), theirs(BuiltinLibrary());
+    GenerateMap(ours, 5, 3, 3);
+    GenerateMap(theirs, 5, 3, 3);
+    ours.SetName(1, "Ours");
+    theirs.SetName(1, "Theirs");
+    MapModel base(BuiltinLibrary());
+    GenerateMap(base, 5, 3, 3);
+    MergeResult merged = MergeMaps(base, ours, theirs, BuiltinLibrary());
+    merged.map->LoadConflicts(std::move(merged.conflicts));
+    texts.push_back(WriteMapText(*merged.map));
+    return texts;
+}
+
+} // namespace
+
+TEST(MapFastReader, TakesEveryMapTheWriterWritesAsTheExactReaderDoes)
+{
+    for (const std::string& text : WrittenMaps())
+    {
+        SCOPED_TRACE(text.substr(0, 300));
+        const auto fast = Fast(text);
+        ASSERT_TRUE(fast) << "the writer's own form is the fast path's";
+        EXPECT_EQ(WriteMapText(*fast), text);
+        EXPECT_EQ(WriteMapText(*fast), WriteMapText(*ReadMapTextExactly(text, "m.velMap", BuiltinLibrary())));
+        EXPECT_EQ(fast->Conflicts().size(), ReadMapText(text, "m.velMap", BuiltinLibrary())->Conflicts().size());
+    }
+}
+
+TEST(MapFastReader, LeavesWhatItDoesNotTakeToTheExactReader)
+{
+    const std::string head = "{\n  \"format\": \"velMap\",\n  \"version\": 2,\n  \"objects\": [\n";
+    const std::string crate = R"(    {"id": 1, "kind": "Props/Crate", "name": "C", "position": [0, 0, 0], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1])";
+    const std::string tail = "\n  ],\n  \"waypoints\": [],\n  \"paths\": []\n}\n";
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string line = crate;
+        line.replace(line.find(from), from.size(), to);
+        return head + line + "}" + tail;
+    };
+    struct Case
+    {
+        std::string text;
+        bool taken; // by the fast path; either way both readers end alike
+    };
+    const Case cases[] = {
+        {head + crate + "}" + tail, true},
+        {with("\"C\"", "\"C \\\"quoted\\\"\""), false},       // an escape
+        {with("\"C\"", "\"\\udc00\""), false},                // a lone surrogate
+        {with("[0, 0, 0], \"rot", "[1E5, -0, 0.5e-3], \"rot"), true},
+        {with("[0, 0, 0], \"rot", "[1e400, 0, 0], \"rot"), false}, // out of range
+        {with("[0, 0, 0], \"rot", "[0e400, 0, 0], \"rot"), false}, // refused as too big
+        {with("[0, 0, 0], \"rot", "[01, 0, 0], \"rot"), false},
+        {with("[0, 0, 0], \"rot", "[0, 0], \"rot"), false},
+        {with("[0, 0, 0, 1]", "[0, 0, 0, 0]"), false},
+        {with("[0, 0, 0, 1]", "[0, 0, 0, 2]"), true},         // made unit length
+        {with("\"id\": 1", "\"id\": 0"), false},
+        {with("\"id\": 1", "\"id\": 1.5"), false},
+        {with("\"kind\": \"Props/Crate\"", "\"kind\": \"\""), false},
+        {with("[1, 1, 1]", "[1, 1, 1], \"layer\": 3"), false}, // no such layer
+        {with("[1, 1, 1]", "[1, 1, 1], \"hidden\": false"), false},
+        {with("[1, 1, 1]", "[1, 1, 1], \"properties\": {\"a\": [\"int\", 1], \"a\": [\"int\", 2]}"), false},
+        {with("[1, 1, 1]", "[1, 1, 1], \"properties\": {\"t\": [\"object\", 9]}"), false},
+        {with("[1, 1, 1]", "[1, 1, 1], \"properties\": {\"t\": [\"object\", 1], \"n\": [\"float\", 1e+30]}"), true},
+        {with("[1, 1, 1]", "[1, 1, 1], \"properties\": {\"n\": [\"float\", 1e+300]}"), false}, // left to the exact reader
+        {with("[1, 1, 1]", "[1, 1, 1], \"properties\": {\"t\": [\"int\", \"1\"]}"), false},
+        {head + crate + "},\n" + crate + "}" + tail, false}, // id used twice
+        {head + crate + "}" + "\n  ],\n  \"layers\": [],\n  \"waypoints\": [],\n  \"paths\": []\n}\n", false},
+        {head + crate + "}" + "\n  ],\n  \"waypoints\": [],\n  \"paths\": [],\n  \"objects\": []\n}\n", false},
+        {head + crate + "}" + "\n  ],\n  \"waypoints\": [],\n  \"paths\": [{\"nodes\": [4]}]\n}\n", false},
+        {"{\n  \"format\": \"velMap\",\n  \"version\": 9,\n  \"objects\": [\n" + crate + "}" + tail, false},
+        {head + crate + "}" + tail.substr(0, tail.size() - 3), false}, // cut short
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Fast(c.text) != nullptr, c.taken);
+        EXPECT_EQ(Outcome([&] { return ReadMapText(c.text, "m.velMap", BuiltinLibrary()); }),
+                  Outcome([&] { return ReadMapTextExactly(c.text, "m.velMap", BuiltinLibrary()); }));
+    }
+}
