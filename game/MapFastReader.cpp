@@ -188,47 +188,59 @@ std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const Skeleto
     if (open == std::string::npos)
         return nullptr;
     const std::size_t first = open + ObjectsOpen.size();
+    // Where the list closes: no line of an object holds a line break (no
+    // string of the form may), so the first line that closes a list closes
+    // it; the lines must end exactly there.
+    const std::size_t close = text.find("\n  ]", first);
+    if (close == std::string::npos)
+        return nullptr;
+    const std::size_t tail = close + 3; // the closing bracket
+    // Layers named after the objects are refused by the exact reader (they
+    // must come first): so is any mention of them there here.
+    if (text.find("\"layers\"", tail) != std::string::npos)
+        return nullptr;
     try
     {
-        // The objects' lines, then what follows them; the rest of the map
-        // (its layers first of all) is read by the exact reader around an
-        // empty list.
-        const std::size_t lines = static_cast<std::size_t>(
-            std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), '\n'));
-        LineReader scan(text.data() + first, text.data() + text.size());
-        // Where the list closes: found by reading the lines, so the
-        // skeleton is known only after them; the objects wait meanwhile.
-        struct Parsed
-        {
-            ObjectId id;
-            std::string_view kind, name;
-            Transform transform;
-            ObjectLayerState layerState;
-            PropertyList properties;
-        };
-        std::vector<Parsed> objects;
-        objects.reserve(std::min(lines, text.size() / 48 + 1));
+        // The rest of the map (its layers first of all) by the exact reader,
+        // around an empty list; then the lines, straight into the map.
+        std::string skeleton;
+        skeleton.reserve(open + ObjectsOpen.size() + text.size() - tail);
+        skeleton.append(text, 0, open);
+        skeleton += "\n  \"objects\": [";
+        skeleton.append(text, tail, std::string::npos);
+        std::unique_ptr<MapModel> map = readSkeleton(skeleton);
+        skeleton = std::string();
+        if (!map || map->ObjectCount() != 0)
+            return nullptr;
+        map->Reserve(static_cast<std::size_t>(
+            std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.begin() + static_cast<std::ptrdiff_t>(close), '\n')) + 1);
+        LineReader scan(text.data() + first, text.data() + close + 1);
         NumberList list;
-        const double span = static_cast<double>(text.size() - first);
+        PropertyList properties;
+        std::string kind, name;
+        std::vector<ObjectId> referring;
+        const double span = static_cast<double>(close - first);
+        std::size_t count = 0;
         for (;;)
         {
-            Parsed o{};
+            Transform transform;
+            ObjectLayerState layerState;
             scan.Expect("    {\"id\": ");
-            const double id = scan.Whole();
-            if (id < 1 || id > 4294967295.0 || id != static_cast<double>(static_cast<ObjectId>(id)))
+            const double whole = scan.Whole();
+            if (whole < 1 || whole > 4294967295.0 || whole != static_cast<double>(static_cast<ObjectId>(whole)))
                 throw NotTaken{};
-            o.id = static_cast<ObjectId>(id);
+            const auto id = static_cast<ObjectId>(whole);
             scan.Expect(", \"kind\": ");
-            o.kind = scan.String();
-            if (o.kind.empty())
+            kind.assign(scan.String());
+            if (kind.empty())
                 throw NotTaken{};
             scan.Expect(", \"name\": ");
-            o.name = scan.String();
+            name.assign(scan.String());
             scan.Expect(", \"position\": ");
             scan.Numbers(list);
             if (list.numbers.size() != 3)
                 throw NotTaken{};
-            o.transform.position = {Real(list, 0), Real(list, 1), Real(list, 2)};
+            transform.position = {Real(list, 0), Real(list, 1), Real(list, 2)};
             scan.Expect(", \"rotation\": ");
             scan.Numbers(list);
             if (list.numbers.size() != 4)
@@ -237,68 +249,45 @@ std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const Skeleto
                 StorableRotation(glm::quat(Real(list, 3), Real(list, 0), Real(list, 1), Real(list, 2)));
             if (!q)
                 throw NotTaken{};
-            o.transform.rotation = *q;
+            transform.rotation = *q;
             scan.Expect(", \"scale\": ");
             scan.Numbers(list);
             if (list.numbers.size() != 3)
                 throw NotTaken{};
-            o.transform.scale = {Real(list, 0), Real(list, 1), Real(list, 2)};
+            transform.scale = {Real(list, 0), Real(list, 1), Real(list, 2)};
             if (scan.Accept(", \"layer\": "))
             {
                 const double layer = scan.Whole();
                 if (layer < 0 || layer > 65535 || layer != static_cast<double>(static_cast<LayerId>(layer)))
                     throw NotTaken{};
-                o.layerState.layer = static_cast<LayerId>(layer);
+                layerState.layer = static_cast<LayerId>(layer);
             }
             if (scan.Accept(", \"hidden\": true"))
-                o.layerState.flags |= ObjectHidden;
+                layerState.flags |= ObjectHidden;
             if (scan.Accept(", \"locked\": true"))
-                o.layerState.flags |= ObjectLocked;
-            if (scan.Accept(", \"properties\": "))
-                scan.Properties(o.properties);
+                layerState.flags |= ObjectLocked;
+            const bool hasProperties = scan.Accept(", \"properties\": ");
+            if (hasProperties)
+                scan.Properties(properties);
             scan.Expect("}");
-            objects.push_back(std::move(o));
-            if (progress && objects.size() % 4096 == 0 &&
-                !progress(progressFrom + (1 - progressFrom) * 0.8 *
-                                             static_cast<double>(scan.At() - (text.data() + first)) / span))
+            if (!map->FindLayer(layerState.layer) || !map->InsertObject(id, kind, name, transform, layerState))
+                return nullptr;
+            if (hasProperties)
+            {
+                if (std::any_of(properties.begin(), properties.end(),
+                                [](const Property& p) { return p.Type() == PropertyType::Object; }))
+                    referring.push_back(id);
+                map->LoadProperties(id, properties);
+            }
+            if (progress && ++count % 4096 == 0 &&
+                !progress(progressFrom + (1 - progressFrom) * static_cast<double>(scan.At() - (text.data() + first)) / span))
                 throw MapReadCancelled();
             if (scan.Accept(",\n"))
                 continue;
-            scan.Expect("\n  ]");
+            scan.Expect("\n");
+            if (scan.At() != text.data() + close + 1)
+                throw NotTaken{};
             break;
-        }
-        // Layers named after the objects are refused by the exact reader
-        // (they must come first): so is any mention of them there here.
-        if (std::string_view(scan.At(), static_cast<std::size_t>(text.data() + text.size() - scan.At()))
-                .find("\"layers\"") != std::string_view::npos)
-            return nullptr;
-        // The skeleton: the text with an empty list in place of the lines.
-        std::string skeleton;
-        skeleton.reserve(first + static_cast<std::size_t>(text.data() + text.size() - scan.At()) + 1);
-        skeleton.append(text, 0, open);
-        skeleton += "\n  \"objects\": [";
-        skeleton.append(scan.At() - 1, text.data() + text.size()); // from the closing bracket
-        std::unique_ptr<MapModel> map = readSkeleton(skeleton);
-        if (!map || map->ObjectCount() != 0)
-            return nullptr;
-        map->Reserve(objects.size());
-        std::vector<ObjectId> referring;
-        std::string kind, name;
-        for (Parsed& o : objects)
-        {
-            if (!map->FindLayer(o.layerState.layer))
-                return nullptr;
-            kind.assign(o.kind);
-            name.assign(o.name);
-            if (!map->InsertObject(o.id, kind, name, o.transform, o.layerState))
-                return nullptr;
-            if (!o.properties.empty())
-            {
-                if (std::any_of(o.properties.begin(), o.properties.end(),
-                                [](const Property& p) { return p.Type() == PropertyType::Object; }))
-                    referring.push_back(o.id);
-                map->LoadProperties(o.id, o.properties);
-            }
         }
         for (ObjectId id : referring)
             for (const Property& p : map->Properties(id))
