@@ -4,6 +4,7 @@
 // entry's own members are taken here, each side's record is kept as text
 // and read afterwards by the reader itself, as the line of its list.
 #include <charconv>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct RawConflict
     std::string on, field, property;
     std::uint64_t id = 0;
     bool haveOn = false, haveId = false, haveField = false;
+    unsigned seen = 0; // members read, one bit each
     std::string sides[3]; // base, ours, theirs: a record's text, "null", or "" (missing)
 };
 
@@ -106,9 +108,16 @@ public:
             return m_writer.Key(text, length, copy);
         m_key.assign(text, length);
         static const char* const known[] = {"on", "id", "field", "property", "base", "ours", "theirs"};
-        for (const char* k : known)
-            if (m_key == k)
-                return true;
+        for (unsigned i = 0; i < std::size(known); ++i)
+        {
+            if (m_key != known[i])
+                continue;
+            // The same member twice: which one counts is unclear.
+            if (m_entries.back().seen & (1u << i))
+                Fail("conflict: " + m_key + " is given twice");
+            m_entries.back().seen |= 1u << i;
+            return true;
+        }
         Fail("conflict: unknown member \"" + m_key + "\"");
     }
     bool EndObject(rapidjson::SizeType count)

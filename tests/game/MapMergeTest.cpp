@@ -370,6 +370,7 @@ TEST(MapConflicts, ABrokenConflictListIsRefusedWithItsPlace)
         {entry("\"on\": \"object\", \"id\": 1, \"field\": \"\", \"base\": null, \"ours\": null, \"theirs\": {\"id\": 1}"),
          "conflict: theirs: kind is missing"},
         {entry("\"on\": \"object\", \"id\": 1, \"field\": \"\", \"code\": \"x\""), "conflict: unknown member \"code\""},
+        {entry("\"on\": \"object\", \"on\": \"path\""), "conflict: on is given twice"},
         {entry("\"on\": \"path\", \"id\": 3, \"field\": \"nodes\", \"base\": null, \"ours\": null, \"theirs\": null"),
          "conflict: path 3 does not exist"},
     };
