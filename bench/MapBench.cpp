@@ -338,7 +338,7 @@ void PrintRatios(const std::map<std::string, double>& figures)
                     figure(std::string("BM_Load/") + n + "/iterations:3") * 1000,
                     figure(std::string("BM_BareParse/") + n + "/iterations:3") * 1000);
         ratio(("load / bare parse, " + std::string(n)).c_str(), std::string("BM_Load/") + n + "/iterations:3",
-              std::string("BM_BareParse/") + n + "/iterations:3", 3, true);
+              std::string("BM_BareParse/") + n + "/iterations:3", 1.5, true);
         ratio(("save / raw write, " + std::string(n)).c_str(), std::string("BM_Save/") + n,
               std::string("BM_RawWrite/") + n, 4, true);
     }
