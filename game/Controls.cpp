@@ -139,20 +139,23 @@ public:
         m_pivot = t;
         const bool atStart = t.position == m_startPivot.position && t.rotation == m_startPivot.rotation &&
                              t.scale == m_startPivot.scale;
-        for (const Member& m : m_members)
+        for (Member& m : m_members)
         {
-            if (!m_map->Find(m.id))
+            // A drag's members stay in their slots: no lookup by id per move.
+            if (m.slot >= m_map->SlotCount() || !m_map->Slot(m.slot).alive || m_map->Slot(m.slot).id != m.id)
+                m.slot = m_map->SlotOf(m.id);
+            if (m.slot == NoSlot)
                 continue;
             if (atStart)
             {
-                m_map->SetTransform(m.id, m.start);
+                m_map->SetTransformAt(m.slot, m.start);
                 continue;
             }
             Transform placed = m.start;
             placed.position = t.position + t.rotation * (t.scale * m.offset);
             placed.rotation = glm::normalize(t.rotation * m.start.rotation);
             placed.scale = t.scale * m.start.scale;
-            m_map->SetTransform(m.id, placed);
+            m_map->SetTransformAt(m.slot, placed);
         }
         m_revisionAfterSet = m_map->Revision();
     }
@@ -235,6 +238,7 @@ private:
     struct Member
     {
         ObjectId id;
+        std::uint32_t slot; // where it was when taken; looked up again if another is there
         Transform start;
         glm::vec3 offset; // from the pivot
     };
@@ -276,8 +280,11 @@ private:
         m_members.reserve(m_ids.size());
         for (ObjectId id : m_ids)
         {
-            if (const MapObjectRecord* r = m_map->Find(id))
-                m_members.push_back({id, r->transform, r->transform.position - m_startPivot.position});
+            if (const std::uint32_t slot = m_map->SlotOf(id); slot != NoSlot)
+            {
+                const MapObjectRecord& r = m_map->Slot(slot);
+                m_members.push_back({id, slot, r.transform, r.transform.position - m_startPivot.position});
+            }
         }
     }
 

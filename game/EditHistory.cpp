@@ -170,7 +170,7 @@ void EditHistory::Add(MapChange&& change)
 {
     if (const auto* moved = std::get_if<ObjectMoved>(&change))
     {
-        const auto [it, first] = m_openMoves.emplace(moved->id, m_open.changes.size());
+        const auto [it, first] = m_openMoves.try_emplace(moved->id, m_open.changes.size());
         if (!first)
         {
             std::get<ObjectMoved>(m_open.changes[it->second]).after = moved->after;
@@ -179,7 +179,7 @@ void EditHistory::Add(MapChange&& change)
     }
     else if (const auto* w = std::get_if<WayPointChanged>(&change))
     {
-        const auto [it, first] = m_openWayPointMoves.emplace(w->before.number, m_open.changes.size());
+        const auto [it, first] = m_openWayPointMoves.try_emplace(w->before.number, m_open.changes.size());
         if (!first)
         {
             std::get<WayPointChanged>(m_open.changes[it->second]).after = w->after;

@@ -357,19 +357,22 @@ const MapObjectRecord* MapModel::Find(ObjectId id) const
 bool MapModel::SetTransform(ObjectId id, const Transform& wanted, std::string* why)
 {
     const std::uint32_t slot = SlotOf(id);
-    if (slot == NoSlot)
-        return false;
+    return slot != NoSlot && SetTransformAt(slot, wanted, why);
+}
+
+bool MapModel::SetTransformAt(std::uint32_t slot, const Transform& wanted, std::string* why)
+{
     const std::optional<Transform> stored = StorableTransform(wanted, why);
     if (!stored)
         return false;
     const Transform& transform = *stored;
     MapObjectRecord& r = m_slots[slot];
     if (m_sink)
-        Tell(ObjectMoved{id, r.transform, transform});
-    m_grid.Remove(slot, r.worldBox);
+        Tell(ObjectMoved{r.id, r.transform, transform});
+    const Aabb before = r.worldBox;
     r.transform = transform;
     r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);
-    m_grid.Insert(slot, r.worldBox);
+    m_grid.Move(slot, before, r.worldBox);
     RecordSlotChange(slot);
     return true;
 }

@@ -90,6 +90,8 @@ public:
     // False, changing nothing, for an object not in the map or a transform
     // no map file can hold (`why` says which value).
     bool SetTransform(ObjectId id, const Transform& transform, std::string* why = nullptr);
+    // The same for the object in a live slot, found by the caller.
+    bool SetTransformAt(std::uint32_t slot, const Transform& transform, std::string* why = nullptr);
     void SetName(ObjectId id, const std::string& name);
     // Another kind for the object, which keeps its id, name, transform,
     // layer, properties and the references to it; it moves to the end of

@@ -172,6 +172,25 @@ void SpatialGrid::Remove(std::uint32_t item, const Aabb& box)
     }
 }
 
+void SpatialGrid::Move(std::uint32_t item, const Aabb& from, const Aabb& to)
+{
+    if (!from.IsEmpty() && !to.IsEmpty())
+    {
+        const CellRange a = RangeOf(from), b = RangeOf(to);
+        const bool large = IsLarge(a);
+        if (large && IsLarge(b))
+            return; // kept aside either way
+        if (!large && !IsLarge(b) && a.x0 == b.x0 && a.z0 == b.z0 && a.x1 == b.x1 && a.z1 == b.z1)
+        {
+            m_bounds.Add(to.min);
+            m_bounds.Add(to.max);
+            return;
+        }
+    }
+    Remove(item, from);
+    Insert(item, to);
+}
+
 void SpatialGrid::Clear()
 {
     m_cells.clear();

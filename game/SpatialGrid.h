@@ -19,6 +19,9 @@ public:
 
     void Insert(std::uint32_t item, const Aabb& box);
     void Remove(std::uint32_t item, const Aabb& box);
+    // Remove from `from` and insert at `to`, skipping both when the item
+    // stays listed in the same cells (a drag's small steps mostly do).
+    void Move(std::uint32_t item, const Aabb& from, const Aabb& to);
     void Clear();
     void Reserve(std::size_t items);
 

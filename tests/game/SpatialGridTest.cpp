@@ -49,6 +49,24 @@ TEST(SpatialGrid, AgreesWithALinearScan)
         }
     }
 
+    // A drag's small steps: most stay in their cells, some cross into the
+    // next, some grow into or out of the large ones kept aside.
+    std::uniform_real_distribution<float> step(-1.5f, 1.5f);
+    for (int round = 0; round < 20; ++round)
+    {
+        for (std::uint32_t i = 2; i + 3 < boxes.size(); i += 3)
+        {
+            Aabb moved = boxes[i];
+            const glm::vec3 offset(step(random), 0, step(random));
+            moved.min += offset;
+            moved.max += offset;
+            if (i % 97 == 2)
+                moved.max.x += round % 2 ? 3000.0f : (moved.max.x - moved.min.x > 100 ? -3000.0f : 0.0f);
+            grid.Move(i, boxes[i], moved);
+            boxes[i] = moved;
+        }
+    }
+
     for (int r = 0; r < 500; ++r)
     {
         Ray ray;
