@@ -424,6 +424,9 @@ void PrintRatios(const std::map<std::string, double>& figures)
     };
     millis("one drag frame of 10,000 selected, ms", "BM_DragFrameOf10kSelected", 20);
     millis("drag frame, 100k selected of 1M (model), ms", "BM_DragFrameOf100kSelectedIn1M/iterations:10", 20);
+    if (const double first = figure("BM_DragFrameOf100kSelectedIn1M/iterations:10:first_ms"); first > 0)
+        std::printf("%-40s first frame %.1f ms, the later ones' median %.1f ms\n", "  the same drag frame by frame",
+                    first, figure("BM_DragFrameOf100kSelectedIn1M/iterations:10:later_median_ms"));
     const double all = figure("BM_SelectAllToFrame/iterations:4/real_time");
     if (all > 0)
     {

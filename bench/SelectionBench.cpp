@@ -1,6 +1,10 @@
 // Many objects at once on a 100,000-object map: one drag frame of 10,000
 // selected objects, copying and pasting 10,000 through text, and what a
 // selection of all 100,000 costs to hold.
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "game/Controls.h"
@@ -38,12 +42,24 @@ void DragFrames(benchmark::State& state, const std::shared_ptr<MapModel>& map, s
     ObjHandle<Control> group = MakeGroupControl(map, ids, ids.front(), {});
     history.Open("Move");
     Transform pivot = group->Get();
+    // Each frame on its own too: the first records every object's move in
+    // the step, the later ones only update those records.
+    std::vector<double> frames;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         pivot.position.x += step;
         group->Set(pivot);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     history.Close();
+    if (frames.size() > 1)
+    {
+        state.counters["first_ms"] = frames.front();
+        const auto middle = frames.begin() + 1 + static_cast<std::ptrdiff_t>((frames.size() - 1) / 2);
+        std::nth_element(frames.begin() + 1, middle, frames.end());
+        state.counters["later_median_ms"] = *middle;
+    }
     history.Attach(nullptr);
 }
 
