@@ -60,5 +60,8 @@ struct MapConflict
 // The fields a conflict may name, by item.
 bool IsConflictField(ConflictOn on, const std::string& field);
 const char* ConflictOnName(ConflictOn on); // "object", "waypoint", "path", "layer"
+// A path's place in the list from 1, as files and people name it; 0 when
+// it is not there.
+std::size_t PlaceOfPath(const std::vector<PathRecord>& paths, std::uint32_t id);
 
 } // namespace vel::game

@@ -43,6 +43,14 @@ bool IsConflictField(ConflictOn on, const std::string& field)
     return false;
 }
 
+std::size_t PlaceOfPath(const std::vector<PathRecord>& paths, std::uint32_t id)
+{
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (paths[i].id == id)
+            return i + 1;
+    return 0;
+}
+
 // The map's list of conflicts.
 
 void MapModel::LoadConflicts(std::vector<MapConflict> conflicts)
@@ -147,15 +155,6 @@ std::string LayerValueText(const MapConflict& c, const ConflictSide& s)
     return Quoted(s.layer.name) + " " + reading::ColourText(s.layer.colour);
 }
 
-std::size_t PathPlace(const MapModel& map, std::uint32_t id)
-{
-    const auto& paths = map.Paths();
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        if (paths[i].id == id)
-            return i + 1;
-    return 0;
-}
-
 } // namespace
 
 std::string ConflictSubjectText(const MapConflict& c, const MapModel& map)
@@ -170,7 +169,7 @@ std::string ConflictSubjectText(const MapConflict& c, const MapModel& map)
     case ConflictOn::WayPoint: return "waypoint " + std::to_string(c.id);
     case ConflictOn::Path:
     {
-        const std::size_t place = PathPlace(map, c.id);
+        const std::size_t place = PlaceOfPath(map.Paths(), c.id);
         return place ? "path " + std::to_string(place) : std::string("a path the map no longer has");
     }
     case ConflictOn::Layer:

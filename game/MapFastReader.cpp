@@ -170,13 +170,6 @@ private:
     const char* m_end;
 };
 
-float Real(const NumberList& list, std::size_t i)
-{
-    if (!list.numbers[i].realOk)
-        throw NotTaken{};
-    return list.numbers[i].real;
-}
-
 constexpr std::string_view ObjectsOpen = "\n  \"objects\": [\n";
 
 } // namespace
@@ -216,6 +209,7 @@ std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const Skeleto
             std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.begin() + static_cast<std::ptrdiff_t>(close), '\n')) + 1);
         LineReader scan(text.data() + first, text.data() + close + 1);
         NumberList list;
+        const std::string position = "position", rotation = "rotation", scale = "scale";
         PropertyList properties;
         std::string kind, name;
         std::vector<ObjectId> referring;
@@ -236,25 +230,16 @@ std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const Skeleto
                 throw NotTaken{};
             scan.Expect(", \"name\": ");
             name.assign(scan.String());
+            // The exact reader's own checks: a refusal is a ParseFailure.
             scan.Expect(", \"position\": ");
             scan.Numbers(list);
-            if (list.numbers.size() != 3)
-                throw NotTaken{};
-            transform.position = {Real(list, 0), Real(list, 1), Real(list, 2)};
+            transform.position = list.Vector3(position);
             scan.Expect(", \"rotation\": ");
             scan.Numbers(list);
-            if (list.numbers.size() != 4)
-                throw NotTaken{};
-            const std::optional<glm::quat> q =
-                StorableRotation(glm::quat(Real(list, 3), Real(list, 0), Real(list, 1), Real(list, 2)));
-            if (!q)
-                throw NotTaken{};
-            transform.rotation = *q;
+            transform.rotation = list.Rotation(rotation);
             scan.Expect(", \"scale\": ");
             scan.Numbers(list);
-            if (list.numbers.size() != 3)
-                throw NotTaken{};
-            transform.scale = {Real(list, 0), Real(list, 1), Real(list, 2)};
+            transform.scale = list.Vector3(scale);
             if (scan.Accept(", \"layer\": "))
             {
                 const double layer = scan.Whole();

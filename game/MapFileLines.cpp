@@ -196,12 +196,5 @@ void ConflictLines(std::string& out, const MapConflict& c, std::size_t pathPlace
     out += '}';
 }
 
-std::size_t PlaceOfPath(const std::vector<PathRecord>& paths, std::uint32_t id)
-{
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        if (paths[i].id == id)
-            return i + 1;
-    return 0;
-}
 
 } // namespace vel::game::writing

@@ -29,7 +29,5 @@ void PathLine(std::string& out, const std::vector<int>& numbers);
 // A conflict over four lines: what and where, then each side's record.
 // Paths are named by their place in the map (0: no longer in it).
 void ConflictLines(std::string& out, const MapConflict& c, std::size_t pathPlace);
-// A path's place in the list from 1; 0 when it is not there.
-std::size_t PlaceOfPath(const std::vector<PathRecord>& paths, std::uint32_t id);
 
 } // namespace vel::game::writing

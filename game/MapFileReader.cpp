@@ -14,7 +14,7 @@
 #include "game/MapConflict.h"
 #include "game/MapFastReader.h"
 #include "game/MapFile.h"
-#include "game/MapReadHandler.h"
+#include "game/MapReadEvents.h"
 #include "game/StorableValues.h"
 #include "game/Utf8.h"
 
@@ -126,7 +126,9 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
     // again on big maps.
     map->Reserve(ObjectEstimate(text));
     PlaceStream stream(text.data(), text.size(), start);
-    MapHandler handler(*map, stream, &progress, progressFrom, fragment);
+    ConflictCapture conflicts(stream);
+    MapHandler handler(*map, stream, conflicts, &progress, progressFrom, fragment);
+    MapEvents events(handler, conflicts);
     rapidjson::Reader reader;
     std::size_t offset = 0;
     std::string reason;
@@ -136,7 +138,7 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
         // the reader's own conversion of long numbers is not safe.
         const rapidjson::ParseResult result =
             reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag>(stream,
-                                                                                                         handler);
+                                                                                                         events);
         if (result.IsError())
         {
             offset = result.Offset();
@@ -156,8 +158,8 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
         else
         {
             handler.Finish();
-            if (!handler.Conflicts().empty())
-                ReadConflicts(*map, handler.Conflicts());
+            if (!conflicts.Entries().empty())
+                ReadConflicts(*map, conflicts.Entries());
             return map;
         }
     }

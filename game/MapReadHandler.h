@@ -29,25 +29,32 @@ class MapHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MapHan
 public:
     // A fragment: one record of a list, as a conflict's side holds it; its
     // layer need not be listed and its links are not followed.
-    MapHandler(MapModel& map, const PlaceStream& stream, const ReadProgress* progress = nullptr, double from = 0,
-               bool fragment = false)
+    // The "conflicts" list is handed to `conflicts` (MapEvents routes its
+    // events there while it lasts).
+    MapHandler(MapModel& map, const PlaceStream& stream, ConflictCapture& conflicts,
+               const ReadProgress* progress = nullptr, double from = 0, bool fragment = false)
         : m_map(map), m_stream(stream), m_progress(progress), m_progressFrom(from), m_fragment(fragment),
-          m_conflicts(stream)
+          m_conflicts(conflicts)
     {
     }
 
-    std::vector<RawConflict>& Conflicts() { return m_conflicts.Entries(); }
-
-    bool Null()
+    // Escapes of lone surrogates ("\\udc00") decode to bytes that are not
+    // UTF-8; a file holding them could not be saved and read back. Checked
+    // for every string and member name before it is handed on.
+    void RefuseBadUtf8(const char* text, rapidjson::SizeType length, bool key) const
     {
-        if (m_conflicts.Active())
-            return m_conflicts.Null();
-        Unexpected("null");
+        if (IsValidUtf8(std::string_view(text, length)))
+            return;
+        if (key)
+            FailAt(Here() - length - 2, "a member name that is not valid UTF-8");
+        Fail("text that is not valid UTF-8 (a lone surrogate?)");
     }
+    // The conflicts list has ended.
+    bool EndConflicts() { return Root(); }
+
+    bool Null() { Unexpected("null"); }
     bool Bool(bool value)
     {
-        if (m_conflicts.Active())
-            return m_conflicts.Bool(value);
         if (m_state == State::PropertyValue)
             return PropertyItem(PropertyType::Bool, value ? "true" : "false");
         const std::uint8_t flag = m_key == "hidden" ? ObjectHidden : m_key == "locked" ? ObjectLocked : 0;
@@ -64,10 +71,8 @@ public:
         Unexpected("true or false");
     }
     // Numbers arrive as their text only (the reader is told to keep them so).
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy)
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
-        if (m_conflicts.Active())
-            return m_conflicts.RawNumber(text, length, copy);
         if (m_state == State::PropertyValue)
             return PropertyItem(PropertyType::Int, std::string_view(text, length));
         const bool inList = m_state == State::Numbers;
@@ -75,14 +80,8 @@ public:
         return Number(ConvertNumber(text, length, whole, !whole || m_key == "parameter"));
     }
 
-    bool String(const char* text, rapidjson::SizeType length, bool copy)
+    bool String(const char* text, rapidjson::SizeType length, bool)
     {
-        // Escapes of lone surrogates ("\\udc00") decode to bytes that are not
-        // UTF-8; a file holding them could not be saved and read back.
-        if (!IsValidUtf8(std::string_view(text, length)))
-            Fail("text that is not valid UTF-8 (a lone surrogate?)");
-        if (m_conflicts.Active())
-            return m_conflicts.String(text, length, copy);
         const std::string value(text, length);
         switch (m_state)
         {
@@ -144,8 +143,6 @@ public:
 
     bool StartObject()
     {
-        if (m_conflicts.Active())
-            return m_conflicts.StartObject();
         switch (m_state)
         {
         case State::Document: m_state = State::RootKey; return true;
@@ -190,13 +187,9 @@ public:
         }
     }
 
-    bool Key(const char* text, rapidjson::SizeType length, bool copy)
+    bool Key(const char* text, rapidjson::SizeType length, bool)
     {
         const std::size_t at = Here() - length - 2;
-        if (!IsValidUtf8(std::string_view(text, length)))
-            FailAt(at, "a member name that is not valid UTF-8");
-        if (m_conflicts.Active())
-            return m_conflicts.Key(text, length, copy);
         if (m_state == State::PropertyKey)
         {
             const std::string_view name(text, length);
@@ -230,10 +223,8 @@ public:
         }
     }
 
-    bool EndObject(rapidjson::SizeType count)
+    bool EndObject(rapidjson::SizeType)
     {
-        if (m_conflicts.Active())
-            return m_conflicts.EndObject(count);
         switch (m_state)
         {
         case State::RootKey:
@@ -256,8 +247,6 @@ public:
 
     bool StartArray()
     {
-        if (m_conflicts.Active())
-            return m_conflicts.StartArray();
         m_list.at = Here() - 1;
         m_list.numbers.clear();
         switch (m_state)
@@ -290,13 +279,8 @@ public:
         }
     }
 
-    bool EndArray(rapidjson::SizeType count)
+    bool EndArray(rapidjson::SizeType)
     {
-        if (m_conflicts.Active())
-        {
-            m_conflicts.EndArray(count);
-            return m_conflicts.Active() || Root();
-        }
         switch (m_state)
         {
         case State::Objects:
@@ -594,7 +578,7 @@ private:
     const ReadProgress* m_progress;
     double m_progressFrom; // where the parse starts on the 0..1 scale
     bool m_fragment;
-    ConflictCapture m_conflicts;
+    ConflictCapture& m_conflicts;
     std::size_t m_items = 0;
     State m_state = State::Document;
     State m_return = State::Document;
