@@ -15,6 +15,7 @@ packages=(
   libgtest-dev xvfb xauth locales openbox git
   clang libclang-rt-14-dev
   libbenchmark-dev libsimdjson-dev
+  qt6-declarative-dev
 )
 
 install_packages() {

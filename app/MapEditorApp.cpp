@@ -1,5 +1,6 @@
 #include "app/MapEditorApp.h"
 #include "app/Translations.h"
+#include "platform/AppIdentity.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
@@ -81,8 +82,8 @@ BOOL CMapEditorApp::InitInstance(int& argc, char** argv)
     // that nothing written to a file depends on the locale.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
-    QCoreApplication::setOrganizationName(QStringLiteral("Velmor Map Editor"));
-    QCoreApplication::setApplicationName(QStringLiteral("MapEditor"));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(plat::OrganizationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(plat::ApplicationName));
     PlaceLog();
     try
     {

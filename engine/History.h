@@ -40,6 +40,9 @@ public:
     // and redo), so the editor can bring its own list in step.
     virtual unsigned long long GetSerial() = 0;
     virtual void Clear() = 0;
+    // Forgets the steps undone: none of them can be redone (a step taken
+    // back because the command that made it failed).
+    virtual void DropRedo() = 0;
     // Older steps go beyond this many (at least 1).
     virtual void SetLimit(int steps) = 0;
     // Names the map as the history has it now; a save takes it with its

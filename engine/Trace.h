@@ -38,6 +38,9 @@ class IPath : public ITraceItem
 {
 public:
     virtual void RemoveNode(const ObjHandle<IPathNode>& node) = 0;
+    // A node through the waypoint at the path's end; empty when the path or
+    // the waypoint is no longer in the map.
+    virtual ObjHandle<IPathNode> AppendNode(const ObjHandle<IWayPoint>& wayPoint) = 0;
     virtual ObjHandle<IPathNode> GetFirstNode() = 0;
     virtual void GetNextNode(ObjHandle<IPathNode>& cursor) = 0;
 };

@@ -204,6 +204,14 @@ bool EditHistory::Undo()
     return true;
 }
 
+void EditHistory::DropRedo()
+{
+    if (m_cursor == m_steps.size())
+        return;
+    m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_cursor), m_steps.end());
+    ++m_serial;
+}
+
 bool EditHistory::Redo()
 {
     if (m_depth > 0 || m_cursor == m_steps.size() || !m_map)

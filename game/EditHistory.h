@@ -44,6 +44,8 @@ public:
 
     bool Undo();
     bool Redo();
+    // Forgets the steps after the cursor.
+    void DropRedo();
     std::size_t UndoCount() const { return m_cursor; }
     std::size_t RedoCount() const { return m_steps.size() - m_cursor; }
     // Step names counted back from the next undo (0) or forward from the

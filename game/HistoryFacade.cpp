@@ -27,6 +27,11 @@ void HistoryFacade::NameOpenStep(const std::string& name)
     m_world.History().NameOpen(name);
 }
 
+void HistoryFacade::DropRedo()
+{
+    m_world.History().DropRedo();
+}
+
 bool HistoryFacade::Undo()
 {
     return m_world.History().Undo();

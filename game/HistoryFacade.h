@@ -26,6 +26,7 @@ public:
     std::string GetRedoName(int forward) override;
     unsigned long long GetSerial() override;
     void Clear() override;
+    void DropRedo() override;
     void SetLimit(int steps) override;
     unsigned long long GetState() override;
     void MarkClean(unsigned long long state) override;

@@ -373,6 +373,12 @@ public:
         return MakeIdentity({m_map.get(), static_cast<int>(TraceKind::Path), m_id, {}});
     }
     void RemoveNode(const ObjHandle<edit::IPathNode>& node) override;
+    ObjHandle<edit::IPathNode> AppendNode(const ObjHandle<edit::IWayPoint>& wayPoint) override
+    {
+        // No node has id 0: the new one goes after the last.
+        const std::uint32_t node = wayPoint ? m_map->InsertNode(m_id, wayPoint->GetNumber(), 0) : 0;
+        return node ? MakeNodeHandle(m_map, m_id, node) : ObjHandle<edit::IPathNode>();
+    }
     ObjHandle<edit::IPathNode> GetFirstNode() override
     {
         const PathRecord* p = m_map->FindPath(m_id);

@@ -20,12 +20,13 @@ check foundation
 check platform
 check engine foundation platform
 check game engine foundation platform
-check tools game engine foundation platform
-check app engine foundation platform res
-check frame app engine foundation platform res
-check panes frame app engine foundation platform res
+check script engine foundation platform
+check tools script game engine foundation platform
+check app script engine foundation platform res
+check frame app script engine foundation platform res
+check panes frame app script engine foundation platform res
 # The composition root: main puts every layer together.
-check editor panes frame app engine foundation platform res
+check editor panes frame app script engine foundation platform res
 # The frame and the panes get what they need handed in (EditorContext, the
 # document): never the application object or its main window.
 for layer in frame panes; do

@@ -18,6 +18,9 @@
 #include "game/OffscreenSurface.h"
 #include "game/World.h"
 #include "tools/PngFile.h"
+#ifdef VEL_SCRIPTS
+#include "tools/VelmapScripts.h"
+#endif
 
 using namespace vel::game;
 
@@ -32,7 +35,12 @@ const char* const Usage =
     "       velmap format IN [-o OUT] [--force]\n"
     "       velmap diff [--stat] OLD NEW\n"
     "       velmap merge [--ours | --theirs] BASE OURS THEIRS [-o OUT]\n"
-    "       velmap conflicts FILE\n";
+    "       velmap conflicts FILE\n"
+#ifdef VEL_SCRIPTS
+    "       velmap run SCRIPT.js (MAP | --new) [-o OUT] [--library DIR]... [--] [ARGS...]\n"
+    "       velmap export --format NAME MAP OUT [--extensions DIR] [--library DIR]...\n"
+#endif
+    ;
 
 int BadArguments(const std::string& why)
 {
@@ -566,7 +574,11 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 2, argv + argc);
     const std::pair<const char*, int (*)(const std::vector<std::string>&)> commands[] = {
         {"info", Info},     {"validate", Validate}, {"generate", Generate}, {"render", Render},
-        {"format", Format}, {"diff", Diff},         {"merge", Merge},       {"conflicts", Conflicts}};
+        {"format", Format}, {"diff", Diff},         {"merge", Merge},       {"conflicts", Conflicts},
+#ifdef VEL_SCRIPTS
+        {"run", RunScript}, {"export", ExportMap},
+#endif
+    };
     for (const auto& [name, run] : commands)
         if (command == name)
             return run(args);
