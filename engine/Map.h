@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,16 @@ public:
     // keep the old text), or "".
     virtual std::string SaveAs(const std::string& path, bool replaceReadOnly,
                                const std::function<void(double)>& progress) const = 0;
+};
+
+// Many objects' values at once (scripts, exports), where a handle per
+// object would cost more than the values: row i is the i-th id asked for.
+struct ObjectValueTable
+{
+    std::vector<std::string> kindKeys;  // the kinds the rows name
+    std::vector<std::uint32_t> kinds;    // index into kindKeys; ~0u: no such object
+    std::vector<std::string> names;      // only when asked for
+    std::vector<float> placements;       // 10 a row: position, rotation (x y z w), scale
 };
 
 // How ArrangeObjects lines objects up.
@@ -135,6 +146,9 @@ public:
     // The world box around the objects with these ids (ids not in the map
     // are passed over); false when none is.
     virtual bool GetObjectsBounds(const std::vector<unsigned>& ids, plat::Vector3& min, plat::Vector3& max) = 0;
+    // The values of these objects, in the order given (names only when
+    // `withNames`).
+    virtual void GetObjectValues(const std::vector<unsigned>& ids, bool withNames, ObjectValueTable& out) = 0;
     // Around every object and waypoint; false for an empty map.
     virtual bool GetMapBounds(plat::Vector3& min, plat::Vector3& max) = 0;
     virtual std::string GetGroupName(int group) = 0;

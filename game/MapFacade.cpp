@@ -95,6 +95,27 @@ std::vector<unsigned> MapFacade::GetAllObjectIds()
     return Map().IdsWhere([](const MapObjectRecord&) { return true; }, Map().ObjectCount());
 }
 
+void MapFacade::GetObjectValues(const std::vector<unsigned>& ids, bool withNames, edit::ObjectValueTable& out)
+{
+    out.kindKeys = Map().KindKeys();
+    out.kinds.assign(ids.size(), ~0u);
+    out.names.assign(withNames ? ids.size() : 0, std::string());
+    out.placements.assign(ids.size() * 10, 0.0f);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        const MapObjectRecord* r = Map().Find(ids[i]);
+        if (!r)
+            continue;
+        out.kinds[i] = r->kind;
+        if (withNames)
+            out.names[i] = r->name;
+        const Transform& t = r->transform;
+        const float values[10] = {t.position.x, t.position.y, t.position.z, t.rotation.x, t.rotation.y,
+                                  t.rotation.z, t.rotation.w, t.scale.x,    t.scale.y,    t.scale.z};
+        std::copy(std::begin(values), std::end(values), out.placements.begin() + static_cast<std::ptrdiff_t>(i * 10));
+    }
+}
+
 std::vector<unsigned> MapFacade::GetSelectableObjectIds()
 {
     return Map().IdsWhere([this](const MapObjectRecord& r) { return Map().IsSelectable(r); },

@@ -163,6 +163,45 @@ QJSValue ScriptApi::placement(double id)
     return m_engine.toScriptValue(QByteArray(reinterpret_cast<const char*>(values), sizeof values));
 }
 
+QJSValue ScriptApi::placements(const QByteArray& ids)
+{
+    edit::ObjectValueTable table;
+    Map().GetObjectValues(Ids(ids), false, table);
+    QByteArray bytes(static_cast<qsizetype>(table.kinds.size() * 9 * sizeof(double)), Qt::Uninitialized);
+    auto* out = reinterpret_cast<double*>(bytes.data());
+    for (std::size_t i = 0; i < table.kinds.size(); ++i, out += 9)
+    {
+        const float* v = &table.placements[i * 10];
+        if (table.kinds[i] == ~0u)
+        {
+            std::fill(out, out + 9, std::nan(""));
+            continue;
+        }
+        const plat::YawPitchRoll a = plat::YawPitchRollOf({v[3], v[4], v[5], v[6]});
+        const double row[9] = {v[0], v[1], v[2], a.yaw * DegreesPerRadian, a.pitch * DegreesPerRadian,
+                               a.roll * DegreesPerRadian, v[7], v[8], v[9]};
+        std::copy(std::begin(row), std::end(row), out);
+    }
+    return m_engine.toScriptValue(bytes);
+}
+
+QJSValue ScriptApi::texts(const QByteArray& ids)
+{
+    edit::ObjectValueTable table;
+    Map().GetObjectValues(Ids(ids), true, table);
+    QStringList names, kindKeys;
+    names.reserve(static_cast<qsizetype>(table.names.size()));
+    for (const std::string& n : table.names)
+        names << QString::fromStdString(n);
+    for (const std::string& k : table.kindKeys)
+        kindKeys << QString::fromStdString(k);
+    QJSValue out = m_engine.newObject();
+    out.setProperty(QStringLiteral("names"), m_engine.toScriptValue(names));
+    out.setProperty(QStringLiteral("kinds"), IdArray(table.kinds));
+    out.setProperty(QStringLiteral("kindKeys"), m_engine.toScriptValue(kindKeys));
+    return out;
+}
+
 void ScriptApi::setPosition(double id, double x, double y, double z)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))

@@ -6,8 +6,15 @@ namespace vel::script
 {
 
 const char* const Prelude = R"JS(
-(function (api, runtime) {
+(function (engineCalls, runtime) {
 "use strict";
+
+// Each look-up of a method on the engine's object makes a new function
+// object: looked up once here, the calls allocate nothing.
+const api = {};
+for (const name of Object.keys(Object.getPrototypeOf(engineCalls)).concat(Object.keys(engineCalls)))
+    if (typeof engineCalls[name] === "function")
+        api[name] = engineCalls[name];
 
 function number(v, what) {
     const n = Number(v);
@@ -43,28 +50,101 @@ function idBuffer(list, what) {
     return out.buffer;
 }
 
+// What the objects of one list (map.objects, a selection...) read, in one
+// call for all: valid until the script changes the map otherwise than by
+// these objects' own position, scale and name (which write it too). Only
+// the newest list's is valid, and none after a run began.
+let generation = 0;
+function changed() { ++generation; }
+
+class Snapshot {
+    constructor(ids) { changed(); this.ids = ids; this.generation = generation; this.values = null; this.text = null; }
+    place() {
+        if (this.values === null)
+            this.values = new Float64Array(api.placements(this.ids.buffer));
+        return this.values;
+    }
+    texts() {
+        if (this.text === null) {
+            const t = api.texts(this.ids.buffer);
+            this.text = { names: t.names, kinds: new Uint32Array(t.kinds), kindKeys: t.kindKeys };
+        }
+        return this.text;
+    }
+}
+
 function objectsOf(buffer) {
     const ids = new Uint32Array(buffer);
+    const snapshot = new Snapshot(ids);
     const out = new Array(ids.length);
     for (let i = 0; i < ids.length; ++i)
-        out[i] = new MapObject(ids[i]);
+        out[i] = new MapObject(ids[i], snapshot, i);
     return out;
 }
 
+// The nine numbers of an object's placement (position, rotation in
+// degrees, scale) from its list's snapshot or from the map; `base` is
+// where its row starts.
+let base = 0;
+function placementOf(object) {
+    const s = object._snapshot;
+    if (s !== undefined && s.generation === generation) {
+        base = object._row * 9;
+        return s.place();
+    }
+    base = 0;
+    return new Float64Array(api.placement(object.id));
+}
+
+function textsOf(object) {
+    const s = object._snapshot;
+    return s !== undefined && s.generation === generation ? s.texts() : null;
+}
+
+// The engine keeps positions and scales as 32-bit floats.
+function wrote(object, at, values) {
+    const s = object._snapshot;
+    if (s === undefined || s.generation !== generation)
+        changed();
+    else if (s.values !== null)
+        for (let k = 0; k < values.length; ++k)
+            s.values[object._row * 9 + at + k] = Math.fround(values[k]);
+}
+
 class MapObject {
-    constructor(id) { Object.defineProperty(this, "id", { value: id, enumerable: true }); }
-    get kind() { return api.kind(this.id); }
-    set kind(key) { api.setKind(this.id, String(key)); }
-    get name() { return api.name(this.id); }
-    set name(name) { api.setName(this.id, String(name)); }
-    get position() { const p = new Float64Array(api.placement(this.id)); return { x: p[0], y: p[1], z: p[2] }; }
-    set position(v) { const p = triple(v, ["x", "y", "z"], "position"); api.setPosition(this.id, p[0], p[1], p[2]); }
-    get rotation() { const p = new Float64Array(api.placement(this.id)); return { yaw: p[3], pitch: p[4], roll: p[5] }; }
-    set rotation(v) { const r = triple(v, ["yaw", "pitch", "roll"], "rotation"); api.setRotation(this.id, r[0], r[1], r[2]); }
-    get scale() { const p = new Float64Array(api.placement(this.id)); return { x: p[6], y: p[7], z: p[8] }; }
+    constructor(id, snapshot, row) { this.id = id; this._snapshot = snapshot; this._row = row; }
+    get kind() {
+        const t = textsOf(this);
+        return t !== null ? t.kindKeys[t.kinds[this._row]] : api.kind(this.id);
+    }
+    set kind(key) { api.setKind(this.id, String(key)); changed(); }
+    get name() {
+        const t = textsOf(this);
+        return t !== null ? t.names[this._row] : api.name(this.id);
+    }
+    set name(name) {
+        api.setName(this.id, String(name));
+        const t = textsOf(this);
+        if (t !== null)
+            t.names[this._row] = String(name);
+    }
+    get position() { const v = placementOf(this); return { x: v[base], y: v[base + 1], z: v[base + 2] }; }
+    set position(v) {
+        const p = triple(v, ["x", "y", "z"], "position");
+        api.setPosition(this.id, p[0], p[1], p[2]);
+        wrote(this, 0, p);
+    }
+    get rotation() { const v = placementOf(this); return { yaw: v[base + 3], pitch: v[base + 4], roll: v[base + 5] }; }
+    set rotation(v) {
+        const r = triple(v, ["yaw", "pitch", "roll"], "rotation");
+        api.setRotation(this.id, r[0], r[1], r[2]);
+        changed(); // kept as a quaternion: read back as the engine has it
+    }
+    get scale() { const v = placementOf(this); return { x: v[base + 6], y: v[base + 7], z: v[base + 8] }; }
     set scale(v) {
         const s = typeof v === "number" ? [v, v, v] : triple(v, ["x", "y", "z"], "scale");
         api.setScale(this.id, s[0], s[1], s[2]);
+        wrote(this, 6, s);
     }
     get layer() { return api.layer(this.id); }
     set layer(l) { api.setLayer(this.id, typeof l === "object" && l !== null ? l.id : number(l, "layer")); }
@@ -76,7 +156,7 @@ class MapObject {
     get propertyTypes() { return api.propertyTypes(this.id); }
     setProperty(name, value, type) { api.setProperty(this.id, String(name), value, type === undefined ? "" : String(type)); }
     removeProperty(name) { api.removeProperty(this.id, String(name)); }
-    remove() { api.removeObject(this.id); }
+    remove() { api.removeObject(this.id); changed(); }
     get exists() { return api.hasObject(this.id); }
     toString() { return "object " + this.id + " \"" + this.name + "\""; }
     toJSON() {
@@ -126,13 +206,15 @@ const map = Object.freeze({
     object(id) { return Number.isInteger(id) && api.hasObject(id) ? new MapObject(id) : null; },
     objectsOfKind(kind) { return objectsOf(api.objectsOfKind(String(kind))); },
     addObject(kind, values) {
+        changed();
         const object = new MapObject(api.createObject(String(kind)));
         return values ? assign(object, values) : object;
     },
-    removeObject(object) { api.removeObject(idOf(object, "removeObject")); },
+    removeObject(object) { api.removeObject(idOf(object, "removeObject")); changed(); },
     moveObjects(objects, offset) {
         const d = triple(offset, ["x", "y", "z"], "offset");
         api.moveObjects(idBuffer(objects, "moveObjects"), d[0], d[1], d[2]);
+        changed();
     },
     get layers() { return api.layers(); },
     addLayer(name) { return api.addLayer(String(name)); },
@@ -225,13 +307,16 @@ function transaction(name, fn) {
             return { error: e };
         }
     });
-    if ("error" in outcome)
+    if ("error" in outcome) {
+        changed(); // taken back: the lists' values are no more
         throw outcome.error;
+    }
     return outcome.value;
 }
 
 // What the runtime calls.
 const hooks = {
+    changed: changed,
     // Runs fn turning a thrown value into an Error (so that C++ sees it).
     guard(fn, ...args) {
         try {

@@ -89,6 +89,8 @@ ScriptRuntime::Outcome ScriptRuntime::Run(const QString& file, const std::functi
     {
         m_interrupted = false;
         m_engine.setInterrupted(false);
+        // The map may have changed since the last run: lists read afresh.
+        m_hooks.property(QStringLiteral("changed")).call();
         if (onRunning)
             onRunning(true);
     }
