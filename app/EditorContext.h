@@ -6,6 +6,7 @@
 class Autosave;
 class CMapEditorDoc;
 class DocumentManager;
+class EditorScripts;
 class LibraryFolders;
 class PreviewCache;
 class QMenu;
@@ -27,6 +28,9 @@ public:
     // Pictures of the library's kinds, shared by the panes that show them
     // (null: each pane does without or makes its own).
     virtual PreviewCache* Previews() const = 0;
+    // Extensions, the script console's engine and the map formats scripts
+    // add (null: no scripts, as in most tests).
+    virtual EditorScripts* Scripts() const = 0;
     // A context menu the editor registered ("Edit", "Explorer"); null when
     // there is none.
     virtual QMenu* ContextMenu(const QString& name) const = 0;

@@ -26,6 +26,7 @@
 #include "app/IdleDriver.h"
 #include "app/LibraryFolders.h"
 #include "app/PreviewCache.h"
+#include "app/EditorScripts.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorWindow.h"
 #include "app/MessageService.h"
@@ -192,6 +193,12 @@ BOOL CMapEditorApp::DoInitInstance()
     QObject::connect(m_pLibraryFolders.get(), &LibraryFolders::LibraryChanged, m_pLibraryFolders.get(),
                      [doc = m_pDocument.get()] { doc->OnLibraryChanged(); });
     m_pDocManager = std::make_unique<DocumentManager>(*m_pDocument);
+    m_pScripts = std::make_unique<EditorScripts>(*m_pDocument, vel::script::ScriptRuntime::DefaultExtensionsFolder());
+    // Script errors belong in the log too: whoever has no console open sees them.
+    QObject::connect(m_pScripts.get(), &EditorScripts::Output, m_pScripts.get(), [](const QString& text, bool error) {
+        if (error)
+            LogLine(QObject::tr("Script error: %1").arg(text));
+    });
     const QStringList maps = parser.positionalArguments();
     if (!maps.isEmpty() && QFileInfo(maps.first()).isFile())
     {
@@ -207,6 +214,8 @@ BOOL CMapEditorApp::DoInitInstance()
     m_pMainWnd->show();
     m_pIdle = std::make_unique<IdleDriver>();
     StartAutosave();
+    // With the map open: extensions may read it as they load.
+    m_pScripts->LoadExtensions();
     BenchProbe::StartIfAsked();
     if (parser.isSet(showPane))
     {
@@ -226,7 +235,11 @@ void CMapEditorApp::StartAutosave()
     m_pAutosave = std::make_unique<Autosave>(*m_pDocument);
     Autosave* autosave = m_pAutosave.get();
     m_pDocument->onMapReplaced = [autosave] { autosave->OnMapReplaced(); };
-    m_pDocument->onSaved = [autosave] { autosave->OnSaved(); };
+    m_pDocument->onSaved = [autosave, scripts = m_pScripts.get(), doc = m_pDocument.get()] {
+        autosave->OnSaved();
+        if (scripts)
+            scripts->MapSaved(doc->GetPathName());
+    };
     m_pDocument->onClosed = [autosave] { autosave->OnClosedCleanly(); };
     autosave->OnMapReplaced(); // the map open now is where backups start from
     autosave->HandleEndSignals();
@@ -351,6 +364,7 @@ int CMapEditorApp::ExitInstance()
     m_pAutosave.reset();
     delete m_pMainWnd;
     m_pMainWnd = nullptr;
+    m_pScripts.reset(); // its engine's handlers may name the document
     ReleaseWorld();
     m_pDocManager.reset();
     m_pDocument.reset();

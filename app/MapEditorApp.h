@@ -24,6 +24,7 @@ class DocumentManager;
 class IdleDriver;
 class LibraryFolders;
 class PreviewCache;
+class EditorScripts;
 
 namespace vel::game
 {
@@ -95,6 +96,7 @@ public:
     LibraryFolders* Library() const override { return GetLibraryFolders(); }
     Autosave* Backups() const override { return GetAutosave(); }
     PreviewCache* Previews() const override { return m_pPreviews.get(); }
+    EditorScripts* Scripts() const override { return m_pScripts.get(); }
     QMenu* ContextMenu(const QString& name) const override { return GetContextMenu(name); }
     void ShowAbout() override { OnAppAbout(); }
     void ShowPane(const QString& objectName) override;
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<Autosave> m_pAutosave;
     std::unique_ptr<LibraryFolders> m_pLibraryFolders;
     std::unique_ptr<PreviewCache> m_pPreviews;
+    std::unique_ptr<EditorScripts> m_pScripts;
     QStringList m_startFolders; // --library-folder on the command line
     // The log's place in the data folder, held while the editor runs.
     void PlaceLog();

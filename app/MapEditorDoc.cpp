@@ -145,6 +145,23 @@ void CMapEditorDoc::EndStep()
         AnnounceChanges();
 }
 
+void CMapEditorDoc::RollBackStep()
+{
+    if (!m_world || m_openSteps == 0)
+        return;
+    vel::edit::IHistory* history = Edit()->GetHistory();
+    const unsigned long long serial = history->GetSerial();
+    EndStep();
+    // An empty step was dropped; one that changed something is undone
+    // through the undo stack, so that the panes hear of it as of an undo.
+    if (m_openSteps == 0 && history->GetSerial() != serial && GetUndoStack()->canUndo())
+    {
+        GetUndoStack()->undo();
+        history->DropRedo();
+        SyncHistory();
+    }
+}
+
 void CMapEditorDoc::NameStep(const std::string& name)
 {
     if (m_world)

@@ -74,4 +74,11 @@ inline constexpr UINT ToolAlignToNormal = 32803;
 inline constexpr UINT ToolLocalAxes = 32804;
 inline constexpr UINT ToolFirst = 32771;
 inline constexpr UINT ToolLast = 32804;
+// Scripts: the console, reloading and the folder of extensions; the
+// actions extensions register take ids from ExtensionFirst on.
+inline constexpr UINT ScriptConsole = 32830;
+inline constexpr UINT ScriptReload = 32831;
+inline constexpr UINT ScriptOpenFolder = 32832;
+inline constexpr UINT ExtensionFirst = 46000;
+inline constexpr UINT ExtensionLast = 46999;
 } // namespace cmd

@@ -84,7 +84,19 @@ void CMainFrame::SaveLayout() const
     for (const auto& [id, action] : m_commands)
     {
         const auto standard = m_defaultShortcuts.find(id);
-        if (standard == m_defaultShortcuts.end() || standard->second != action->shortcuts())
+        const bool changed = standard == m_defaultShortcuts.end() || standard->second != action->shortcuts();
+        // An extension's action is kept by its own id: its command id
+        // depends on which extensions are there.
+        if (id >= cmd::ExtensionFirst && id <= cmd::ExtensionLast)
+        {
+            const QString key = "extensionShortcuts/" + action->property("extensionAction").toString();
+            if (changed)
+                settings.setValue(key, QKeySequence::listToString(action->shortcuts(), QKeySequence::PortableText));
+            else
+                settings.remove(key);
+            continue;
+        }
+        if (changed)
             settings.setValue("shortcuts/" + QString::number(id),
                               QKeySequence::listToString(action->shortcuts(), QKeySequence::PortableText));
     }

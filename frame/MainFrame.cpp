@@ -211,6 +211,7 @@ void CMainFrame::OnCreate(const PaneFactory& createPanes)
     AddCommand(cmd::ToolTop, tr("Top camera"), "tool-top", key(Qt::Key_3));
     AddFramingCommands();
     AddArrangeCommands();
+    AddScriptCommands();
 
     m_wndMenuBar = menuBar();
     m_wndToolBar = CreateToolBar(tr("Standard"), QStringLiteral("toolbar-standard"), StandardButtons);
@@ -468,8 +469,10 @@ void CMainFrame::CreateMenus()
     AddLanguageMenu(view->addMenu(tr("&Language")));
     view->addAction(Command(cmd::ViewCustomize));
 
+    m_scriptsMenu = m_wndMenuBar->addMenu(tr("&Scripts"));
     QMenu* help = m_wndMenuBar->addMenu(tr("Hel&p")); // Alt+H shows hidden objects
     help->addAction(Command(cmd::AppAbout));
+    AddScriptMenus(file, help);
 }
 
 QAction* CMainFrame::Command(UINT id) const
@@ -505,6 +508,8 @@ std::vector<QDockWidget*> CMainFrame::Panes() const
         panes.push_back(m_wndLayers);
     if (m_wndConflicts)
         panes.push_back(m_wndConflicts);
+    if (m_wndConsole)
+        panes.push_back(m_wndConsole);
     return panes;
 }
 

@@ -54,6 +54,7 @@ public:
         PlacementFlags* placement = nullptr; // the class view's switches
         QDockWidget* layers = nullptr;       // optional: tabbed with Properties
         QDockWidget* conflicts = nullptr;    // optional: tabbed with Output, shown when needed
+        QDockWidget* console = nullptr;      // optional: the script console, tabbed with Output
     };
     using PaneFactory = std::function<PaneSet(CMainFrame*)>;
     // Makes the widget in the middle (the 3D view); a plain widget when none.
@@ -132,6 +133,13 @@ private:
     void UpdateArrangeCommands();
     // View > Language: the system's, or one offered; kept in the settings.
     void AddLanguageMenu(QMenu* menu);
+    // Scripts (ScriptCommands.cpp): the Scripts menu with the extensions'
+    // actions, File > Export As with their map formats, Help > Open
+    // Extensions Folder; made again whenever the extensions load.
+    void AddScriptCommands();
+    void AddScriptMenus(QMenu* file, QMenu* help);
+    void FillScriptMenus();
+    QString ExtensionShortcutKey(const QString& actionId) const;
     // Grid on or off, kept in the settings.
     void SetGrid(bool on);
     // The magnet's step times `factor` (kept in the settings).
@@ -167,6 +175,9 @@ private:
     std::map<UINT, QList<QKeySequence>> m_defaultShortcuts;
     std::vector<CustomToolBar*> m_userToolBars;
     QMenu* m_barsMenu = nullptr;
+    QMenu* m_scriptsMenu = nullptr;
+    QMenu* m_exportMenu = nullptr;
+    QDockWidget* m_wndConsole = nullptr; // optional, like the conflicts
     QLabel* m_indicators[3] = {};
     std::unique_ptr<StatusInfo> m_statusInfo;
     KeyRepeatWatch* m_keyRepeat = nullptr;

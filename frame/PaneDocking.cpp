@@ -62,6 +62,15 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
         m_wndConflicts->hide();
         m_wndOutput->raise();
     }
+    // The script console, beside the output.
+    m_wndConsole = panes.console;
+    if (m_wndConsole)
+    {
+        m_wndConsole->setObjectName(QStringLiteral("pane-script-console"));
+        m_wndConsole->setParent(this);
+        tabifyDockWidget(m_wndOutput, m_wndConsole);
+        m_wndOutput->raise();
+    }
     m_wndProperties->raise();
     // Wide enough for the tabs' titles uncut, in any language.
     const auto tabsWidth = [this](std::initializer_list<QDockWidget*> tabs) {

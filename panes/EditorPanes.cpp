@@ -9,6 +9,7 @@
 #include "panes/ConflictsPane.h"
 #include "panes/FileView.h"
 #include "panes/LayersPane.h"
+#include "panes/ScriptConsole.h"
 #include "panes/TraceView.h"
 
 CMainFrame::PaneSet MakeEditorPanes(CMainFrame* frame)
@@ -24,6 +25,7 @@ CMainFrame::PaneSet MakeEditorPanes(CMainFrame* frame)
     panes.properties = new CPropertiesWnd(context, frame);
     panes.layers = new CLayersPane(*context.Document(), frame);
     panes.conflicts = new CConflictsPane(*context.Document(), frame);
+    panes.console = new CScriptConsole(context.Scripts(), frame);
     return panes;
 }
 

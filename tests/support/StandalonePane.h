@@ -35,6 +35,7 @@ public:
     LibraryFolders* Library() const override { return nullptr; }
     Autosave* Backups() const override { return nullptr; }
     PreviewCache* Previews() const override { return nullptr; }
+    EditorScripts* Scripts() const override { return nullptr; }
     QMenu* ContextMenu(const QString&) const override { return nullptr; }
     void AddIdleHandler(std::function<void()> handler) override { idle.push_back(std::move(handler)); }
     void ShowAbout() override {}

@@ -1,0 +1,226 @@
+#include "app/EditorScripts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "app/MapDocObserver.h"
+#include "app/MapEditorDoc.h"
+#include "app/ScriptWatch.h"
+#include "engine/World.h"
+#include "script/ScriptHost.h"
+
+using vel::script::ScriptRuntime;
+
+// Scripts' edits go through the document, so that the panes hear of them.
+class EditorScripts::DocHost final : public vel::script::ScriptHost
+{
+public:
+    DocHost(CMapEditorDoc& doc, EditorScripts& owner) : m_doc(doc), m_owner(owner) {}
+    vel::edit::IEdit* Edit() override { return m_doc.GetWorld() ? m_doc.GetWorld()->GetEdit() : nullptr; }
+    void OpenStep(const std::string& name) override { m_doc.BeginStep(name); }
+    void CloseStep() override { m_doc.EndStep(); }
+    void RollBackStep() override { m_doc.RollBackStep(); }
+    ObjHandle<vel::edit::IMapObject> CreateObject(const ObjHandle<vel::edit::ILibraryObject>& kind) override
+    {
+        return m_doc.CreateMapObject(kind);
+    }
+    void DeleteObject(const ObjHandle<vel::edit::IMapObject>& object) override
+    {
+        if (m_doc.GetSelection() && m_doc.GetSelection()->GetId() == object->GetId())
+            m_doc.SetSelection({});
+        m_doc.DeleteMapObject(object);
+    }
+    void AfterRun() override { m_doc.AnnounceChanges(); }
+    bool HasSelection() const override { return true; }
+    std::vector<unsigned> Selection() override { return m_doc.GetSelectedIds(); }
+    void Select(std::vector<unsigned> ids) override
+    {
+        const unsigned primary = ids.empty() ? 0 : ids.front();
+        m_doc.SetSelectedIds(std::move(ids), primary);
+    }
+    void Print(const QString& text, bool error) override { emit m_owner.Output(text, error); }
+
+private:
+    CMapEditorDoc& m_doc;
+    EditorScripts& m_owner;
+};
+
+// The document's news, for the handlers scripts connected.
+class EditorScripts::DocEvents final : public MapDocObserver
+{
+public:
+    explicit DocEvents(EditorScripts& owner) : m_owner(owner) {}
+    void OnMapObjAdded(const ObjHandle<vel::edit::IMapObject>& o) override { Runtime([&](ScriptRuntime& r) { r.ObjectAdded(o->GetId()); }); }
+    void OnMapObjRestored(const ObjHandle<vel::edit::IMapObject>& o) override { Runtime([&](ScriptRuntime& r) { r.ObjectAdded(o->GetId()); }); }
+    void OnMapObjDeleting(const ObjHandle<vel::edit::IMapObject>& o) override { Runtime([&](ScriptRuntime& r) { r.ObjectRemoved(o->GetId()); }); }
+    void OnSelectionChanged(const ObjHandle<vel::edit::IMapObject>&) override { SelectionChanged(); }
+    void OnSelectionSetChanged() override { SelectionChanged(); }
+    void OnMapOpened() override
+    {
+        Runtime([&](ScriptRuntime& r) { r.MapOpened(m_owner.m_doc.GetPathName()); });
+    }
+    void OnMapClosing() override { Runtime([](ScriptRuntime& r) { r.MapClosed(); }); }
+
+private:
+    template <class F>
+    void Runtime(F tell)
+    {
+        if (m_owner.m_runtime)
+            tell(*m_owner.m_runtime);
+    }
+    // One event however many ways the document told of the change.
+    void SelectionChanged()
+    {
+        if (m_owner.m_selectionPending || !m_owner.m_runtime || !m_owner.m_runtime->Listens(QStringLiteral("selectionChanged")))
+            return;
+        m_owner.m_selectionPending = true;
+        QMetaObject::invokeMethod(
+            &m_owner,
+            [owner = &m_owner] {
+                owner->m_selectionPending = false;
+                if (owner->m_runtime)
+                    owner->m_runtime->SelectionChanged();
+            },
+            Qt::QueuedConnection);
+    }
+    EditorScripts& m_owner;
+};
+
+EditorScripts::EditorScripts(CMapEditorDoc& doc, const QString& folder)
+    : m_doc(doc), m_folder(folder), m_host(std::make_unique<DocHost>(doc, *this)),
+      m_events(std::make_unique<DocEvents>(*this))
+{
+    m_doc.AddObserver(m_events.get());
+    Rewatch();
+    m_reload.setSingleShot(true);
+    m_reload.setInterval(300);
+    connect(&m_reload, &QTimer::timeout, this, [this] { LoadExtensions(); });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_reload.start(); });
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_reload.start(); });
+}
+
+EditorScripts::~EditorScripts()
+{
+    m_doc.RemoveObserver(m_events.get());
+    m_watch.reset(); // before the runtime it stops
+}
+
+void EditorScripts::SetWatch(int milliseconds, std::function<bool(const QString& file)> askStop)
+{
+    m_watchMs = milliseconds;
+    m_askStop = std::move(askStop);
+    Rewatch();
+}
+
+void EditorScripts::Rewatch()
+{
+    m_watch.reset();
+    auto ask = [askStop = m_askStop](const QString& file, const std::function<bool()>& running) {
+        return askStop ? askStop(file) : AskStopInWindow(file, running);
+    };
+    m_watch = std::make_unique<ScriptWatch>(m_watchMs, ask, [this] {
+        if (m_runtime)
+            m_runtime->Interrupt();
+    });
+    if (m_runtime)
+        m_runtime->onRunning = [watch = m_watch.get(), runtime = m_runtime.get()](bool running) {
+            running ? watch->Started(runtime->currentFile()) : watch->Ended();
+        };
+}
+
+bool EditorScripts::AskStopInWindow(const QString& file, const std::function<bool()>& stillRunning)
+{
+    // The editor's own program shows the question (editor/main.cpp); the
+    // question goes when the script ends by itself.
+    QProcess ask;
+    ask.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(StopQuestionOption), file});
+    if (!ask.waitForStarted(5000))
+        return false;
+    while (!ask.waitForFinished(100))
+    {
+        if (!stillRunning())
+        {
+            ask.kill();
+            ask.waitForFinished(1000);
+            return false;
+        }
+    }
+    return ask.exitStatus() == QProcess::NormalExit && ask.exitCode() == 0;
+}
+
+int EditorScripts::AskStopMain(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    QMessageBox box(QMessageBox::Warning, tr("Script still running"),
+                    tr("The script %1 has been running for a while. The editor waits for it.").arg(file));
+    box.setInformativeText(tr("Stop it? What it changed in its transaction is taken back."));
+    QPushButton* stop = box.addButton(tr("Stop Script"), QMessageBox::DestructiveRole);
+    box.addButton(tr("Wait"), QMessageBox::RejectRole);
+    box.setDefaultButton(stop);
+    box.exec();
+    return box.clickedButton() == stop ? 0 : 1;
+}
+
+void EditorScripts::LoadExtensions()
+{
+    m_watch.reset(); // it may stop the runtime being replaced
+    m_runtime = std::make_unique<ScriptRuntime>(*m_host);
+    Rewatch();
+    for (const QString& file : ScriptRuntime::ExtensionFiles(m_folder))
+        m_runtime->LoadExtension(file);
+    m_actions = m_runtime->Actions();
+    m_formats = m_runtime->Formats();
+    WatchFolder();
+    emit ExtensionsChanged();
+}
+
+void EditorScripts::WatchFolder()
+{
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    QDir().mkpath(m_folder);
+    QStringList paths{m_folder};
+    for (const QString& file : ScriptRuntime::ExtensionFiles(m_folder))
+    {
+        paths << file;
+        if (QFileInfo(file).isDir())
+            paths << QDir(file).filePath(QStringLiteral("main.js"));
+    }
+    m_watcher.addPaths(paths);
+}
+
+ScriptRuntime::Outcome EditorScripts::RunConsole(const QString& code)
+{
+    if (!m_runtime)
+        LoadExtensions();
+    return m_runtime->Evaluate(code, QStringLiteral("console"));
+}
+
+void EditorScripts::RunAction(const QString& id)
+{
+    if (m_runtime)
+        m_runtime->RunAction(id);
+}
+
+bool EditorScripts::Export(const QString& format, const QString& path, QString& why)
+{
+    if (!m_runtime)
+    {
+        why = tr("No extensions are loaded.");
+        return false;
+    }
+    return m_runtime->Export(format, path, why);
+}
+
+void EditorScripts::MapSaved(const QString& path)
+{
+    if (m_runtime)
+        m_runtime->MapSaved(path);
+}
