@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -57,8 +58,8 @@ public:
     void OnMapObjAdded(const ObjHandle<vel::edit::IMapObject>& o) override { Runtime([&](ScriptRuntime& r) { r.ObjectAdded(o->GetId()); }); }
     void OnMapObjRestored(const ObjHandle<vel::edit::IMapObject>& o) override { Runtime([&](ScriptRuntime& r) { r.ObjectAdded(o->GetId()); }); }
     void OnMapObjDeleting(const ObjHandle<vel::edit::IMapObject>& o) override { Runtime([&](ScriptRuntime& r) { r.ObjectRemoved(o->GetId()); }); }
-    void OnSelectionChanged(const ObjHandle<vel::edit::IMapObject>&) override { SelectionChanged(); }
-    void OnSelectionSetChanged() override { SelectionChanged(); }
+    void OnSelectionChanged(const ObjHandle<vel::edit::IMapObject>&) override { SelectionChanged(false); }
+    void OnSelectionSetChanged() override { SelectionChanged(true); }
     void OnMapOpened() override
     {
         Runtime([&](ScriptRuntime& r) { r.MapOpened(m_owner.m_doc.GetPathName()); });
@@ -72,21 +73,20 @@ private:
         if (m_owner.m_runtime)
             tell(*m_owner.m_runtime);
     }
-    // One event however many ways the document told of the change.
-    void SelectionChanged()
+    // One event per change, although the document tells a change of the
+    // set after the change of its primary object.
+    void SelectionChanged(bool setOnly)
     {
-        if (m_owner.m_selectionPending || !m_owner.m_runtime || !m_owner.m_runtime->Listens(QStringLiteral("selectionChanged")))
+        if (setOnly && m_toldSelection)
             return;
-        m_owner.m_selectionPending = true;
-        QMetaObject::invokeMethod(
-            &m_owner,
-            [owner = &m_owner] {
-                owner->m_selectionPending = false;
-                if (owner->m_runtime)
-                    owner->m_runtime->SelectionChanged();
-            },
-            Qt::QueuedConnection);
+        if (!setOnly && !m_toldSelection)
+        {
+            m_toldSelection = true;
+            QMetaObject::invokeMethod(&m_owner, [this] { m_toldSelection = false; }, Qt::QueuedConnection);
+        }
+        Runtime([](ScriptRuntime& r) { r.SelectionChanged(); });
     }
+    bool m_toldSelection = false;
     EditorScripts& m_owner;
 };
 
@@ -200,7 +200,13 @@ ScriptRuntime::Outcome EditorScripts::RunConsole(const QString& code)
 {
     if (!m_runtime)
         LoadExtensions();
-    return m_runtime->Evaluate(code, QStringLiteral("console"));
+    // Each line is a script of its own, whose let and const would end with
+    // it: declared with var, they stay for the next line, as in a browser's
+    // console.
+    static const QRegularExpression declaration(QStringLiteral("^(\\s*)(let|const)(\\s)"));
+    QString line = code;
+    line.replace(declaration, QStringLiteral("\\1var\\3"));
+    return m_runtime->Evaluate(line, QStringLiteral("console"));
 }
 
 void EditorScripts::RunAction(const QString& id)

@@ -71,5 +71,4 @@ private:
     std::vector<vel::script::ScriptRuntime::Format> m_formats;
     QFileSystemWatcher m_watcher;
     QTimer m_reload; // changes come in bursts (an editor's save): one load after them
-    bool m_selectionPending = false;
 };
