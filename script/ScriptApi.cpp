@@ -228,6 +228,18 @@ void ScriptApi::setScale(double id, double x, double y, double z)
         o->SetScale({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
 }
 
+QJSValue ScriptApi::bounds(double id)
+{
+    plat::Vector3 min, max;
+    if (!Object(id) || !Map().GetObjectsBounds({static_cast<unsigned>(id)}, min, max))
+        return {};
+    QJSValue out = m_engine.newArray(6);
+    const float values[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
+    for (quint32 i = 0; i < 6; ++i)
+        out.setProperty(i, values[i]);
+    return out;
+}
+
 double ScriptApi::createObject(const QString& kind)
 {
     const ObjHandle<edit::ILibraryObject> libraryObject = FindLibraryObject(*Edit().GetLibrary(), kind.toStdString());

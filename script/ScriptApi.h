@@ -53,6 +53,8 @@ public:
     Q_INVOKABLE void setPosition(double id, double x, double y, double z);
     Q_INVOKABLE void setRotation(double id, double yaw, double pitch, double roll);
     Q_INVOKABLE void setScale(double id, double x, double y, double z);
+    // The object's world box: six numbers, the corner lowest and highest.
+    Q_INVOKABLE QJSValue bounds(double id);
     Q_INVOKABLE double createObject(const QString& kind);
     Q_INVOKABLE void removeObject(double id);
     Q_INVOKABLE void moveObjects(const QByteArray& ids, double x, double y, double z);

@@ -146,6 +146,10 @@ class MapObject {
         api.setScale(this.id, s[0], s[1], s[2]);
         wrote(this, 6, s);
     }
+    get bounds() {
+        const b = api.bounds(this.id);
+        return { min: { x: b[0], y: b[1], z: b[2] }, max: { x: b[3], y: b[4], z: b[5] } };
+    }
     get layer() { return api.layer(this.id); }
     set layer(l) { api.setLayer(this.id, typeof l === "object" && l !== null ? l.id : number(l, "layer")); }
     get hidden() { return api.hidden(this.id); }

@@ -255,6 +255,61 @@ private slots:
         QVERIFY(Type(QStringLiteral("seen.length")).endsWith(QStringLiteral("\n5")));
     }
 
+    // The examples the repository ships, as a designer installs them: copied
+    // into the extensions folder.
+    void theShippedExamplesWork()
+    {
+        const QDir examples(QStringLiteral(VEL_SOURCE_DIR "/examples/extensions"));
+        const QStringList files = examples.entryList({QStringLiteral("*.js")}, QDir::Files);
+        QCOMPARE(files.size(), 3);
+        for (const QString& file : files)
+            QVERIFY(QFile::copy(examples.filePath(file), QDir(Scripts().Folder()).filePath(file)));
+        Scripts().LoadExtensions();
+        QMenu* menu = MenuNamed(QStringLiteral("Scripts"));
+
+        const ObjHandle<vel::edit::IMapObject> a = Crate(0), b = Crate(5), far = Crate(30);
+        Doc()->SetSelection(a);
+        ActionNamed(menu, QStringLiteral("Select Same Kind Nearby"))->trigger();
+        QCOMPARE(Doc()->GetSelectedIds(), (std::vector<unsigned>{a->GetId(), b->GetId()}));
+
+        ObjHandle<vel::edit::IMapObject> slab =
+            Doc()->CreateMapObject(FindLibraryObject(*theApp.m_pWorld->GetEdit()->GetLibrary(), "Nature/Stones/Slab"));
+        slab->SetPosition({50, 0, 50});
+        slab->SetScale({8, 1, 8});
+        Doc()->SetSelection(slab);
+        Doc()->AnnounceChanges();
+        const unsigned before = EditorMap().GetTotalObjectCount();
+        const int steps = Doc()->GetUndoStack()->count();
+        ActionNamed(menu, QStringLiteral("Scatter 100 Stones"))->trigger();
+        QCOMPARE(EditorMap().GetTotalObjectCount(), before + 100);
+        QCOMPARE(Doc()->GetSelectedIds().size(), std::size_t{100});
+        plat::Vector3 slabMin, slabMax;
+        QVERIFY(EditorMap().GetObjectsBounds({slab->GetId()}, slabMin, slabMax));
+        for (unsigned id : Doc()->GetSelectedIds())
+        {
+            const plat::Vector3 p = EditorMap().GetObjectById(id)->GetPosition();
+            QVERIFY(p.x >= slabMin.x && p.x <= slabMax.x && p.z >= slabMin.z && p.z <= slabMax.z);
+            QCOMPARE(p.y, slabMax.y);
+        }
+        QCOMPARE(Doc()->GetUndoStack()->count(), steps + 1);
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(EditorMap().GetTotalObjectCount(), before);
+        QVERIFY(far);
+
+        QTemporaryDir out;
+        QString why;
+        QVERIFY(Scripts().Export(QStringLiteral("csv"), out.filePath("p.csv"), why));
+        QFile csv(out.filePath("p.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.first(), QByteArray("id,kind,name,x,y,z,yaw,pitch,roll"));
+        QCOMPARE(lines.size(), 1 + 4 + 1); // header, four objects, the last line's end
+        QCOMPARE(lines[1], QByteArray("1,Props/Crate,Crate 1,0,0,0,0,0,0"));
+        for (const QString& file : files)
+            QFile::remove(QDir(Scripts().Folder()).filePath(file));
+        Scripts().LoadExtensions();
+    }
+
     void aBrokenExtensionIsReportedAndTheOthersLoad()
     {
         QSignalSpy output(&Scripts(), &EditorScripts::Output);
