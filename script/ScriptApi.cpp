@@ -100,6 +100,9 @@ std::vector<unsigned> ScriptApi::Ids(const QByteArray& ids)
 
 QJSValue ScriptApi::IdArray(const std::vector<unsigned>& ids)
 {
+    // An empty QByteArray becomes no ArrayBuffer at all.
+    if (ids.empty())
+        return m_engine.evaluate(QStringLiteral("new ArrayBuffer(0)"));
     return m_engine.toScriptValue(
         QByteArray(reinterpret_cast<const char*>(ids.data()), static_cast<qsizetype>(ids.size() * sizeof(unsigned))));
 }

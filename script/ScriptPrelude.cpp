@@ -61,20 +61,24 @@ class Snapshot {
     constructor(ids) { changed(); this.ids = ids; this.generation = generation; this.values = null; this.text = null; }
     place() {
         if (this.values === null)
-            this.values = new Float64Array(api.placements(this.ids.buffer));
+            this.values = f64(api.placements(this.ids.buffer));
         return this.values;
     }
     texts() {
         if (this.text === null) {
             const t = api.texts(this.ids.buffer);
-            this.text = { names: t.names, kinds: new Uint32Array(t.kinds), kindKeys: t.kindKeys };
+            this.text = { names: t.names, kinds: u32(t.kinds), kindKeys: t.kindKeys };
         }
         return this.text;
     }
 }
 
+// The engine hands an empty list over as no buffer at all.
+function u32(buffer) { return buffer ? new Uint32Array(buffer) : new Uint32Array(0); }
+function f64(buffer) { return buffer ? new Float64Array(buffer) : new Float64Array(0); }
+
 function objectsOf(buffer) {
-    const ids = new Uint32Array(buffer);
+    const ids = u32(buffer);
     const snapshot = new Snapshot(ids);
     const out = new Array(ids.length);
     for (let i = 0; i < ids.length; ++i)

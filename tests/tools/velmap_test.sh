@@ -229,5 +229,38 @@ if command -v git >/dev/null; then
   ) >"$work/git.log" 2>&1 || { echo "FAIL: git merge with the driver"; cat "$work/git.log"; failures=$((failures + 1)); }
 fi
 
+# Scripts without a window: velmap run and export.
+examples=$(cd "$(dirname "$0")/../../examples/extensions" && pwd)
+"$velmap" generate --objects 5 --waypoints 2 --seed 9 "$work/s.velMap" >/dev/null
+cat >"$work/lift.js" <<'JS'
+transaction("Lift", () => { for (const o of map.objects) o.position = {x: o.position.x, y: 3, z: o.position.z}; });
+map.addObject("Props/Crate", {name: script.args[0]});
+print(map.objectCount, script.args.join("+"));
+JS
+expect 0 "run a script and save" "$velmap" run "$work/lift.js" "$work/s.velMap" -o "$work/lifted.velMap" Boxy -- --two
+contains "$work/out" "6 Boxy+--two" "run prints and sees its arguments"
+contains "$work/lifted.velMap" '"name": "Boxy"' "run saves what the script made"
+expect 0 "a script's map validates" "$velmap" validate "$work/lifted.velMap"
+expect 0 "run on a new map" "$velmap" run "$work/lift.js" --new -o "$work/new.velMap" Only
+contains "$work/out" "1 Only" "a new map starts empty"
+printf 'print("fine")\nmap.object(1).scale = 0\n' >"$work/bad.js"
+cp "$work/s.velMap" "$work/kept.velMap"
+expect 1 "a script error" "$velmap" run "$work/bad.js" "$work/s.velMap" -o "$work/kept.velMap"
+contains "$work/err" "bad.js:2: a scale needs three finite numbers above 0" "the error names file and line"
+cmp -s "$work/s.velMap" "$work/kept.velMap" || { echo "FAIL: a failed script wrote its output"; failures=$((failures + 1)); }
+expect 1 "a missing script" "$velmap" run "$work/none.js" "$work/s.velMap"
+printf '{"format": "velMap", "version": 1, "objects": [' >"$work/broken.velMap"
+expect 1 "a broken map" "$velmap" run "$work/lift.js" "$work/broken.velMap"
+contains "$work/err" "broken.velMap" "the broken map is named"
+expect 2 "run without a map" "$velmap" run "$work/lift.js"
+expect 2 "run with an unknown option" "$velmap" run "$work/lift.js" "$work/s.velMap" --frob
+expect 0 "export with an extension's format" "$velmap" export --format csv "$work/s.velMap" "$work/s.csv" --extensions "$examples"
+contains "$work/s.csv" "id,kind,name,x,y,z,yaw,pitch,roll" "the CSV's header"
+[ "$(wc -l <"$work/s.csv")" -eq 6 ] || { echo "FAIL: the CSV has a line per object"; failures=$((failures + 1)); }
+expect 2 "export in an unknown format" "$velmap" export --format nope "$work/s.velMap" "$work/s.txt" --extensions "$examples"
+contains "$work/err" 'no map format "nope"' "the unknown format is named"
+contains "$work/err" "there are: csv" "the known formats are listed"
+expect 2 "export without OUT" "$velmap" export --format csv "$work/s.velMap"
+
 [ "$failures" -eq 0 ] && echo "velmap: all checks passed"
 exit $((failures > 0))
