@@ -660,6 +660,50 @@
         <source>Local Axes</source>
         <translation>Локальные оси</translation>
     </message>
+    <message>
+        <source>&amp;Scripts</source>
+        <translation>С&amp;ценарии</translation>
+    </message>
+    <message>
+        <source>Script &amp;Console</source>
+        <translation>&amp;Консоль сценариев</translation>
+    </message>
+    <message>
+        <source>&amp;Reload Extensions</source>
+        <translation>&amp;Перезагрузить расширения</translation>
+    </message>
+    <message>
+        <source>Open &amp;Extensions Folder</source>
+        <translation>Открыть папку &amp;расширений</translation>
+    </message>
+    <message>
+        <source>E&amp;xport As</source>
+        <translation>&amp;Экспорт как</translation>
+    </message>
+    <message>
+        <source>%1 (*.%2)...</source>
+        <translation>%1 (*.%2)...</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Без имени</translation>
+    </message>
+    <message>
+        <source>Export As %1</source>
+        <translation>Экспорт: %1</translation>
+    </message>
+    <message>
+        <source>%1 (*.%2)</source>
+        <translation>%1 (*.%2)</translation>
+    </message>
+    <message>
+        <source>Exported %1</source>
+        <translation>Экспортировано: %1</translation>
+    </message>
+    <message>
+        <source>The map was not exported: %1</source>
+        <translation>Карта не экспортирована: %1</translation>
+    </message>
 </context>
 <context>
     <name>CMapObjectListModel</name>
@@ -901,6 +945,33 @@
     </message>
 </context>
 <context>
+    <name>CScriptConsole</name>
+    <message>
+        <source>Script Console</source>
+        <translation>Консоль сценариев</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>Run the line (Enter)</source>
+        <translation>Выполнить строку (Enter)</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>JavaScript, e.g. map.objects.length</source>
+        <translation>JavaScript, например map.objects.length</translation>
+    </message>
+    <message>
+        <source>Scripts are not available here.</source>
+        <translation>Сценарии здесь недоступны.</translation>
+    </message>
+</context>
+<context>
     <name>CTraceView</name>
     <message>
         <source>Trace View</source>
@@ -1128,6 +1199,33 @@
     <message>
         <source>Save changes to %1?</source>
         <translation>Сохранить изменения в %1?</translation>
+    </message>
+</context>
+<context>
+    <name>EditorScripts</name>
+    <message>
+        <source>Script still running</source>
+        <translation>Сценарий ещё выполняется</translation>
+    </message>
+    <message>
+        <source>The script %1 has been running for a while. The editor waits for it.</source>
+        <translation>Сценарий %1 выполняется уже долго. Редактор ждёт его завершения.</translation>
+    </message>
+    <message>
+        <source>Stop it? What it changed in its transaction is taken back.</source>
+        <translation>Остановить его? Изменения его транзакции будут отменены.</translation>
+    </message>
+    <message>
+        <source>Stop Script</source>
+        <translation>Остановить сценарий</translation>
+    </message>
+    <message>
+        <source>Wait</source>
+        <translation>Ждать</translation>
+    </message>
+    <message>
+        <source>No extensions are loaded.</source>
+        <translation>Расширения не загружены.</translation>
     </message>
 </context>
 <context>
@@ -1678,6 +1776,10 @@ Replace it anyway?</source>
     <message>
         <source>Distance %1</source>
         <translation>Расстояние %1</translation>
+    </message>
+    <message>
+        <source>Script error: %1</source>
+        <translation>Ошибка сценария: %1</translation>
     </message>
 </context>
 <context>

@@ -46,7 +46,7 @@ private slots:
         QStringList menus;
         for (QAction* menu : Frame()->menuBar()->actions())
             menus << menu->text();
-        QCOMPARE(menus, (QStringList{"&Файл", "&Правка", "&Вид", "&Справка"}));
+        QCOMPARE(menus, (QStringList{"&Файл", "&Правка", "&Вид", "С&ценарии", "&Справка"}));
         // Every command of the window, on its menus, toolbars and in
         // Customize: a text left in English (or taken from the wrong
         // context) shows here.
