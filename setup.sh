@@ -78,10 +78,11 @@ case "${1:-}" in
   bench)
     install_packages
     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_BENCH=ON -DVEL_BUILD_TESTS=OFF
-    cmake --build build/bench -j "$jobs" --target map_bench file_view_bench library_bench editor_bench MapEditor velmap
+    cmake --build build/bench -j "$jobs" --target map_bench file_view_bench library_bench script_bench editor_bench MapEditor velmap
     shift
     QT_QPA_PLATFORM=offscreen build/bench/bin/file_view_bench
     QT_QPA_PLATFORM=offscreen build/bench/bin/library_bench
+    QT_QPA_PLATFORM=offscreen build/bench/bin/script_bench
     # The editor in a real window on a virtual screen, timed from outside.
     (cd "$(mktemp -d)" && xvfb-run -a -s "-screen 0 1600x1200x24" "$OLDPWD/build/bench/bin/editor_bench")
     exec build/bench/bin/map_bench "$@"

@@ -170,20 +170,26 @@ QJSValue ScriptApi::placements(const QByteArray& ids)
 {
     edit::ObjectValueTable table;
     Map().GetObjectValues(Ids(ids), false, table);
-    QByteArray bytes(static_cast<qsizetype>(table.kinds.size() * 9 * sizeof(double)), Qt::Uninitialized);
-    auto* out = reinterpret_cast<double*>(bytes.data());
-    for (std::size_t i = 0; i < table.kinds.size(); ++i, out += 9)
-    {
-        const float* v = &table.placements[i * 10];
+    for (std::size_t i = 0; i < table.kinds.size(); ++i)
         if (table.kinds[i] == ~0u)
-        {
-            std::fill(out, out + 9, std::nan(""));
-            continue;
-        }
-        const plat::YawPitchRoll a = plat::YawPitchRollOf({v[3], v[4], v[5], v[6]});
-        const double row[9] = {v[0], v[1], v[2], a.yaw * DegreesPerRadian, a.pitch * DegreesPerRadian,
-                               a.roll * DegreesPerRadian, v[7], v[8], v[9]};
-        std::copy(std::begin(row), std::end(row), out);
+            std::fill_n(table.placements.begin() + static_cast<std::ptrdiff_t>(i * 10), 10, std::nanf(""));
+    return m_engine.toScriptValue(QByteArray(reinterpret_cast<const char*>(table.placements.data()),
+                                             static_cast<qsizetype>(table.placements.size() * sizeof(float))));
+}
+
+QJSValue ScriptApi::rotations(const QByteArray& ids)
+{
+    edit::ObjectValueTable table;
+    Map().GetObjectValues(Ids(ids), false, table);
+    QByteArray bytes(static_cast<qsizetype>(table.kinds.size() * 3 * sizeof(double)), Qt::Uninitialized);
+    auto* out = reinterpret_cast<double*>(bytes.data());
+    for (std::size_t i = 0; i < table.kinds.size(); ++i, out += 3)
+    {
+        const float* q = &table.placements[i * 10 + 3];
+        const plat::YawPitchRoll a = plat::YawPitchRollOf({q[0], q[1], q[2], q[3]});
+        out[0] = table.kinds[i] == ~0u ? std::nan("") : a.yaw * DegreesPerRadian;
+        out[1] = table.kinds[i] == ~0u ? std::nan("") : a.pitch * DegreesPerRadian;
+        out[2] = table.kinds[i] == ~0u ? std::nan("") : a.roll * DegreesPerRadian;
     }
     return m_engine.toScriptValue(bytes);
 }

@@ -45,10 +45,12 @@ public:
     // Position, rotation (yaw, pitch, roll in degrees) and scale as nine
     // numbers: one call for all an object's placement.
     Q_INVOKABLE QJSValue placement(double id);
-    // The same for many objects at once (an ArrayBuffer of ids): nine
-    // numbers a row (NaN for an id not in the map), and {names, kinds:
-    // indices into kindKeys, kindKeys}.
+    // The same for many objects at once (an ArrayBuffer of ids), NaN for
+    // an id not in the map: ten 32-bit floats a row as the engine keeps
+    // them (position, rotation x y z w, scale), three angles a row, and
+    // {names, kinds: indices into kindKeys, kindKeys}.
     Q_INVOKABLE QJSValue placements(const QByteArray& ids);
+    Q_INVOKABLE QJSValue rotations(const QByteArray& ids);
     Q_INVOKABLE QJSValue texts(const QByteArray& ids);
     Q_INVOKABLE void setPosition(double id, double x, double y, double z);
     Q_INVOKABLE void setRotation(double id, double yaw, double pitch, double roll);

@@ -58,11 +58,23 @@ let generation = 0;
 function changed() { ++generation; }
 
 class Snapshot {
-    constructor(ids) { changed(); this.ids = ids; this.generation = generation; this.values = null; this.text = null; }
+    constructor(ids) {
+        changed();
+        this.ids = ids;
+        this.generation = generation;
+        this.values = null; // ten a row: position, rotation as kept, scale
+        this.angles = null; // three a row: yaw, pitch, roll
+        this.text = null;
+    }
     place() {
         if (this.values === null)
-            this.values = f64(api.placements(this.ids.buffer));
+            this.values = f32(api.placements(this.ids.buffer));
         return this.values;
+    }
+    turns() {
+        if (this.angles === null)
+            this.angles = f64(api.rotations(this.ids.buffer));
+        return this.angles;
     }
     texts() {
         if (this.text === null) {
@@ -76,6 +88,7 @@ class Snapshot {
 // The engine hands an empty list over as no buffer at all.
 function u32(buffer) { return buffer ? new Uint32Array(buffer) : new Uint32Array(0); }
 function f64(buffer) { return buffer ? new Float64Array(buffer) : new Float64Array(0); }
+function f32(buffer) { return buffer ? new Float32Array(buffer) : new Float32Array(0); }
 
 function objectsOf(buffer) {
     const ids = u32(buffer);
@@ -86,33 +99,25 @@ function objectsOf(buffer) {
     return out;
 }
 
-// The nine numbers of an object's placement (position, rotation in
-// degrees, scale) from its list's snapshot or from the map; `base` is
-// where its row starts.
-let base = 0;
-function placementOf(object) {
+// The list's snapshot while it holds the object's values, else null.
+function listed(object) {
     const s = object._snapshot;
-    if (s !== undefined && s.generation === generation) {
-        base = object._row * 9;
-        return s.place();
-    }
-    base = 0;
-    return new Float64Array(api.placement(object.id));
+    return s !== undefined && s.generation === generation ? s : null;
 }
 
 function textsOf(object) {
-    const s = object._snapshot;
-    return s !== undefined && s.generation === generation ? s.texts() : null;
+    const s = listed(object);
+    return s !== null ? s.texts() : null;
 }
 
-// The engine keeps positions and scales as 32-bit floats.
+// The snapshot keeps 32-bit floats, as the engine does.
 function wrote(object, at, values) {
-    const s = object._snapshot;
-    if (s === undefined || s.generation !== generation)
+    const s = listed(object);
+    if (s === null)
         changed();
     else if (s.values !== null)
         for (let k = 0; k < values.length; ++k)
-            s.values[object._row * 9 + at + k] = Math.fround(values[k]);
+            s.values[object._row * 10 + at + k] = values[k];
 }
 
 class MapObject {
@@ -132,23 +137,47 @@ class MapObject {
         if (t !== null)
             t.names[this._row] = String(name);
     }
-    get position() { const v = placementOf(this); return { x: v[base], y: v[base + 1], z: v[base + 2] }; }
+    get position() {
+        const s = listed(this);
+        if (s !== null) {
+            const v = s.place(), b = this._row * 10;
+            return { x: v[b], y: v[b + 1], z: v[b + 2] };
+        }
+        const v = f64(api.placement(this.id));
+        return { x: v[0], y: v[1], z: v[2] };
+    }
     set position(v) {
         const p = triple(v, ["x", "y", "z"], "position");
         api.setPosition(this.id, p[0], p[1], p[2]);
         wrote(this, 0, p);
     }
-    get rotation() { const v = placementOf(this); return { yaw: v[base + 3], pitch: v[base + 4], roll: v[base + 5] }; }
+    get rotation() {
+        const s = listed(this);
+        if (s !== null) {
+            const v = s.turns(), b = this._row * 3;
+            return { yaw: v[b], pitch: v[b + 1], roll: v[b + 2] };
+        }
+        const v = f64(api.placement(this.id));
+        return { yaw: v[3], pitch: v[4], roll: v[5] };
+    }
     set rotation(v) {
         const r = triple(v, ["yaw", "pitch", "roll"], "rotation");
         api.setRotation(this.id, r[0], r[1], r[2]);
         changed(); // kept as a quaternion: read back as the engine has it
     }
-    get scale() { const v = placementOf(this); return { x: v[base + 6], y: v[base + 7], z: v[base + 8] }; }
+    get scale() {
+        const s = listed(this);
+        if (s !== null) {
+            const v = s.place(), b = this._row * 10 + 7;
+            return { x: v[b], y: v[b + 1], z: v[b + 2] };
+        }
+        const v = f64(api.placement(this.id));
+        return { x: v[6], y: v[7], z: v[8] };
+    }
     set scale(v) {
         const s = typeof v === "number" ? [v, v, v] : triple(v, ["x", "y", "z"], "scale");
         api.setScale(this.id, s[0], s[1], s[2]);
-        wrote(this, 6, s);
+        wrote(this, 7, s);
     }
     get bounds() {
         const b = api.bounds(this.id);

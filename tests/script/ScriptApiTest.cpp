@@ -145,6 +145,12 @@ TEST_F(ScriptApi, ReadsWhatTheMapHolds)
         {"library.kinds.some(k => k.key === 'Props/Crate' && k.group === 'Props')", "true"},
         {"editor.hasWindow", "false"},
         {"String(map.object(3))", R"("object 3 \"Boulder 1\"")"},
+        // A list reads turns, positions and scales as the objects do alone.
+        {"map.object(3).rotation = {yaw: 90, pitch: 10, roll: 0}; map.object(3).scale = {x: 1, y: 2, z: 3};"
+         "const o = map.objects[2], alone = map.object(3);"
+         "JSON.stringify([o.rotation, o.position, o.scale]) === JSON.stringify([alone.rotation, alone.position, alone.scale])"
+         " && Math.round(o.rotation.yaw) === 90 && o.scale.z === 3",
+         "true"},
     };
     for (const auto& [code, shown] : cases)
     {
