@@ -11,6 +11,7 @@
 #include "app/MapDocObserver.h"
 #include "app/MapEditorDoc.h"
 #include "app/ScriptWatch.h"
+#include "engine/Edit.h"
 #include "engine/World.h"
 #include "script/ScriptHost.h"
 
@@ -22,9 +23,24 @@ class EditorScripts::DocHost final : public vel::script::ScriptHost
 public:
     DocHost(CMapEditorDoc& doc, EditorScripts& owner) : m_doc(doc), m_owner(owner) {}
     vel::edit::IEdit* Edit() override { return m_doc.GetWorld() ? m_doc.GetWorld()->GetEdit() : nullptr; }
-    void OpenStep(const std::string& name) override { m_doc.BeginStep(name); }
+    void OpenStep(const std::string& name) override
+    {
+        m_selectionAtOpen = m_doc.GetSelectedIds();
+        m_primaryAtOpen = m_doc.GetSelection() ? m_doc.GetSelection()->GetId() : 0;
+        m_doc.BeginStep(name);
+    }
     void CloseStep() override { m_doc.EndStep(); }
-    void RollBackStep() override { m_doc.RollBackStep(); }
+    void RollBackStep() override
+    {
+        m_doc.RollBackStep();
+        // Taken back as if it never ran: the selection as it was (an undo
+        // would select what the step changed).
+        std::vector<unsigned> kept;
+        for (unsigned id : m_selectionAtOpen)
+            if (m_doc.GetWorld()->GetEdit()->GetMap()->GetObjectById(id))
+                kept.push_back(id);
+        m_doc.SetSelectedIds(std::move(kept), m_primaryAtOpen);
+    }
     ObjHandle<vel::edit::IMapObject> CreateObject(const ObjHandle<vel::edit::ILibraryObject>& kind) override
     {
         return m_doc.CreateMapObject(kind);
@@ -48,6 +64,8 @@ public:
 private:
     CMapEditorDoc& m_doc;
     EditorScripts& m_owner;
+    std::vector<unsigned> m_selectionAtOpen;
+    unsigned m_primaryAtOpen = 0;
 };
 
 // The document's news, for the handlers scripts connected.

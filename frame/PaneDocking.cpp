@@ -69,6 +69,9 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
         m_wndConsole->setObjectName(QStringLiteral("pane-script-console"));
         m_wndConsole->setParent(this);
         tabifyDockWidget(m_wndOutput, m_wndConsole);
+        // Output stays in front; raise() alone does nothing for a dock that
+        // is already on top of its siblings.
+        m_wndOutput->lower();
         m_wndOutput->raise();
     }
     m_wndProperties->raise();

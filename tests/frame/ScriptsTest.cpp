@@ -210,7 +210,8 @@ private slots:
 
     void aRunawayScriptIsStoppedAndTakenBack()
     {
-        Crate(0);
+        const ObjHandle<vel::edit::IMapObject> crate = Crate(0);
+        Doc()->SetSelection(crate);
         QStringList asked;
         Scripts().SetWatch(300, [&asked](const QString& file) {
             asked << file;
@@ -224,6 +225,7 @@ private slots:
         QCOMPARE(EditorMap().GetTotalObjectCount(), 1u);
         QCOMPARE(Doc()->GetUndoStack()->count(), steps);
         QVERIFY(!Doc()->GetUndoStack()->canRedo());
+        QCOMPARE(Doc()->GetSelectedIds(), std::vector<unsigned>{crate->GetId()}); // as before the script
         // "Wait" lets it go on; the editor works on afterwards.
         Scripts().SetWatch(100, [&asked](const QString& file) {
             asked << file;
