@@ -248,17 +248,27 @@ void ScriptRuntime::DeliverPending()
     m_delivering = false;
 }
 
-std::vector<ScriptRuntime::Action> ScriptRuntime::Actions()
+std::vector<QStringList> ScriptRuntime::Records(const char* hook, std::initializer_list<const char*> fields)
 {
-    std::vector<Action> out;
-    const QJSValue list = m_hooks.property(QStringLiteral("actions")).call();
+    std::vector<QStringList> out;
+    const QJSValue list = m_hooks.property(QString::fromLatin1(hook)).call();
     const int length = list.property(QStringLiteral("length")).toInt();
     for (int i = 0; i < length; ++i)
     {
-        const QJSValue a = list.property(static_cast<quint32>(i));
-        out.push_back({a.property(QStringLiteral("id")).toString(), a.property(QStringLiteral("text")).toString(),
-                       a.property(QStringLiteral("shortcut")).toString(), a.property(QStringLiteral("file")).toString()});
+        const QJSValue record = list.property(static_cast<quint32>(i));
+        QStringList values;
+        for (const char* field : fields)
+            values << record.property(QString::fromLatin1(field)).toString();
+        out.push_back(values);
     }
+    return out;
+}
+
+std::vector<ScriptRuntime::Action> ScriptRuntime::Actions()
+{
+    std::vector<Action> out;
+    for (const QStringList& a : Records("actions", {"id", "text", "shortcut", "file"}))
+        out.push_back({a[0], a[1], a[2], a[3]});
     return out;
 }
 
@@ -274,14 +284,8 @@ ScriptRuntime::Outcome ScriptRuntime::RunAction(const QString& id)
 std::vector<ScriptRuntime::Format> ScriptRuntime::Formats()
 {
     std::vector<Format> out;
-    const QJSValue list = m_hooks.property(QStringLiteral("formats")).call();
-    const int length = list.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < length; ++i)
-    {
-        const QJSValue f = list.property(static_cast<quint32>(i));
-        out.push_back({f.property(QStringLiteral("name")).toString(), f.property(QStringLiteral("description")).toString(),
-                       f.property(QStringLiteral("extension")).toString(), f.property(QStringLiteral("file")).toString()});
-    }
+    for (const QStringList& f : Records("formats", {"name", "description", "extension", "file"}))
+        out.push_back({f[0], f[1], f[2], f[3]});
     return out;
 }
 

@@ -94,6 +94,8 @@ private:
     Outcome Guarded(const QJSValue& fn, const QJSValueList& args, const QString& file);
     QString ErrorText(const QJSValue& error) const;
     void Emit(const QString& event, const QJSValue& arg);
+    // What a hook returns, a list of records, as each record's fields.
+    std::vector<QStringList> Records(const char* hook, std::initializer_list<const char*> fields);
     void DeliverPending();
 
     ScriptHost& m_host;

@@ -38,10 +38,13 @@ struct Application
     }
 };
 
-// A map opened (or made new) in a world without a window.
+// A map opened (or made new, for an empty file name) in a world without a
+// window, and a script engine over it.
 struct HeadlessMap
 {
     vel::game::World world{{nullptr, 640, 480, false}};
+    std::unique_ptr<EngineHost> host;
+    std::unique_ptr<ScriptRuntime> runtime;
     explicit HeadlessMap(const std::vector<std::string>& libraries, const std::string& file)
     {
         world.Initialize();
@@ -51,8 +54,14 @@ struct HeadlessMap
             world.GetEdit()->GetMap()->NewMap();
         else
             world.LoadMap(file);
+        host = std::make_unique<EngineHost>(world.GetEdit());
+        runtime = std::make_unique<ScriptRuntime>(*host);
     }
-    ~HeadlessMap() { world.Shutdown(); }
+    ~HeadlessMap()
+    {
+        runtime.reset();
+        world.Shutdown();
+    }
 };
 
 } // namespace
@@ -94,8 +103,7 @@ int RunScript(const std::vector<std::string>& args)
     try
     {
         HeadlessMap headless(libraries, map);
-        EngineHost host(headless.world.GetEdit());
-        ScriptRuntime runtime(host);
+        ScriptRuntime& runtime = *headless.runtime;
         runtime.SetArguments(scriptArgs);
         if (!runtime.RunFile(QString::fromStdString(script)).ok)
             return 1; // the runtime has printed the error
@@ -143,8 +151,7 @@ int ExportMap(const std::vector<std::string>& args)
     try
     {
         HeadlessMap headless(libraries, map);
-        EngineHost host(headless.world.GetEdit());
-        ScriptRuntime runtime(host);
+        ScriptRuntime& runtime = *headless.runtime;
         const QString extensions =
             folder.empty() ? ScriptRuntime::DefaultExtensionsFolder() : QString::fromStdString(folder);
         for (const QString& file : ScriptRuntime::ExtensionFiles(extensions))
