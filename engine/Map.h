@@ -62,14 +62,14 @@ public:
                                const std::function<void(double)>& progress) const = 0;
 };
 
-// Many objects' values at once (scripts, exports), where a handle per
-// object would cost more than the values: row i is the i-th id asked for.
+// Many objects' names and kinds at once (scripts, exports), where a handle
+// per object would cost more than the values: row i is the i-th id asked
+// for.
 struct ObjectValueTable
 {
-    std::vector<std::string> kindKeys;  // the kinds the rows name
-    std::vector<std::uint32_t> kinds;    // index into kindKeys; ~0u: no such object
-    std::vector<std::string> names;      // only when asked for
-    std::vector<float> placements;       // 10 a row: position, rotation (x y z w), scale
+    std::vector<std::string> kindKeys; // the kinds the rows name
+    std::vector<std::uint32_t> kinds;   // index into kindKeys; ~0u: no such object
+    std::vector<std::string> names;
 };
 
 // How ArrangeObjects lines objects up.
@@ -146,9 +146,11 @@ public:
     // The world box around the objects with these ids (ids not in the map
     // are passed over); false when none is.
     virtual bool GetObjectsBounds(const std::vector<unsigned>& ids, plat::Vector3& min, plat::Vector3& max) = 0;
-    // The values of these objects, in the order given (names only when
-    // `withNames`).
-    virtual void GetObjectValues(const std::vector<unsigned>& ids, bool withNames, ObjectValueTable& out) = 0;
+    // The names and kinds of these objects, in the order given.
+    virtual void GetObjectValues(const std::vector<unsigned>& ids, ObjectValueTable& out) = 0;
+    // Their placements, ten floats an id into `out` (position, rotation
+    // x y z w, scale); NaN for an id not in the map.
+    virtual void GetPlacements(const std::vector<unsigned>& ids, float* out) = 0;
     // Around every object and waypoint; false for an empty map.
     virtual bool GetMapBounds(plat::Vector3& min, plat::Vector3& max) = 0;
     virtual std::string GetGroupName(int group) = 0;

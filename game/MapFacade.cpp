@@ -95,24 +95,33 @@ std::vector<unsigned> MapFacade::GetAllObjectIds()
     return Map().IdsWhere([](const MapObjectRecord&) { return true; }, Map().ObjectCount());
 }
 
-void MapFacade::GetObjectValues(const std::vector<unsigned>& ids, bool withNames, edit::ObjectValueTable& out)
+void MapFacade::GetObjectValues(const std::vector<unsigned>& ids, edit::ObjectValueTable& out)
 {
     out.kindKeys = Map().KindKeys();
     out.kinds.assign(ids.size(), ~0u);
-    out.names.assign(withNames ? ids.size() : 0, std::string());
-    out.placements.assign(ids.size() * 10, 0.0f);
+    out.names.assign(ids.size(), std::string());
     for (std::size_t i = 0; i < ids.size(); ++i)
-    {
-        const MapObjectRecord* r = Map().Find(ids[i]);
-        if (!r)
-            continue;
-        out.kinds[i] = r->kind;
-        if (withNames)
+        if (const MapObjectRecord* r = Map().Find(ids[i]))
+        {
+            out.kinds[i] = r->kind;
             out.names[i] = r->name;
+        }
+}
+
+void MapFacade::GetPlacements(const std::vector<unsigned>& ids, float* out)
+{
+    for (unsigned id : ids)
+    {
+        const MapObjectRecord* r = Map().Find(id);
+        if (!r)
+        {
+            out = std::fill_n(out, 10, std::nanf(""));
+            continue;
+        }
         const Transform& t = r->transform;
         const float values[10] = {t.position.x, t.position.y, t.position.z, t.rotation.x, t.rotation.y,
                                   t.rotation.z, t.rotation.w, t.scale.x,    t.scale.y,    t.scale.z};
-        std::copy(std::begin(values), std::end(values), out.placements.begin() + static_cast<std::ptrdiff_t>(i * 10));
+        out = std::copy(std::begin(values), std::end(values), out);
     }
 }
 

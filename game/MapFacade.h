@@ -25,7 +25,8 @@ public:
                                             const ObjHandle<edit::IMap::ControlEvent>& events) override;
     ObjHandle<edit::IMapObject> GetObjectById(unsigned id) override;
     std::vector<unsigned> GetAllObjectIds() override;
-    void GetObjectValues(const std::vector<unsigned>& ids, bool withNames, edit::ObjectValueTable& out) override;
+    void GetObjectValues(const std::vector<unsigned>& ids, edit::ObjectValueTable& out) override;
+    void GetPlacements(const std::vector<unsigned>& ids, float* out) override;
     std::vector<unsigned> GetSelectableObjectIds() override;
     std::vector<unsigned> GetObjectIdsInRect(const POINT& corner, const POINT& opposite) override;
     ObjHandle<edit::IControl> CreateGroupControl(const std::vector<unsigned>& ids, unsigned primary,

@@ -168,28 +168,27 @@ QJSValue ScriptApi::placement(double id)
 
 QJSValue ScriptApi::placements(const QByteArray& ids)
 {
-    edit::ObjectValueTable table;
-    Map().GetObjectValues(Ids(ids), false, table);
-    for (std::size_t i = 0; i < table.kinds.size(); ++i)
-        if (table.kinds[i] == ~0u)
-            std::fill_n(table.placements.begin() + static_cast<std::ptrdiff_t>(i * 10), 10, std::nanf(""));
-    return m_engine.toScriptValue(QByteArray(reinterpret_cast<const char*>(table.placements.data()),
-                                             static_cast<qsizetype>(table.placements.size() * sizeof(float))));
+    const std::vector<unsigned> list = Ids(ids);
+    QByteArray bytes(static_cast<qsizetype>(list.size() * 10 * sizeof(float)), Qt::Uninitialized);
+    Map().GetPlacements(list, reinterpret_cast<float*>(bytes.data()));
+    return m_engine.toScriptValue(bytes);
 }
 
 QJSValue ScriptApi::rotations(const QByteArray& ids)
 {
-    edit::ObjectValueTable table;
-    Map().GetObjectValues(Ids(ids), false, table);
-    QByteArray bytes(static_cast<qsizetype>(table.kinds.size() * 3 * sizeof(double)), Qt::Uninitialized);
+    const std::vector<unsigned> list = Ids(ids);
+    std::vector<float> placements(list.size() * 10);
+    Map().GetPlacements(list, placements.data());
+    QByteArray bytes(static_cast<qsizetype>(list.size() * 3 * sizeof(double)), Qt::Uninitialized);
     auto* out = reinterpret_cast<double*>(bytes.data());
-    for (std::size_t i = 0; i < table.kinds.size(); ++i, out += 3)
+    for (std::size_t i = 0; i < list.size(); ++i, out += 3)
     {
-        const float* q = &table.placements[i * 10 + 3];
+        const float* q = &placements[i * 10 + 3];
         const plat::YawPitchRoll a = plat::YawPitchRollOf({q[0], q[1], q[2], q[3]});
-        out[0] = table.kinds[i] == ~0u ? std::nan("") : a.yaw * DegreesPerRadian;
-        out[1] = table.kinds[i] == ~0u ? std::nan("") : a.pitch * DegreesPerRadian;
-        out[2] = table.kinds[i] == ~0u ? std::nan("") : a.roll * DegreesPerRadian;
+        // NaN stays NaN for an id not in the map.
+        out[0] = std::isnan(q[0]) ? q[0] : a.yaw * DegreesPerRadian;
+        out[1] = std::isnan(q[0]) ? q[0] : a.pitch * DegreesPerRadian;
+        out[2] = std::isnan(q[0]) ? q[0] : a.roll * DegreesPerRadian;
     }
     return m_engine.toScriptValue(bytes);
 }
@@ -197,7 +196,7 @@ QJSValue ScriptApi::rotations(const QByteArray& ids)
 QJSValue ScriptApi::texts(const QByteArray& ids)
 {
     edit::ObjectValueTable table;
-    Map().GetObjectValues(Ids(ids), true, table);
+    Map().GetObjectValues(Ids(ids), table);
     QStringList names, kindKeys;
     names.reserve(static_cast<qsizetype>(table.names.size()));
     for (const std::string& n : table.names)

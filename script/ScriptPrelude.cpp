@@ -138,9 +138,11 @@ class MapObject {
             t.names[this._row] = String(name);
     }
     get position() {
-        const s = listed(this);
-        if (s !== null) {
-            const v = s.place(), b = this._row * 10;
+        // The most read value: listed() and place() written out, as calls
+        // cost Qt's engine more than the rest of the getter.
+        const s = this._snapshot;
+        if (s !== undefined && s.generation === generation) {
+            const v = s.values !== null ? s.values : s.place(), b = this._row * 10;
             return { x: v[b], y: v[b + 1], z: v[b + 2] };
         }
         const v = f64(api.placement(this.id));
