@@ -235,10 +235,10 @@ void CMapEditorApp::StartAutosave()
     m_pAutosave = std::make_unique<Autosave>(*m_pDocument);
     Autosave* autosave = m_pAutosave.get();
     m_pDocument->onMapReplaced = [autosave] { autosave->OnMapReplaced(); };
-    m_pDocument->onSaved = [autosave, scripts = m_pScripts.get(), doc = m_pDocument.get()] {
+    m_pDocument->onSaved = [autosave, scripts = m_pScripts.get()](const QString& path) {
         autosave->OnSaved();
         if (scripts)
-            scripts->MapSaved(doc->GetPathName());
+            scripts->MapSaved(path);
     };
     m_pDocument->onClosed = [autosave] { autosave->OnClosedCleanly(); };
     autosave->OnMapReplaced(); // the map open now is where backups start from
@@ -360,7 +360,10 @@ int CMapEditorApp::ExitInstance()
     if (m_pDocument && m_pWorld)
         m_pDocument->OnCloseDocument();
     if (m_pDocument)
-        m_pDocument->onMapReplaced = m_pDocument->onSaved = m_pDocument->onClosed = nullptr;
+    {
+        m_pDocument->onMapReplaced = m_pDocument->onClosed = nullptr;
+        m_pDocument->onSaved = nullptr;
+    }
     m_pAutosave.reset();
     delete m_pMainWnd;
     m_pMainWnd = nullptr;

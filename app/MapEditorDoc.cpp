@@ -435,7 +435,7 @@ BOOL CMapEditorDoc::OnSaveDocument(const QString& path)
         // since still counts as a change.
         MarkClean(state);
         if (onSaved)
-            onSaved();
+            onSaved(path);
     }
     UpdateModified();
     return result;

@@ -87,7 +87,8 @@ public:
 
     // Told after a new map or another map replaced the open one, after a
     // save, and when the map is closed.
-    std::function<void()> onMapReplaced, onSaved, onClosed;
+    std::function<void()> onMapReplaced, onClosed;
+    std::function<void(const QString& path)> onSaved; // the file written
 
     // Edit history: a step around each user gesture (an empty name: named
     // after what it changed). Steps nest.

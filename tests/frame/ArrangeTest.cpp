@@ -51,9 +51,7 @@ class ArrangeTest : public QObject
 private slots:
     void init()
     {
-        ResetEditor(messages);
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        QVERIFY(ResetActiveEditor(messages));
     }
 
     // Alt+arrows move the selection one grid step along the level axis

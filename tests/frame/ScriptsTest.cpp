@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 
+#include "app/DocumentManager.h"
 #include "app/EditorScripts.h"
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
@@ -108,9 +109,7 @@ class ScriptsTest : public QObject
 private slots:
     void init()
     {
-        ResetEditor(messages);
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        QVERIFY(ResetActiveEditor(messages));
     }
 
     void anExtensionDroppedInTheFolderAddsItsActionAndFormat()
@@ -255,6 +254,19 @@ private slots:
         Crate(1);
         QVERIFY(Console()->Output()->toPlainText().contains(QStringLiteral("broken handler")));
         QVERIFY(Type(QStringLiteral("seen.length")).endsWith(QStringLiteral("\n5")));
+
+        // The map's own events: saved, closed, opened.
+        Type(QStringLiteral("var files = []; editor.mapSaved.connect(f => files.push('saved ' + f.split('/').pop()));"
+                            "editor.mapClosed.connect(() => files.push('closed'));"
+                            "editor.mapOpened.connect(f => files.push('opened ' + f.split('/').pop()))"));
+        QTemporaryDir dir;
+        messages.saveAs = dir.filePath("events.velMap");
+        QVERIFY(theApp.GetDocManager()->OnFileSaveAs());
+        messages.saveAs.clear();
+        QVERIFY(theApp.GetDocManager()->OpenDocumentFile(dir.filePath("events.velMap")));
+        const QString files = Type(QStringLiteral("files"));
+        QVERIFY2(files.endsWith(QStringLiteral("[\"saved events.velMap\",\"closed\",\"opened events.velMap\"]")),
+                 qPrintable(files));
     }
 
     // The examples the repository ships, as a designer installs them: copied

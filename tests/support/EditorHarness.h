@@ -41,6 +41,15 @@ inline void ResetEditor(RecordingMessages& messages)
     Doc()->OnNewDocument();
 }
 
+// ResetEditor with the main window active, so that keys reach its
+// shortcuts; false when the window manager would not give it the focus.
+inline bool ResetActiveEditor(RecordingMessages& messages)
+{
+    ResetEditor(messages);
+    Frame()->activateWindow();
+    return QTest::qWaitForWindowActive(Frame());
+}
+
 // The frame's pane with this object name, as its own type.
 template <class T>
 T* FramePane(const char* name)
