@@ -224,7 +224,18 @@ ScriptRuntime::Outcome EditorScripts::RunConsole(const QString& code)
     static const QRegularExpression declaration(QStringLiteral("^(\\s*)(let|const)(\\s)"));
     QString line = code;
     line.replace(declaration, QStringLiteral("\\1var\\3"));
-    return m_runtime->Evaluate(line, QStringLiteral("console"));
+    const ScriptRuntime::Outcome outcome = m_runtime->Evaluate(line, QStringLiteral("console"));
+    // A line may register an action or a format, as an extension does: the
+    // menus take it at once (until the extensions load again).
+    std::vector<ScriptRuntime::Action> actions = m_runtime->Actions();
+    std::vector<ScriptRuntime::Format> formats = m_runtime->Formats();
+    if (actions != m_actions || formats != m_formats)
+    {
+        m_actions = std::move(actions);
+        m_formats = std::move(formats);
+        emit ExtensionsChanged();
+    }
+    return outcome;
 }
 
 void EditorScripts::RunAction(const QString& id)

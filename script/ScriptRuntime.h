@@ -60,6 +60,7 @@ public:
     struct Action
     {
         QString id, text, shortcut, file;
+        bool operator==(const Action&) const = default;
     };
     std::vector<Action> Actions();
     Outcome RunAction(const QString& id);
@@ -67,6 +68,7 @@ public:
     struct Format
     {
         QString name, description, extension, file;
+        bool operator==(const Format&) const = default;
     };
     std::vector<Format> Formats();
     // Writes the open map in a registered format to `path` (whole or not

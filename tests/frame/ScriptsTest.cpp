@@ -76,6 +76,7 @@ QString Type(const QString& line)
 {
     CScriptConsole* console = Console();
     console->Output()->clear();
+    console->Input()->clear();
     QTest::keyClicks(console->Input(), line);
     QTest::keyClick(console->Input(), Qt::Key_Return);
     return console->Output()->toPlainText();
@@ -189,6 +190,12 @@ private slots:
         QCOMPARE(Console()->Input()->text(), QStringLiteral("let n = 41"));
         QTest::keyClick(Console()->Input(), Qt::Key_Down);
         QCOMPARE(Console()->Input()->text(), QStringLiteral("n + 1"));
+        // An action registered from the console is in the menu at once.
+        const QString registered = Type(QStringLiteral("editor.registerAction('hello', {text: 'Say Hello', run() { print('hello') }})"));
+        QAction* hello = ActionNamed(MenuNamed(QStringLiteral("Scripts")), QStringLiteral("Say Hello"));
+        QVERIFY2(hello, qPrintable(registered));
+        hello->trigger();
+        QVERIFY(Console()->Output()->toPlainText().endsWith(QStringLiteral("hello")));
         // The toolbar's own buttons.
         Console()->Input()->setText(QStringLiteral("print('from the button')"));
         QToolBar* bar = Console()->ToolBar();
