@@ -18,7 +18,9 @@
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "frame/CommandIds.h"
+#include "frame/LogList.h"
 #include "frame/MainFrame.h"
+#include "frame/OutputWnd.h"
 #include "panes/EditorPanes.h"
 #include "panes/ScriptConsole.h"
 #include "tests/support/EditorHarness.h"
@@ -341,6 +343,16 @@ private slots:
         for (const QList<QVariant>& line : output)
             reported = reported || (line[1].toBool() && line[0].toString().contains(QStringLiteral("a-broken.js:2:")));
         QVERIFY(reported);
+        // In the Log tab too, for whoever has no console open.
+        LogModel* log = FramePane<COutputWnd>("pane-output")->LogList()->Model();
+        const auto logged = [log] {
+            for (int row = 0; row < log->rowCount(); ++row)
+                if (log->At(row).text.startsWith(QStringLiteral("Script error: ")) &&
+                    log->At(row).text.contains(QStringLiteral("a-broken.js:2:")))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(logged());
         QVERIFY(ActionNamed(MenuNamed(QStringLiteral("Scripts")), QStringLiteral("Fine")));
         QFile::remove(QDir(Scripts().Folder()).filePath("a-broken.js"));
         QFile::remove(QDir(Scripts().Folder()).filePath("b-fine.js"));
