@@ -22,4 +22,12 @@ using SkeletonReader = std::function<std::unique_ptr<MapModel>(const std::string
 std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const SkeletonReader& readSkeleton,
                                           const ReadProgress& progress, double progressFrom);
 
+// The same read from the file `chunkBytes` at a time, never holding its
+// whole text: the head and tail around the object list (for the skeleton),
+// then the object lines. Null where ReadMapTextFast would be, and for a file
+// it cannot read: the caller reads it whole then, for the exact reader and
+// its messages. `progress` hears the share of the object lines read.
+std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const SkeletonReader& readSkeleton,
+                                          const ReadProgress& progress, std::size_t chunkBytes = std::size_t{4} << 20);
+
 } // namespace vel::game

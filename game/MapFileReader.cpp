@@ -370,6 +370,35 @@ std::string ReadMapBytes(const std::string& path, const ReadProgress& progress)
 std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<const LibraryData> library,
                                       const ReadProgress& progress)
 {
+    // A map in the writer's own form is read a chunk at a time, so that its
+    // text never stands whole beside the map it becomes; any other is read
+    // whole, for the exact reader and its messages.
+    try
+    {
+        auto fast = ReadMapFileFast(
+            path,
+            [&](const std::string& skeleton) -> std::unique_ptr<MapModel> {
+                try
+                {
+                    return ParseMapText(skeleton, path, library, {}, 0, false, true);
+                }
+                catch (const MapFileError&)
+                {
+                    return nullptr;
+                }
+            },
+            progress);
+        if (fast)
+        {
+            if (progress && !progress(1.0))
+                throw MapReadCancelled();
+            return fast;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw zep::Error("Cannot open " + path + ": not enough memory to load this map");
+    }
     std::string text;
     try
     {

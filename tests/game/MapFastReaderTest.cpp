@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
+#include <fstream>
 
 #include "game/MapConflicts.h"
 #include "game/MapFastReader.h"
@@ -16,21 +18,34 @@ using namespace vel::game;
 namespace
 {
 
+std::unique_ptr<MapModel> ReadSkeleton(const std::string& skeleton)
+{
+    try
+    {
+        return ReadMapTextExactly(skeleton, "m.velMap", BuiltinLibrary());
+    }
+    catch (const MapFileError&)
+    {
+        return nullptr;
+    }
+}
+
 std::unique_ptr<MapModel> Fast(const std::string& text)
 {
-    return ReadMapTextFast(
-        text,
-        [](const std::string& skeleton) -> std::unique_ptr<MapModel> {
-            try
-            {
-                return ReadMapTextExactly(skeleton, "m.velMap", BuiltinLibrary());
-            }
-            catch (const MapFileError&)
-            {
-                return nullptr;
-            }
-        },
-        {}, 0);
+    return ReadMapTextFast(text, ReadSkeleton, {}, 0);
+}
+
+// The same text read from a file a few bytes at a time (every border
+// between chunks falls somewhere else) and in the default chunks.
+std::vector<std::unique_ptr<MapModel>> FastFromFile(const std::string& text)
+{
+    const std::string path = ::testing::TempDir() + "fast-reader.velMap";
+    std::ofstream(path, std::ios::binary) << text;
+    std::vector<std::unique_ptr<MapModel>> maps;
+    for (std::size_t chunk : {std::size_t{16}, std::size_t{17}, std::size_t{61}, std::size_t{4} << 20})
+        maps.push_back(ReadMapFileFast(path, ReadSkeleton, {}, chunk));
+    std::remove(path.c_str());
+    return maps;
 }
 
 // The text or the message, as each reader ends.
@@ -106,6 +121,11 @@ TEST(MapFastReader, TakesEveryMapTheWriterWritesAsTheExactReaderDoes)
         EXPECT_EQ(WriteMapText(*fast), text);
         EXPECT_EQ(WriteMapText(*fast), WriteMapText(*ReadMapTextExactly(text, "m.velMap", BuiltinLibrary())));
         EXPECT_EQ(fast->Conflicts().size(), ReadMapText(text, "m.velMap", BuiltinLibrary())->Conflicts().size());
+        for (const auto& fromFile : FastFromFile(text))
+        {
+            ASSERT_TRUE(fromFile) << "the file's chunks are read as the text is";
+            EXPECT_EQ(WriteMapText(*fromFile), text);
+        }
     }
 }
 
@@ -156,6 +176,14 @@ TEST(MapFastReader, LeavesWhatItDoesNotTakeToTheExactReader)
     {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Fast(c.text) != nullptr, c.taken);
+        for (const auto& fromFile : FastFromFile(c.text))
+        {
+            EXPECT_EQ(fromFile != nullptr, c.taken);
+            if (fromFile)
+            {
+                EXPECT_EQ(WriteMapText(*fromFile), WriteMapText(*Fast(c.text)));
+            }
+        }
         EXPECT_EQ(Outcome([&] { return ReadMapText(c.text, "m.velMap", BuiltinLibrary()); }),
                   Outcome([&] { return ReadMapTextExactly(c.text, "m.velMap", BuiltinLibrary()); }));
     }
