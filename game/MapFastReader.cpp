@@ -306,6 +306,25 @@ std::unique_ptr<MapModel> ReadAround(std::string_view head, std::string_view tai
     return map && map->ObjectCount() == 0 ? std::move(map) : nullptr;
 }
 
+// What `read` gives, or null where the fast path leaves the map to the
+// exact reader.
+template <class Read>
+std::unique_ptr<MapModel> UnlessRefused(Read read)
+{
+    try
+    {
+        return read();
+    }
+    catch (const NotTaken&)
+    {
+        return nullptr;
+    }
+    catch (const ParseFailure&)
+    {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const SkeletonReader& readSkeleton,
@@ -321,8 +340,7 @@ std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const Skeleto
     const std::size_t close = text.find(ListClose, first);
     if (close == std::string::npos)
         return nullptr;
-    try
-    {
+    return UnlessRefused([&]() -> std::unique_ptr<MapModel> {
         // The rest of the map (its layers first of all) by the exact reader,
         // around an empty list; then the lines, straight into the map.
         std::unique_ptr<MapModel> map =
@@ -341,15 +359,7 @@ std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const Skeleto
         if (lines.Read(text.data() + first, text.data() + close + 1, done) != text.data() + close + 1 || !done)
             return nullptr;
         return lines.ReferencesHold() ? std::move(map) : nullptr;
-    }
-    catch (const NotTaken&)
-    {
-        return nullptr;
-    }
-    catch (const ParseFailure&)
-    {
-        return nullptr;
-    }
+    });
 }
 
 std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const SkeletonReader& readSkeleton,
@@ -384,8 +394,7 @@ std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const Skeleto
         }
         return std::string_view(chunk.data(), got);
     };
-    try
-    {
+    return UnlessRefused([&]() -> std::unique_ptr<MapModel> {
         // First pass: the head up to the object list, where the list closes
         // (the first line closing a list after it, as in a text) and the
         // tail after it; the lines are only counted.
@@ -466,15 +475,7 @@ std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const Skeleto
         if (!done || !buffer.empty())
             return nullptr;
         return lines.ReferencesHold() ? std::move(map) : nullptr;
-    }
-    catch (const NotTaken&)
-    {
-        return nullptr;
-    }
-    catch (const ParseFailure&)
-    {
-        return nullptr;
-    }
+    });
 }
 
 } // namespace vel::game
