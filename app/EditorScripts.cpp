@@ -47,8 +47,13 @@ public:
     }
     void DeleteObject(const ObjHandle<vel::edit::IMapObject>& object) override
     {
-        if (m_doc.GetSelection() && m_doc.GetSelection()->GetId() == object->GetId())
-            m_doc.SetSelection({});
+        // Out of the selection first: it holds only objects of the map.
+        std::vector<unsigned> selected = m_doc.GetSelectedIds();
+        if (std::erase(selected, object->GetId()))
+        {
+            const unsigned primary = m_doc.GetSelection() ? m_doc.GetSelection()->GetId() : 0;
+            m_doc.SetSelectedIds(std::move(selected), primary == object->GetId() ? 0 : primary);
+        }
         m_doc.DeleteMapObject(object);
     }
     void AfterRun() override { m_doc.AnnounceChanges(); }

@@ -264,6 +264,12 @@ private slots:
         QVERIFY(Console()->Output()->toPlainText().contains(QStringLiteral("broken handler")));
         QVERIFY(Type(QStringLiteral("seen.length")).endsWith(QStringLiteral("\n5")));
 
+        // An object a script removes leaves the selection with it.
+        const ObjHandle<vel::edit::IMapObject> kept = Crate(2), gone = Crate(3);
+        Doc()->SetSelectedIds({kept->GetId(), gone->GetId()}, kept->GetId());
+        Type(QStringLiteral("map.removeObject(%1)").arg(gone->GetId()));
+        QCOMPARE(Doc()->GetSelectedIds(), std::vector<unsigned>{kept->GetId()});
+
         // The map's own events: saved, closed, opened.
         Type(QStringLiteral("var files = []; editor.mapSaved.connect(f => files.push('saved ' + f.split('/').pop()));"
                             "editor.mapClosed.connect(() => files.push('closed'));"
