@@ -23,39 +23,14 @@ class EditorScripts::DocHost final : public vel::script::ScriptHost
 public:
     DocHost(CMapEditorDoc& doc, EditorScripts& owner) : m_doc(doc), m_owner(owner) {}
     vel::edit::IEdit* Edit() override { return m_doc.GetWorld() ? m_doc.GetWorld()->GetEdit() : nullptr; }
-    void OpenStep(const std::string& name) override
-    {
-        m_selectionAtOpen = m_doc.GetSelectedIds();
-        m_primaryAtOpen = m_doc.GetSelection() ? m_doc.GetSelection()->GetId() : 0;
-        m_doc.BeginStep(name);
-    }
+    void OpenStep(const std::string& name) override { m_doc.BeginStep(name); }
     void CloseStep() override { m_doc.EndStep(); }
-    void RollBackStep() override
-    {
-        m_doc.RollBackStep();
-        // Taken back as if it never ran: the selection as it was (an undo
-        // would select what the step changed).
-        std::vector<unsigned> kept;
-        for (unsigned id : m_selectionAtOpen)
-            if (m_doc.GetWorld()->GetEdit()->GetMap()->GetObjectById(id))
-                kept.push_back(id);
-        m_doc.SetSelectedIds(std::move(kept), m_primaryAtOpen);
-    }
+    void RollBackStep() override { m_doc.RollBackStep(); }
     ObjHandle<vel::edit::IMapObject> CreateObject(const ObjHandle<vel::edit::ILibraryObject>& kind) override
     {
         return m_doc.CreateMapObject(kind);
     }
-    void DeleteObject(const ObjHandle<vel::edit::IMapObject>& object) override
-    {
-        // Out of the selection first: it holds only objects of the map.
-        std::vector<unsigned> selected = m_doc.GetSelectedIds();
-        if (std::erase(selected, object->GetId()))
-        {
-            const unsigned primary = m_doc.GetSelection() ? m_doc.GetSelection()->GetId() : 0;
-            m_doc.SetSelectedIds(std::move(selected), primary == object->GetId() ? 0 : primary);
-        }
-        m_doc.DeleteMapObject(object);
-    }
+    void DeleteObject(const ObjHandle<vel::edit::IMapObject>& object) override { m_doc.DeleteMapObject(object); }
     void AfterRun() override { m_doc.AnnounceChanges(); }
     bool HasSelection() const override { return true; }
     std::vector<unsigned> Selection() override { return m_doc.GetSelectedIds(); }
@@ -69,8 +44,6 @@ public:
 private:
     CMapEditorDoc& m_doc;
     EditorScripts& m_owner;
-    std::vector<unsigned> m_selectionAtOpen;
-    unsigned m_primaryAtOpen = 0;
 };
 
 // The document's news, for the handlers scripts connected.
@@ -118,7 +91,6 @@ EditorScripts::EditorScripts(CMapEditorDoc& doc, const QString& folder)
       m_events(std::make_unique<DocEvents>(*this))
 {
     m_doc.AddObserver(m_events.get());
-    Rewatch();
     m_reload.setSingleShot(true);
     m_reload.setInterval(300);
     connect(&m_reload, &QTimer::timeout, this, [this] { LoadExtensions(); });
@@ -142,6 +114,8 @@ void EditorScripts::SetWatch(int milliseconds, std::function<bool(const QString&
 void EditorScripts::Rewatch()
 {
     m_watch.reset();
+    if (!m_runtime)
+        return; // made with the runtime it watches
     auto ask = [askStop = m_askStop](const QString& file, const std::function<bool()>& running) {
         return askStop ? askStop(file) : AskStopInWindow(file, running);
     };

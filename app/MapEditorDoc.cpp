@@ -156,9 +156,18 @@ void CMapEditorDoc::RollBackStep()
     // through the undo stack, so that the panes hear of it as of an undo.
     if (m_openSteps == 0 && history->GetSerial() != serial && GetUndoStack()->canUndo())
     {
+        // Taken back as if it never ran: the selection stays (an undo would
+        // select what the step changed), as far as its objects still exist.
+        const std::vector<unsigned> selected = m_selectedIds;
+        const unsigned primary = m_selection ? m_selection->GetId() : 0;
         GetUndoStack()->undo();
         history->DropRedo();
         SyncHistory();
+        std::vector<unsigned> kept;
+        for (unsigned id : selected)
+            if (Map()->GetObjectById(id))
+                kept.push_back(id);
+        SetSelectedIds(std::move(kept), primary);
     }
 }
 
@@ -476,6 +485,14 @@ ObjHandle<IMapObject> CMapEditorDoc::CreateMapObject(const ObjHandle<vel::edit::
 
 void CMapEditorDoc::DeleteMapObject(const ObjHandle<IMapObject>& object)
 {
+    // The selection holds only objects of the map.
+    if (std::binary_search(m_selectedIds.begin(), m_selectedIds.end(), object->GetId()))
+    {
+        std::vector<unsigned> kept = m_selectedIds;
+        std::erase(kept, object->GetId());
+        const unsigned primary = m_selection && m_selection->GetId() != object->GetId() ? m_selection->GetId() : 0;
+        SetSelectedIds(std::move(kept), primary);
+    }
     ForEachObserver([&](MapDocObserver* o) { o->OnMapObjDeleting(object); });
     Map()->DeleteObject(object);
     AnnounceOutsideSteps();

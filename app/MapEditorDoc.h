@@ -96,7 +96,8 @@ public:
     void BeginStep(const std::string& name = std::string(), bool continuing = false);
     void EndStep();
     // Ends the outermost step taking back all it changed, as an undo the
-    // user cannot redo (a script's transaction that failed).
+    // user cannot redo (a script's transaction that failed); the selection
+    // stays as it was.
     void RollBackStep();
     // Names the step being made (known once the gesture is under way).
     void NameStep(const std::string& name);

@@ -51,29 +51,24 @@ bool CMainFrame::CreateDockingPanes(const PaneFactory& createPanes)
         m_wndLayers->setParent(this);
         tabifyDockWidget(m_wndHistory, m_wndLayers);
     }
-    // Merge conflicts below, beside the output; out of sight until a map
-    // holding some opens (the pane shows itself) or View shows it.
-    m_wndConflicts = panes.conflicts;
-    if (m_wndConflicts)
-    {
-        m_wndConflicts->setObjectName(QStringLiteral("pane-conflicts"));
-        m_wndConflicts->setParent(this);
-        tabifyDockWidget(m_wndOutput, m_wndConflicts);
-        m_wndConflicts->hide();
-        m_wndOutput->raise();
-    }
-    // The script console, beside the output.
-    m_wndConsole = panes.console;
-    if (m_wndConsole)
-    {
-        m_wndConsole->setObjectName(QStringLiteral("pane-script-console"));
-        m_wndConsole->setParent(this);
-        tabifyDockWidget(m_wndOutput, m_wndConsole);
-        // Output stays in front; raise() alone does nothing for a dock that
-        // is already on top of its siblings.
+    // Optional panes below, tabbed with the output, which stays in front
+    // (raise() alone does nothing for a dock already on top of its
+    // siblings). Merge conflicts are out of sight until a map holding some
+    // opens (the pane shows itself) or View shows them.
+    const auto besideOutput = [this](QDockWidget* pane, const char* name, bool shown) {
+        if (!pane)
+            return;
+        pane->setObjectName(QString::fromLatin1(name));
+        pane->setParent(this);
+        tabifyDockWidget(m_wndOutput, pane);
+        pane->setVisible(shown);
         m_wndOutput->lower();
         m_wndOutput->raise();
-    }
+    };
+    m_wndConflicts = panes.conflicts;
+    besideOutput(m_wndConflicts, "pane-conflicts", false);
+    m_wndConsole = panes.console;
+    besideOutput(m_wndConsole, "pane-script-console", true);
     m_wndProperties->raise();
     // Wide enough for the tabs' titles uncut, in any language.
     const auto tabsWidth = [this](std::initializer_list<QDockWidget*> tabs) {

@@ -394,20 +394,26 @@ std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const Skeleto
         }
         return std::string_view(chunk.data(), got);
     };
+    // The next chunk from `at` on (empty at the file's end), `at` moved past it.
+    std::size_t at = 0;
+    const auto next = [&] {
+        const std::string_view part = readAt(at, std::min(chunkBytes, size - std::min(size, at)));
+        at += part.size();
+        return part;
+    };
     return UnlessRefused([&]() -> std::unique_ptr<MapModel> {
         // First pass: the head up to the object list, where the list closes
         // (the first line closing a list after it, as in a text) and the
         // tail after it; the lines are only counted.
         constexpr std::size_t HeadLimit = std::size_t{64} << 20;
         std::string head, tail;
-        std::size_t open = std::string::npos, close = std::string::npos, lineBreaks = 0, at = 0;
+        std::size_t open = std::string::npos, close = std::string::npos, lineBreaks = 0;
         while (open == std::string::npos)
         {
-            const std::string_view part = readAt(at, std::min(chunkBytes, size - std::min(size, at)));
+            const std::string_view part = next();
             if (part.empty() || head.size() > HeadLimit)
                 return nullptr;
             head.append(part);
-            at += part.size();
             const std::size_t from = head.size() > part.size() + ObjectsOpen.size() ? head.size() - part.size() - ObjectsOpen.size() : 0;
             open = head.find(ObjectsOpen, from);
         }
@@ -432,21 +438,14 @@ std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const Skeleto
             lineBreaks += static_cast<std::size_t>(std::count(window.begin(), window.end() - static_cast<std::ptrdiff_t>(keep), '\n'));
             window.erase(0, window.size() - keep);
             windowAt = at - window.size();
-            const std::string_view part = readAt(at, std::min(chunkBytes, size - std::min(size, at)));
+            const std::string_view part = next();
             if (part.empty())
                 return nullptr;
             window.append(part);
-            at += part.size();
         }
         window = std::string();
-        for (;;)
-        {
-            const std::string_view part = readAt(at, std::min(chunkBytes, size - std::min(size, at)));
-            if (part.empty())
-                break;
+        for (std::string_view part = next(); !part.empty(); part = next())
             tail.append(part);
-            at += part.size();
-        }
         std::unique_ptr<MapModel> map = ReadAround(head, tail, readSkeleton);
         head = tail = std::string();
         if (!map)

@@ -85,7 +85,28 @@ void ReadConflicts(MapModel& map, std::vector<RawConflict>& raw);
 
 std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::string& fileName,
                                        std::shared_ptr<const LibraryData> library, const ReadProgress& progress,
-                                       double progressFrom, bool fragment = false, bool exactOnly = false)
+                                       double progressFrom, bool fragment = false, bool exactOnly = false);
+
+// The fast paths' reader of the rest of a map: the exact reader, with no
+// message (a refusal leaves the whole to the exact reader, whose message
+// then stands).
+SkeletonReader SkeletonReaderFor(const std::string& fileName, std::shared_ptr<const LibraryData> library)
+{
+    return [fileName, library = std::move(library)](const std::string& skeleton) -> std::unique_ptr<MapModel> {
+        try
+        {
+            return ParseMapText(skeleton, fileName, library, {}, 0, false, true);
+        }
+        catch (const MapFileError&)
+        {
+            return nullptr;
+        }
+    };
+}
+
+std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::string& fileName,
+                                       std::shared_ptr<const LibraryData> library, const ReadProgress& progress,
+                                       double progressFrom, bool fragment, bool exactOnly)
 {
     auto map = std::make_unique<MapModel>(std::move(library));
     auto fail = [&](std::size_t offset, const std::string& reason) {
@@ -106,19 +127,7 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
     // anything it does not take, by the reader below.
     if (!fragment && !exactOnly)
     {
-        auto fast = ReadMapTextFast(
-            text,
-            [&](const std::string& skeleton) -> std::unique_ptr<MapModel> {
-                try
-                {
-                    return ParseMapText(skeleton, fileName, map->LibraryPtr(), {}, 0, false, true);
-                }
-                catch (const MapFileError&)
-                {
-                    return nullptr;
-                }
-            },
-            progress, progressFrom);
+        auto fast = ReadMapTextFast(text, SkeletonReaderFor(fileName, map->LibraryPtr()), progress, progressFrom);
         if (fast)
             return fast;
     }
@@ -375,19 +384,7 @@ std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<c
     // whole, for the exact reader and its messages.
     try
     {
-        auto fast = ReadMapFileFast(
-            path,
-            [&](const std::string& skeleton) -> std::unique_ptr<MapModel> {
-                try
-                {
-                    return ParseMapText(skeleton, path, library, {}, 0, false, true);
-                }
-                catch (const MapFileError&)
-                {
-                    return nullptr;
-                }
-            },
-            progress);
+        auto fast = ReadMapFileFast(path, SkeletonReaderFor(path, library), progress);
         if (fast)
         {
             if (progress && !progress(1.0))

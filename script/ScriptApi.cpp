@@ -295,11 +295,22 @@ void ScriptApi::setLayer(double id, double layer)
     Throw(QStringLiteral("no layer %1 in the map").arg(layer));
 }
 
+bool ScriptApi::OwnFlag(double id, bool hidden)
+{
+    // By the object itself, not by its layer. Most objects are shown and
+    // unlocked, which their state says at once; only the others need the
+    // list of the objects flagged by themselves.
+    const auto state = Object(id) ? Map().GetLayers()->GetObjectState(static_cast<unsigned>(id)) : std::nullopt;
+    if (!state || (hidden ? state->shown : !state->locked))
+        return false;
+    const std::vector<unsigned> own =
+        hidden ? Map().GetLayers()->GetHiddenObjects() : Map().GetLayers()->GetLockedObjects();
+    return std::binary_search(own.begin(), own.end(), static_cast<unsigned>(id));
+}
+
 bool ScriptApi::hidden(double id)
 {
-    // Hidden by itself; a hidden layer hides it too but is the layer's.
-    const std::vector<unsigned> own = Object(id) ? Map().GetLayers()->GetHiddenObjects() : std::vector<unsigned>{};
-    return std::binary_search(own.begin(), own.end(), static_cast<unsigned>(id));
+    return OwnFlag(id, true);
 }
 
 void ScriptApi::setHidden(double id, bool hidden)
@@ -310,8 +321,7 @@ void ScriptApi::setHidden(double id, bool hidden)
 
 bool ScriptApi::locked(double id)
 {
-    const std::vector<unsigned> own = Object(id) ? Map().GetLayers()->GetLockedObjects() : std::vector<unsigned>{};
-    return std::binary_search(own.begin(), own.end(), static_cast<unsigned>(id));
+    return OwnFlag(id, false);
 }
 
 void ScriptApi::setLocked(double id, bool locked)

@@ -111,6 +111,8 @@ private:
     static std::vector<unsigned> Ids(const QByteArray& ids);
     QJSValue IdArray(const std::vector<unsigned>& ids);
     void Throw(const QString& message);
+    // Hidden (or else locked) by the object itself.
+    bool OwnFlag(double id, bool hidden);
 
     QJSEngine& m_engine;
     ScriptHost& m_host;
