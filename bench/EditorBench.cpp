@@ -3,7 +3,7 @@
 // idle editor costs, and closing a big map; next to the engine's own load
 // of the same files (velmap info), run the same way (fresh processes, the
 // files warm in the page cache).
-//   editor_bench [OBJECTS...]   (default 100000 1000000)
+//   editor_bench [OBJECTS...]   (default 100000 1000000 10000000)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -227,7 +227,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atol(argv[i]));
     if (sizes.empty())
-        sizes = {100000, 1000000};
+        sizes = {100000, 1000000, 10000000};
 
     const std::string empty = Generate(0);
     const double infoEmpty = MedianRun({g_bin + "/velmap", "info", empty});
@@ -254,14 +254,17 @@ int main(int argc, char** argv)
         const double added = run.ready - emptyRun.ready, load = info - infoEmpty;
         std::printf("%ld objects: editor start %.3f s (map adds %.3f s); velmap info %.3f s (load %.3f s)\n", n,
                     run.ready, added, info, load);
-        std::printf("  %-52s %8.2f  (goal <= 1.5) %s\n", "start added by the map / velmap info's load", added / load,
-                    Verdict(added / load <= 1.5));
+        // The biggest map is held to the tighter goal: by then the reader is all the open does.
+        const double goal = n >= 10000000 ? 1.2 : 1.5;
+        std::printf("  %-52s %8.2f  (goal <= %g) %s\n", "start added by the map / velmap info's load", added / load,
+                    goal, Verdict(added / load <= goal));
         const double perObject = static_cast<double>(run.rssKb - emptyRun.rssKb) * 1024 / static_cast<double>(n);
         std::printf("  %-52s %8.0f  %s\n", "editor bytes per object above the empty editor", perObject,
                     n >= 1000000 ? (perObject <= 450 ? "(goal <= 450) met" : "(goal <= 450) MISSED") : "");
         if (run.closeMs >= 0)
             std::printf("  %-52s %8.1f  %s\n", "closing the map (File > New), ms", run.closeMs,
-                        n >= 1000000 ? (run.closeMs < 500 ? "(goal < 500) met" : "(goal < 500) MISSED") : "");
+                        n == 1000000 ? (run.closeMs < 500 ? "(goal < 500) met" : "(goal < 500) MISSED")
+                                     : "(the goal is at 1M)");
         if (idleHere && run.idleFrames >= 0)
         {
             const double perSecond = run.idleWakeUps / run.idleSeconds;

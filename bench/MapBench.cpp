@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
+#include <fstream>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -18,6 +22,8 @@
 #include "game/MapFile.h"
 #include "game/MapGenerator.h"
 
+extern char** environ;
+
 using namespace vel::game;
 
 namespace
@@ -28,14 +34,18 @@ struct Fixture
     std::unique_ptr<MapModel> map;
     std::string path;
     std::string text;
+    std::size_t bytes = 0;
 };
+
+// Only the file of the biggest map is kept, not its model and text.
+constexpr std::int64_t FileOnlyFrom = 10000000;
 
 // One generated map per size, written once and kept for every benchmark.
 const Fixture& MapOf(std::int64_t objects)
 {
     static std::map<std::int64_t, Fixture> fixtures;
     Fixture& f = fixtures[objects];
-    if (!f.map)
+    if (f.path.empty())
     {
         f.map = std::make_unique<MapModel>(BuiltinLibrary());
         GenerateMap(*f.map, static_cast<std::uint64_t>(objects), 100, 7);
@@ -43,8 +53,25 @@ const Fixture& MapOf(std::int64_t objects)
                   ("velmor-bench-" + std::to_string(objects) + ".velMap")).string();
         f.text = WriteMapText(*f.map);
         WriteFileAtomically(f.path, f.text);
+        f.bytes = f.text.size();
+        if (objects >= FileOnlyFrom)
+        {
+            f.map.reset();
+            f.text = std::string();
+        }
     }
     return f;
+}
+
+// A number of kilobytes from /proc/self/status.
+long StatusKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::string(field).size());
+    return 0;
 }
 
 // Loads the file once per iteration; freeing the map is not part of it.
@@ -91,7 +118,78 @@ void BM_Load(benchmark::State& state)
 {
     const Fixture& f = MapOf(state.range(0));
     LoadRepeatedly(state, f.path);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
+}
+
+// The file's bytes read from the page cache as cat reads them, a buffer at
+// a time and dropped: the floor under any load.
+void BM_ReadFileBytes(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    std::vector<char> buffer(std::size_t{128} << 10);
+    for (auto _ : state)
+    {
+        const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t total = 0;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            total += static_cast<std::size_t>(n);
+        ::close(fd);
+        if (total != f.bytes)
+            state.SkipWithError("the file was not read whole");
+    }
+}
+
+// `cat FILE | ...` of the warm file, as a shell pipeline reads it: cat's
+// output read from a pipe by this process (about 1 GB/s here).
+void BM_CatThroughPipe(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    std::vector<char> buffer(std::size_t{128} << 10);
+    for (auto _ : state)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            state.SkipWithError("no pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        char* argv[] = {const_cast<char*>("cat"), const_cast<char*>(f.path.c_str()), nullptr};
+        pid_t pid = -1;
+        const bool spawned = posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::size_t total = 0;
+        for (ssize_t n; spawned && (n = ::read(fds[0], buffer.data(), buffer.size())) > 0;)
+            total += static_cast<std::size_t>(n);
+        ::close(fds[0]);
+        if (spawned)
+            ::waitpid(pid, nullptr, 0);
+        if (total != f.bytes)
+            state.SkipWithError("cat did not give the file whole");
+    }
+}
+
+// The most memory a load holds at once against what the loaded map holds,
+// both above what the process held before (the kernel's high-water mark,
+// reset before the load).
+void BM_LoadPeakMemory(benchmark::State& state)
+{
+    const Fixture& f = MapOf(state.range(0));
+    double ratio = 0;
+    for (auto _ : state)
+    {
+        malloc_trim(0);
+        const long before = StatusKb("VmRSS:");
+        std::ofstream("/proc/self/clear_refs") << "5"; // resets VmHWM
+        auto map = LoadMapFile(f.path, BuiltinLibrary());
+        const long peak = StatusKb("VmHWM:"), settled = StatusKb("VmRSS:");
+        ratio = static_cast<double>(peak - before) / static_cast<double>(std::max(1L, settled - before));
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_to_loaded"] = ratio;
 }
 
 // The 1M map with three properties on every object (a team, a key out of
@@ -206,7 +304,7 @@ void BM_BareParse(benchmark::State& state)
             state.SkipWithError("simdjson refused the map");
         benchmark::DoNotOptimize(root);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes));
 }
 
 void BM_Save(benchmark::State& state)
@@ -306,11 +404,17 @@ void BM_LinearScan(benchmark::State& state)
 // Load and bare parse run the same way at each size: three runs each,
 // each from the file (warm in the page cache) into fresh memory.
 BENCHMARK(BM_Load)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadFileBytes)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CatThroughPipe)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadPeakMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SelectSamePropertyValue)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadWithProperties)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadWithProgress)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadTraces)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareParse)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Ten million objects (a 1.7 GB file): once each, last, as the biggest.
+BENCHMARK(BM_Load)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareParse)->Arg(10000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pick)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -342,6 +446,18 @@ void PrintRatios(const std::map<std::string, double>& figures)
         ratio(("save / raw write, " + std::string(n)).c_str(), std::string("BM_Save/") + n,
               std::string("BM_RawWrite/") + n, 4, true);
     }
+    std::printf("%-40s %10.1f ms against %.1f ms\n", "load, bare parse, 10000000",
+                figure("BM_Load/10000000/iterations:1") * 1000, figure("BM_BareParse/10000000/iterations:1") * 1000);
+    ratio("load / bare parse, 10000000", "BM_Load/10000000/iterations:1", "BM_BareParse/10000000/iterations:1", 1.5,
+          true);
+    ratio("load / cat of the warm file, 1M", "BM_Load/1000000/iterations:3", "BM_CatThroughPipe/1000000/iterations:3",
+          20, true);
+    if (const double bytes = figure("BM_ReadFileBytes/1000000/iterations:3"); bytes > 0)
+        std::printf("%-40s %10.1f  (no goal; the file read to nowhere in %.1f ms)\n", "  load / read() of its bytes, 1M",
+                    figure("BM_Load/1000000/iterations:3") / bytes, bytes * 1000);
+    if (const double peak = figure("BM_LoadPeakMemory/1000000/iterations:1:peak_to_loaded"); peak > 0)
+        std::printf("%-40s %10.2f  (goal <= 1.15) %s\n", "peak memory of a 1M load / the map's", peak,
+                    peak <= 1.15 ? "met" : "MISSED");
     if (const double r = figure("BM_LoadWithProperties/1000000/iterations:3:ratio_to_plain"); r > 0)
         std::printf("%-40s %10.2f  (goal <= 1.5) %s\n", "load 1M with 3 properties each / without", r,
                     r <= 1.5 ? "met" : "MISSED");

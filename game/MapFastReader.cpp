@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string_view>
 
-#include "game/MapNumbers.h"
-#include "game/MapReadList.h"
-#include "game/ObjectProperties.h"
-#include "game/Utf8.h"
+#include "game/MapObjectLines.h"
 
 namespace vel::game
 {
@@ -21,273 +22,10 @@ namespace
 
 using namespace reading;
 
-// Thrown at the first byte the fast path does not take: the exact reader
-// reads the whole text instead.
-struct NotTaken
-{
-};
-
-// The object lines in the writer's own form, one after the other: each
-// check either matches exactly what the writer writes or gives up.
-class LineReader
-{
-public:
-    LineReader(const char* at, const char* end) : m_at(at), m_end(end) {}
-
-    const char* At() const { return m_at; }
-
-    void Expect(std::string_view literal)
-    {
-        if (static_cast<std::size_t>(m_end - m_at) < literal.size() ||
-            std::memcmp(m_at, literal.data(), literal.size()) != 0)
-            throw NotTaken{};
-        m_at += literal.size();
-    }
-    bool Accept(std::string_view literal)
-    {
-        if (static_cast<std::size_t>(m_end - m_at) < literal.size() ||
-            std::memcmp(m_at, literal.data(), literal.size()) != 0)
-            return false;
-        m_at += literal.size();
-        return true;
-    }
-
-    // A string without escapes or control characters, valid UTF-8; its
-    // text in place.
-    std::string_view String()
-    {
-        Expect("\"");
-        const char* start = m_at;
-        bool ascii = true;
-        while (m_at < m_end && *m_at != '"')
-        {
-            const auto c = static_cast<unsigned char>(*m_at);
-            if (c < 0x20 || c == '\\')
-                throw NotTaken{};
-            ascii = ascii && c < 0x80;
-            ++m_at;
-        }
-        if (m_at == m_end)
-            throw NotTaken{};
-        const std::string_view text(start, static_cast<std::size_t>(m_at - start));
-        ++m_at;
-        if (!ascii && !IsValidUtf8(text))
-            throw NotTaken{};
-        return text;
-    }
-
-    // A number in JSON's form, short enough that no reader refuses it as
-    // too big (the exact reader takes longer ones).
-    std::string_view Number()
-    {
-        const char* start = m_at;
-        const auto digits = [&] {
-            const char* from = m_at;
-            while (m_at < m_end && *m_at >= '0' && *m_at <= '9')
-                ++m_at;
-            return m_at - from;
-        };
-        Accept("-");
-        if (Accept("0"))
-        {
-            if (m_at < m_end && *m_at >= '0' && *m_at <= '9')
-                throw NotTaken{};
-        }
-        else if (digits() == 0)
-            throw NotTaken{};
-        if (Accept(".") && digits() == 0)
-            throw NotTaken{};
-        if (m_at < m_end && (*m_at == 'e' || *m_at == 'E'))
-        {
-            ++m_at;
-            if (!Accept("+"))
-                Accept("-");
-            const auto n = digits();
-            if (n == 0 || n > 2)
-                throw NotTaken{};
-        }
-        if (m_at - start > 32)
-            throw NotTaken{};
-        return std::string_view(start, static_cast<std::size_t>(m_at - start));
-    }
-
-    // "[a, b, c]" as the reader's list, checked as it checks it.
-    void Numbers(NumberList& list)
-    {
-        list.numbers.clear();
-        Expect("[");
-        do
-        {
-            const std::string_view n = Number();
-            list.numbers.push_back(ConvertNumber(n.data(), n.size(), false, true));
-        } while (Accept(", "));
-        Expect("]");
-    }
-
-    double Whole()
-    {
-        const std::string_view n = Number();
-        const NumberValue v = ConvertNumber(n.data(), n.size(), true, false);
-        if (!v.wholeOk)
-            throw NotTaken{};
-        return v.whole;
-    }
-
-    // {"name": ["type", value], ...}, in the reader's order afterwards.
-    void Properties(PropertyList& list)
-    {
-        list.clear();
-        Expect("{");
-        do
-        {
-            const std::string_view name = String();
-            if (name.empty())
-                throw NotTaken{};
-            for (const Property& p : list)
-                if (p.name == name)
-                    throw NotTaken{};
-            Expect(": [");
-            const std::optional<PropertyType> type = ParseTypeName(String());
-            if (!type)
-                throw NotTaken{};
-            Expect(", ");
-            std::optional<PropertyValue> value;
-            if (m_at < m_end && *m_at == '"')
-                value = ParseValueInForm(*type, PropertyType::String, String(), nullptr);
-            else if (Accept("true"))
-                value = ParseValueInForm(*type, PropertyType::Bool, "true", nullptr);
-            else if (Accept("false"))
-                value = ParseValueInForm(*type, PropertyType::Bool, "false", nullptr);
-            else
-                value = ParseValueInForm(*type, PropertyType::Int, Number(), nullptr);
-            if (!value)
-                throw NotTaken{};
-            Expect("]");
-            list.push_back(Property{std::string(name), std::move(*value)});
-        } while (Accept(", "));
-        Expect("}");
-        std::sort(list.begin(), list.end(), [](const Property& a, const Property& b) { return a.name < b.name; });
-    }
-
-private:
-    const char* m_at;
-    const char* m_end;
-};
-
 constexpr std::string_view ObjectsOpen = "\n  \"objects\": [\n";
 constexpr std::string_view ListClose = "\n  ]";
-
-// Object lines, read whole into the map one after the other, wherever they
-// come from (a text in memory, a file read in chunks).
-class ObjectLines
-{
-public:
-    ObjectLines(MapModel& map, std::function<void(std::size_t bytesRead)> tellProgress)
-        : m_map(map), m_tellProgress(std::move(tellProgress))
-    {
-    }
-
-    // Reads the complete lines of [begin, end) and returns where the first
-    // incomplete one starts (`end` when none is). `done`: the last line of
-    // the list (one without a comma) was read; nothing may follow it.
-    const char* Read(const char* begin, const char* end, bool& done)
-    {
-        const char* at = begin;
-        while (at < end && !done)
-        {
-            const auto* newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-            if (!newline)
-                return at;
-            LineReader scan(at, newline + 1);
-            ReadObject(scan);
-            if (!scan.Accept(",\n"))
-            {
-                scan.Expect("\n");
-                done = true;
-            }
-            if (scan.At() != newline + 1)
-                throw NotTaken{};
-            m_read += static_cast<std::size_t>(newline + 1 - at);
-            at = newline + 1;
-        }
-        if (done && at != end)
-            throw NotTaken{};
-        return at;
-    }
-
-    // References to objects: every one names an object of the map.
-    bool ReferencesHold() const
-    {
-        for (ObjectId id : m_referring)
-            for (const Property& p : m_map.Properties(id))
-                if (const auto* ref = std::get_if<ObjectRef>(&p.value); ref && ref->id && !m_map.Find(ref->id))
-                    return false;
-        return true;
-    }
-
-private:
-    void ReadObject(LineReader& scan)
-    {
-        Transform transform;
-        ObjectLayerState layerState;
-        scan.Expect("    {\"id\": ");
-        const double whole = scan.Whole();
-        if (whole < 1 || whole > 4294967295.0 || whole != static_cast<double>(static_cast<ObjectId>(whole)))
-            throw NotTaken{};
-        const auto id = static_cast<ObjectId>(whole);
-        scan.Expect(", \"kind\": ");
-        m_kind.assign(scan.String());
-        if (m_kind.empty())
-            throw NotTaken{};
-        scan.Expect(", \"name\": ");
-        m_name.assign(scan.String());
-        // The exact reader's own checks: a refusal is a ParseFailure.
-        scan.Expect(", \"position\": ");
-        scan.Numbers(m_list);
-        transform.position = m_list.Vector3(Position);
-        scan.Expect(", \"rotation\": ");
-        scan.Numbers(m_list);
-        transform.rotation = m_list.Rotation(Rotation);
-        scan.Expect(", \"scale\": ");
-        scan.Numbers(m_list);
-        transform.scale = m_list.Vector3(Scale);
-        if (scan.Accept(", \"layer\": "))
-        {
-            const double layer = scan.Whole();
-            if (layer < 0 || layer > 65535 || layer != static_cast<double>(static_cast<LayerId>(layer)))
-                throw NotTaken{};
-            layerState.layer = static_cast<LayerId>(layer);
-        }
-        if (scan.Accept(", \"hidden\": true"))
-            layerState.flags |= ObjectHidden;
-        if (scan.Accept(", \"locked\": true"))
-            layerState.flags |= ObjectLocked;
-        const bool hasProperties = scan.Accept(", \"properties\": ");
-        if (hasProperties)
-            scan.Properties(m_properties);
-        scan.Expect("}");
-        if (!m_map.FindLayer(layerState.layer) || !m_map.InsertObject(id, m_kind, m_name, transform, layerState))
-            throw NotTaken{};
-        if (hasProperties)
-        {
-            if (std::any_of(m_properties.begin(), m_properties.end(),
-                            [](const Property& p) { return p.Type() == PropertyType::Object; }))
-                m_referring.push_back(id);
-            m_map.LoadProperties(id, m_properties);
-        }
-        if (m_tellProgress && ++m_count % 4096 == 0)
-            m_tellProgress(m_read);
-    }
-
-    const std::string Position = "position", Rotation = "rotation", Scale = "scale";
-    MapModel& m_map;
-    std::function<void(std::size_t)> m_tellProgress;
-    NumberList m_list;
-    PropertyList m_properties;
-    std::string m_kind, m_name;
-    std::vector<ObjectId> m_referring;
-    std::size_t m_count = 0, m_read = 0;
-};
+// The lines of a text in memory are read this much at a time.
+constexpr std::size_t SliceBytes = std::size_t{4} << 20;
 
 // The rest of the map around an empty object list, by `readSkeleton`;
 // null when it is refused or holds objects.
@@ -325,10 +63,154 @@ std::unique_ptr<MapModel> UnlessRefused(Read read)
     }
 }
 
+// Batches handed from the reading thread to the inserting one, a few in
+// flight at most, so that memory stays at a few chunks whatever the map.
+class BatchHandoff
+{
+public:
+    explicit BatchHandoff(int batches)
+    {
+        for (int i = 0; i < batches; ++i)
+            m_free.push_back(std::make_unique<ObjectBatch>());
+    }
+
+    // The reading side. Null once the inserting side has stopped.
+    std::unique_ptr<ObjectBatch> TakeFree()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_stopped || !m_free.empty(); });
+        if (m_stopped)
+            return nullptr;
+        std::unique_ptr<ObjectBatch> batch = std::move(m_free.front());
+        m_free.pop_front();
+        return batch;
+    }
+    void PutFull(std::unique_ptr<ObjectBatch> batch, bool last)
+    {
+        std::lock_guard lock(m_mutex);
+        m_full.push_back(std::move(batch));
+        m_finished = last;
+        m_changed.notify_all();
+    }
+    void Fail(std::exception_ptr failure)
+    {
+        std::lock_guard lock(m_mutex);
+        m_failure = std::move(failure);
+        m_changed.notify_all();
+    }
+
+    // The inserting side: the next batch in order, null after the last;
+    // rethrows what stopped the reading side.
+    std::unique_ptr<ObjectBatch> TakeFull()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_full.empty() || m_finished || m_failure; });
+        if (!m_full.empty())
+        {
+            std::unique_ptr<ObjectBatch> batch = std::move(m_full.front());
+            m_full.pop_front();
+            return batch;
+        }
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return nullptr;
+    }
+    void PutFree(std::unique_ptr<ObjectBatch> batch)
+    {
+        std::lock_guard lock(m_mutex);
+        m_free.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+    void Stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<ObjectBatch>> m_free, m_full;
+    bool m_finished = false, m_stopped = false;
+    std::exception_ptr m_failure;
+};
+
+// Fills batches by `produce` (false after the last one) and hands each to
+// `consume` in order: with `parallel`, reading and parsing run on a thread
+// of their own while this one inserts, so that a big map uses both cores.
+void ProduceAndConsume(const std::function<bool(ObjectBatch&)>& produce,
+                       const std::function<void(const ObjectBatch&)>& consume, bool parallel)
+{
+    if (!parallel)
+    {
+        ObjectBatch batch;
+        for (bool more = true; more;)
+        {
+            batch.Clear();
+            more = produce(batch);
+            consume(batch);
+        }
+        return;
+    }
+    BatchHandoff handoff(3);
+    std::thread reader([&] {
+        try
+        {
+            for (bool more = true; more;)
+            {
+                std::unique_ptr<ObjectBatch> batch = handoff.TakeFree();
+                if (!batch)
+                    return;
+                batch->Clear();
+                more = produce(*batch);
+                handoff.PutFull(std::move(batch), !more);
+            }
+        }
+        catch (...)
+        {
+            handoff.Fail(std::current_exception());
+        }
+    });
+    // However this side ends (the last batch, a refusal, a cancel), the
+    // reader is stopped and joined before what it uses goes away.
+    struct Joiner
+    {
+        BatchHandoff& handoff;
+        std::thread& thread;
+        ~Joiner()
+        {
+            handoff.Stop();
+            thread.join();
+        }
+    } joiner{handoff, reader};
+    while (std::unique_ptr<ObjectBatch> batch = handoff.TakeFull())
+    {
+        consume(*batch);
+        handoff.PutFree(std::move(batch));
+    }
+}
+
+// Bytes [from, from + want) of the file into `into`; how many came.
+std::size_t ReadAt(int fd, std::size_t from, char* into, std::size_t want)
+{
+    std::size_t got = 0;
+    while (got < want)
+    {
+        const ssize_t n = ::pread(fd, into + got, want - got, static_cast<off_t>(from + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 } // namespace
 
 std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const SkeletonReader& readSkeleton,
-                                          const ReadProgress& progress, double progressFrom)
+                                          const ReadProgress& progress, double progressFrom, std::size_t parallelFrom)
 {
     const std::size_t open = text.find(ObjectsOpen);
     if (open == std::string::npos)
@@ -347,23 +229,40 @@ std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const Skeleto
             ReadAround(std::string_view(text).substr(0, open), std::string_view(text).substr(close + 3), readSkeleton);
         if (!map)
             return nullptr;
-        map->Reserve(static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(first),
-                                                         text.begin() + static_cast<std::ptrdiff_t>(close), '\n')) +
-                     1);
+        const std::size_t lines = static_cast<std::size_t>(std::count(
+                                      text.begin() + static_cast<std::ptrdiff_t>(first),
+                                      text.begin() + static_cast<std::ptrdiff_t>(close), '\n')) +
+                                  1;
+        map->Reserve(lines);
         const double span = static_cast<double>(close - first);
-        ObjectLines lines(*map, [&](std::size_t read) {
+        ObjectInserter inserter(*map, [&](std::size_t read) {
             if (progress && !progress(progressFrom + (1 - progressFrom) * static_cast<double>(read) / span))
                 throw MapReadCancelled();
         });
+        // The lines a slice at a time, each slice's batch pointing into the text.
+        ObjectLineParser parser;
+        const char* at = text.data() + first;
+        const char* const stop = text.data() + close + 1;
         bool done = false;
-        if (lines.Read(text.data() + first, text.data() + close + 1, done) != text.data() + close + 1 || !done)
+        const auto produce = [&](ObjectBatch& batch) {
+            const char* sliceEnd = static_cast<std::size_t>(stop - at) > SliceBytes ? at + SliceBytes : stop;
+            const char* next = parser.Parse(at, sliceEnd, done, batch);
+            if (next == at)
+                next = parser.Parse(at, stop, done, batch); // a line longer than a slice
+            at = next;
+            return !done && at < stop;
+        };
+        ProduceAndConsume(produce, [&](const ObjectBatch& batch) { inserter.Insert(batch); },
+                          lines >= parallelFrom);
+        if (at != stop || !done)
             return nullptr;
-        return lines.ReferencesHold() ? std::move(map) : nullptr;
+        return inserter.ReferencesHold() ? std::move(map) : nullptr;
     });
 }
 
 std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const SkeletonReader& readSkeleton,
-                                          const ReadProgress& progress, std::size_t chunkBytes)
+                                          const ReadProgress& progress, std::size_t chunkBytes,
+                                          std::size_t parallelFrom)
 {
     // Never blocking: a named pipe is no map (the caller says so).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -380,19 +279,8 @@ std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const Skeleto
     const auto size = static_cast<std::size_t>(info.st_size);
     chunkBytes = std::max<std::size_t>(chunkBytes, 16);
     std::string chunk(chunkBytes, '\0');
-    // Bytes [from, from + want) of the file into `chunk`; what came.
-    const auto readAt = [&](std::size_t from, std::size_t want) -> std::string_view {
-        std::size_t got = 0;
-        while (got < want)
-        {
-            const ssize_t n = ::pread(fd, chunk.data() + got, want - got, static_cast<off_t>(from + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        return std::string_view(chunk.data(), got);
+    const auto readAt = [&](std::size_t from, std::size_t want) {
+        return std::string_view(chunk.data(), ReadAt(fd, from, chunk.data(), want));
     };
     // The next chunk from `at` on (empty at the file's end), `at` moved past it.
     std::size_t at = 0;
@@ -452,28 +340,37 @@ std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const Skeleto
             return nullptr;
         map->Reserve(lineBreaks + 1);
 
-        // Second pass: the lines, a chunk at a time, straight into the map.
+        // Second pass: the lines, a chunk at a time, each chunk's batch
+        // owning its text; the chunk is freed before the first pass's.
+        chunk = std::string();
         const std::size_t end = close + 1; // after the last line's break
         const double span = static_cast<double>(end - first);
-        ObjectLines lines(*map, [&](std::size_t read) {
+        ObjectInserter inserter(*map, [&](std::size_t read) {
             if (progress && !progress(static_cast<double>(read) / span))
                 throw MapReadCancelled();
         });
-        std::string buffer;
+        ObjectLineParser parser;
+        std::string carry; // an incomplete line's start, read again with the next chunk
+        std::size_t from = first;
         bool done = false;
-        for (std::size_t from = first; from < end;)
-        {
-            const std::string_view part = readAt(from, std::min(chunkBytes, end - from));
-            if (part.empty())
-                return nullptr;
-            from += part.size();
-            buffer.append(part);
-            const char* stop = lines.Read(buffer.data(), buffer.data() + buffer.size(), done);
-            buffer.erase(0, static_cast<std::size_t>(stop - buffer.data()));
-        }
-        if (!done || !buffer.empty())
+        const auto produce = [&](ObjectBatch& batch) {
+            batch.text.assign(carry);
+            const std::size_t had = batch.text.size(), want = std::min(chunkBytes, end - from);
+            batch.text.resize(had + want);
+            const std::size_t got = ReadAt(fd, from, batch.text.data() + had, want);
+            if (got == 0)
+                throw NotTaken{}; // the file shrank under us
+            batch.text.resize(had + got);
+            from += got;
+            const char* textEnd = batch.text.data() + batch.text.size();
+            carry.assign(parser.Parse(batch.text.data(), textEnd, done, batch), textEnd);
+            return from < end;
+        };
+        ProduceAndConsume(produce, [&](const ObjectBatch& batch) { inserter.Insert(batch); },
+                          lineBreaks + 1 >= parallelFrom);
+        if (!done || !carry.empty())
             return nullptr;
-        return lines.ReferencesHold() ? std::move(map) : nullptr;
+        return inserter.ReferencesHold() ? std::move(map) : nullptr;
     });
 }
 

@@ -9,6 +9,10 @@
 namespace vel::game
 {
 
+// From this many object lines on, the lines are read and parsed on a
+// thread of their own while the calling one puts them into the map.
+constexpr std::size_t ParallelReadFrom = 65536;
+
 // Reads the rest of a map around an empty object list: the exact reader.
 using SkeletonReader = std::function<std::unique_ptr<MapModel>(const std::string& skeleton)>;
 
@@ -20,7 +24,8 @@ using SkeletonReader = std::function<std::unique_ptr<MapModel>(const std::string
 // the same map in the same order as the exact reader. Throws only
 // MapReadCancelled (when `progress` says no).
 std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const SkeletonReader& readSkeleton,
-                                          const ReadProgress& progress, double progressFrom);
+                                          const ReadProgress& progress, double progressFrom,
+                                          std::size_t parallelFrom = ParallelReadFrom);
 
 // The same read from the file `chunkBytes` at a time, never holding its
 // whole text: the head and tail around the object list (for the skeleton),
@@ -28,6 +33,7 @@ std::unique_ptr<MapModel> ReadMapTextFast(const std::string& text, const Skeleto
 // it cannot read: the caller reads it whole then, for the exact reader and
 // its messages. `progress` hears the share of the object lines read.
 std::unique_ptr<MapModel> ReadMapFileFast(const std::string& path, const SkeletonReader& readSkeleton,
-                                          const ReadProgress& progress, std::size_t chunkBytes = std::size_t{4} << 20);
+                                          const ReadProgress& progress, std::size_t chunkBytes = std::size_t{4} << 20,
+                                          std::size_t parallelFrom = ParallelReadFrom);
 
 } // namespace vel::game

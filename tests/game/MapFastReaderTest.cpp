@@ -35,16 +35,26 @@ std::unique_ptr<MapModel> Fast(const std::string& text)
     return ReadMapTextFast(text, ReadSkeleton, {}, 0);
 }
 
-// The same text read from a file a few bytes at a time (every border
-// between chunks falls somewhere else) and in the default chunks.
-std::vector<std::unique_ptr<MapModel>> FastFromFile(const std::string& text)
+std::string WriteTemporary(const std::string& text)
 {
     const std::string path = ::testing::TempDir() + "fast-reader.velMap";
     std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The same text read from a file a few bytes at a time (every border
+// between chunks falls somewhere else) and in the default chunks, each on
+// one thread and with the lines parsed on a second one; and the text in
+// memory on two threads.
+std::vector<std::unique_ptr<MapModel>> FastFromFile(const std::string& text)
+{
+    const std::string path = WriteTemporary(text);
     std::vector<std::unique_ptr<MapModel>> maps;
-    for (std::size_t chunk : {std::size_t{16}, std::size_t{17}, std::size_t{61}, std::size_t{4} << 20})
-        maps.push_back(ReadMapFileFast(path, ReadSkeleton, {}, chunk));
+    for (std::size_t parallelFrom : {ParallelReadFrom, std::size_t{0}})
+        for (std::size_t chunk : {std::size_t{16}, std::size_t{17}, std::size_t{61}, std::size_t{4} << 20})
+            maps.push_back(ReadMapFileFast(path, ReadSkeleton, {}, chunk, parallelFrom));
     std::remove(path.c_str());
+    maps.push_back(ReadMapTextFast(text, ReadSkeleton, {}, 0, 0));
     return maps;
 }
 
@@ -187,4 +197,46 @@ TEST(MapFastReader, LeavesWhatItDoesNotTakeToTheExactReader)
         EXPECT_EQ(Outcome([&] { return ReadMapText(c.text, "m.velMap", BuiltinLibrary()); }),
                   Outcome([&] { return ReadMapTextExactly(c.text, "m.velMap", BuiltinLibrary()); }));
     }
+}
+
+// Read on two threads, a refusal on either side (a line the parser does not
+// take, an id the map already holds) or a cancel ends the read at once,
+// wherever it comes in the file.
+TEST(MapFastReader, EndsAReadOnTwoThreadsAtARefusalOrACancel)
+{
+    MapModel generated(BuiltinLibrary());
+    GenerateMap(generated, 10000, 0, 5);
+    const std::string text = WriteMapText(generated);
+    const std::size_t last = text.rfind("{\"id\": ");
+    const std::size_t middle = text.find("{\"id\": 5000,");
+    const auto replaced = [&](std::size_t at, const std::string& from, const std::string& to) {
+        std::string changed = text;
+        EXPECT_EQ(changed.compare(at, from.size(), from), 0);
+        changed.replace(at, from.size(), to);
+        return changed;
+    };
+    const std::string cases[] = {
+        replaced(last, "{\"id\": ", "{\"id\":  "),                // the parser's refusal
+        replaced(middle, "{\"id\": 5000,", "{\"id\": 9000,"),     // the inserter's: an id used twice
+    };
+    for (const std::string& changed : cases)
+    {
+        const std::string path = WriteTemporary(changed);
+        for (std::size_t chunk : {std::size_t{509}, std::size_t{4096}})
+            EXPECT_EQ(ReadMapFileFast(path, ReadSkeleton, {}, chunk, 0), nullptr);
+        EXPECT_EQ(ReadMapTextFast(changed, ReadSkeleton, {}, 0, 0), nullptr);
+        EXPECT_EQ(Outcome([&] { return ReadMapText(changed, "m.velMap", BuiltinLibrary()); }),
+                  Outcome([&] { return ReadMapTextExactly(changed, "m.velMap", BuiltinLibrary()); }));
+        std::remove(path.c_str());
+    }
+
+    const std::string path = WriteTemporary(text);
+    int told = 0;
+    const ReadProgress cancelAtTheSecond = [&](double) { return ++told < 2; };
+    EXPECT_THROW(ReadMapFileFast(path, ReadSkeleton, cancelAtTheSecond, 4096, 0), MapReadCancelled);
+    EXPECT_EQ(told, 2);
+    const auto whole = ReadMapFileFast(path, ReadSkeleton, {}, 4096, 0);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(WriteMapText(*whole), text);
+    std::remove(path.c_str());
 }
