@@ -38,7 +38,7 @@ void DeleteAllAsOneStep(MapModel& map, EditHistory& history, const std::vector<O
     history.Close();
 }
 
-// Deleting every object of a 100,000-object map as one step (`undo`
+// Deleting every object of a generated map as one step (`undo`
 // false), or undoing that step (true).
 void DeleteAll(benchmark::State& state, bool undo)
 {
@@ -132,4 +132,6 @@ void BM_AutosaveSnapshot(benchmark::State& state)
 BENCHMARK(BM_AutosaveSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryDeleteAll)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryUndoDeleteAll)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryDeleteAll)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HistoryUndoDeleteAll)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HistoryUndoRedoMove)->Unit(benchmark::kMicrosecond);

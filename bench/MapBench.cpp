@@ -543,6 +543,23 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (const double first = figure("BM_DragFrameOf100kSelectedIn1M/iterations:10:first_ms"); first > 0)
         std::printf("%-40s first frame %.1f ms, the later ones' median %.1f ms\n", "  the same drag frame by frame",
                     first, figure("BM_DragFrameOf100kSelectedIn1M/iterations:10:later_median_ms"));
+    millis("drag frame, all 1M selected (model), ms", "BM_DragFrameOf1MSelected/iterations:5", 100);
+    if (const double first = figure("BM_DragFrameOf1MSelected/iterations:5:first_ms"); first > 0)
+    {
+        std::printf("%-40s first frame %.1f ms\n", "  the same drag frame by frame", first);
+        const double undo = figure("BM_DragFrameOf1MSelected/iterations:5:undo_ms"),
+                     redo = figure("BM_DragFrameOf1MSelected/iterations:5:redo_ms");
+        std::printf("%-40s %10.1f  (goal <= 300) %s; redo %.1f (goal <= 300) %s\n", "undo of that drag at 1M, ms", undo,
+                    undo <= 300 ? "met" : "MISSED", redo, redo <= 300 ? "met" : "MISSED");
+        const double held = figure("BM_DragFrameOf1MSelected/iterations:5:gesture_bytes_per_object");
+        std::printf("%-40s %10.1f  (goal <= 64) %s\n", "bytes per object while the drag lasts", held,
+                    held <= 64 ? "met" : "MISSED");
+    }
+    millis("delete of all 1M objects (one step), ms", "BM_HistoryDeleteAll/1000000/iterations:2", 1000);
+    millis("undo of that delete, ms", "BM_HistoryUndoDeleteAll/1000000/iterations:2", 1000);
+    if (const double first = figure("BM_AutosaveSnapshot:first_ms"); first > 0)
+        std::printf("%-40s %10.1f  (goal <= 50) %s\n", "save at 1M: the window held (snapshot), ms", first,
+                    first <= 50 ? "met" : "MISSED");
     const double all = figure("BM_SelectAllToFrame/iterations:4/real_time");
     if (all > 0)
     {
@@ -556,8 +573,9 @@ void PrintRatios(const std::map<std::string, double>& figures)
     millis("copy and paste of 10,000 objects, ms", "BM_CopyPaste10k/iterations:5", 300);
     const double held = figure("BM_SelectionOf100kMemory/iterations:3:bytes_at_rest");
     if (held > 0)
-        std::printf("%-40s %10.0f  (goal < 2097152) %s\n", "bytes of a 100,000-object selection", held,
-                    held < 2097152 ? "met" : "MISSED");
+        std::printf("%-40s %10.0f  (goal < 2097152) %s; %.1f bytes per object (goal <= 16) %s\n",
+                    "bytes of a 100,000-object selection", held, held < 2097152 ? "met" : "MISSED", held / 100000,
+                    held / 100000 <= 16 ? "met" : "MISSED");
     const double onSurface = figure("BM_PlacementMouseMove/1/iterations:2000:max_ms");
     if (onSurface > 0)
         std::printf("%-40s %10.3f  (goal <= 2) %s; median %.4f, onto the ground alone %.4f\n",

@@ -77,6 +77,42 @@ void BM_DragFrameOf100kSelectedIn1M(benchmark::State& state)
     DragFrames(state, map, 100000, 0.5f);
 }
 
+// Every object of a 1,000,000-object map selected and carried: a drag
+// frame, the undo and redo of the drag, and what the gesture holds per
+// object while it lasts (the set's places before, shared with the step).
+void BM_DragFrameOf1MSelected(benchmark::State& state)
+{
+    auto map = std::make_shared<MapModel>(BuiltinLibrary());
+    GenerateMap(*map, 1000000, 0, 11);
+    const std::vector<ObjectId> ids = FirstIds(*map, map->ObjectCount());
+    EditHistory history;
+    history.Attach(map.get());
+    ObjHandle<Control> group = MakeGroupControl(map, ids, ids.front(), {});
+    const std::size_t historyBefore = history.MemoryBytes();
+    history.Open("Move");
+    Transform pivot = group->Get();
+    std::vector<double> frames;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        pivot.position.x += 0.5f;
+        group->Set(pivot);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["gesture_bytes_per_object"] =
+        static_cast<double>(history.MemoryBytes() - historyBefore) / static_cast<double>(ids.size());
+    history.Close();
+    state.counters["first_ms"] = frames.front();
+    const auto timed = [](const auto& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    state.counters["undo_ms"] = timed([&] { history.Undo(); });
+    state.counters["redo_ms"] = timed([&] { history.Redo(); });
+    history.Attach(nullptr);
+}
+
 void BM_CopyPaste10k(benchmark::State& state)
 {
     const std::shared_ptr<MapModel> map = Generated();
@@ -131,6 +167,7 @@ void BM_SelectionOf100kMemory(benchmark::State& state)
 
 BENCHMARK(BM_DragFrameOf10kSelected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFrameOf100kSelectedIn1M)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DragFrameOf1MSelected)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MoveToLayer100k)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_CopyPaste10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SelectionOf100kMemory)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -134,29 +134,10 @@ public:
     {
         if (m_map->Revision() != m_revisionAfterSet)
             Start();
-        if (m_members.empty())
+        if (!m_carried)
             TakeMembers();
         m_pivot = t;
-        const bool atStart = t.position == m_startPivot.position && t.rotation == m_startPivot.rotation &&
-                             t.scale == m_startPivot.scale;
-        for (Member& m : m_members)
-        {
-            // A drag's members stay in their slots: no lookup by id per move.
-            if (m.slot >= m_map->SlotCount() || !m_map->Slot(m.slot).alive || m_map->Slot(m.slot).id != m.id)
-                m.slot = m_map->SlotOf(m.id);
-            if (m.slot == NoSlot)
-                continue;
-            if (atStart)
-            {
-                m_map->SetTransformAt(m.slot, m.start);
-                continue;
-            }
-            Transform placed = m.start;
-            placed.position = t.position + t.rotation * (t.scale * m.offset);
-            placed.rotation = glm::normalize(t.rotation * m.start.rotation);
-            placed.scale = t.scale * m.start.scale;
-            m_map->SetTransformAt(m.slot, placed);
-        }
+        m_map->CarrySet(m_carried, t);
         m_revisionAfterSet = m_map->Revision();
     }
     bool CanRotateAndScale() override { return true; }
@@ -235,14 +216,6 @@ public:
     }
 
 private:
-    struct Member
-    {
-        ObjectId id;
-        std::uint32_t slot; // where it was when taken; looked up again if another is there
-        Transform start;
-        glm::vec3 offset; // from the pivot
-    };
-
     void NewKey()
     {
         static std::atomic<std::uint64_t> keys{1};
@@ -266,8 +239,7 @@ private:
                     box.Add(r->worldBox.max);
                 }
             }
-        m_members.clear();
-        m_members.shrink_to_fit();
+        m_carried.reset();
         m_startBox = box;
         m_pivot = Transform{};
         m_pivot.position = box.IsEmpty() ? glm::vec3(0) : box.Center();
@@ -275,15 +247,23 @@ private:
         m_revisionAfterSet = m_map->Revision();
     }
 
+    // What each object is as the gesture takes them, shared with the step
+    // of the history that records the gesture.
     void TakeMembers()
     {
-        m_members.reserve(m_ids.size());
+        m_carried = std::make_shared<CarriedSet>();
+        CarriedSet& set = *m_carried;
+        set.from = set.at = m_startPivot;
+        set.ids.reserve(m_ids.size());
+        set.before.reserve(m_ids.size());
+        set.slotHints.reserve(m_ids.size());
         for (ObjectId id : m_ids)
         {
             if (const std::uint32_t slot = m_map->SlotOf(id); slot != NoSlot)
             {
-                const MapObjectRecord& r = m_map->Slot(slot);
-                m_members.push_back({id, slot, r.transform, r.transform.position - m_startPivot.position});
+                set.ids.push_back(id);
+                set.before.push_back(m_map->Slot(slot).transform);
+                set.slotHints.push_back(slot);
             }
         }
     }
@@ -295,7 +275,7 @@ private:
     std::vector<std::pair<ObjectId, ObjectId>> m_copies;
     ObjectId m_originalPrimary = 0;
     ObjHandle<edit::IMap::ControlEvent> m_events;
-    std::vector<Member> m_members;
+    std::shared_ptr<CarriedSet> m_carried; // null until a gesture moves them
     Transform m_pivot, m_startPivot;
     Aabb m_startBox;
     std::uint64_t m_revisionAfterSet = 0;

@@ -66,6 +66,8 @@ void EditHistory::Continue(const std::string& name)
             m_openMoves.emplace(moved->id, i);
         else if (const auto* w = std::get_if<WayPointChanged>(&m_open.changes[i]))
             m_openWayPointMoves.emplace(w->before.number, i);
+        else if (const auto* c = std::get_if<ObjectSetMoved>(&m_open.changes[i]))
+            m_openSetMoves.emplace(c->set.get(), i);
     }
 }
 
@@ -83,6 +85,7 @@ void EditHistory::Close()
     m_open = Step{};
     m_openMoves.clear();
     m_openWayPointMoves.clear();
+    m_openSetMoves.clear();
     if (!step.changes.empty())
         Push(std::move(step));
 }
@@ -107,6 +110,9 @@ void EditHistory::Push(Step&& step)
                 return transient.count(r->object.id) > 0;
             if (const auto* m = std::get_if<ObjectMoved>(&c))
                 return transient.count(m->id) > 0;
+            if (const auto* m = std::get_if<ObjectSetMoved>(&c))
+                return std::all_of(m->set->ids.begin(), m->set->ids.end(),
+                                   [&](ObjectId id) { return transient.count(id) > 0; });
             return false;
         });
     // A gesture that ends where it began changes nothing.
@@ -116,6 +122,8 @@ void EditHistory::Push(Step&& step)
                    m->before.scale == m->after.scale;
         if (const auto* w = std::get_if<WayPointChanged>(&c))
             return w->before.position == w->after.position && w->before.parameter == w->after.parameter;
+        if (const auto* m = std::get_if<ObjectSetMoved>(&c))
+            return m->before == m->after;
         return false;
     });
     if (step.changes.empty())
@@ -183,6 +191,15 @@ void EditHistory::Add(MapChange&& change)
         if (!first)
         {
             std::get<WayPointChanged>(m_open.changes[it->second]).after = w->after;
+            return;
+        }
+    }
+    else if (const auto* carried = std::get_if<ObjectSetMoved>(&change))
+    {
+        const auto [it, first] = m_openSetMoves.try_emplace(carried->set.get(), m_open.changes.size());
+        if (!first)
+        {
+            std::get<ObjectSetMoved>(m_open.changes[it->second]).after = carried->after;
             return;
         }
     }
@@ -271,6 +288,7 @@ void EditHistory::Apply(const MapChange& change, bool forward)
                    [&](const ConflictSettled& c) {
                        forward ? map.RemoveConflict(c.index) : map.RestoreConflict(c.conflict, c.index);
                    },
+                   [&](const ObjectSetMoved& c) { map.CarrySet(c.set, forward ? c.after : c.before); },
                },
                change);
 }
@@ -292,6 +310,9 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
                        [&](const ObjectLayered& c) { m_lastObjects.push_back(c.id); },
                        [&](const ObjectPropertiesChanged& c) { m_lastObjects.push_back(c.id); },
                        [&](const ObjectKindChanged& c) { m_lastObjects.push_back(c.id); },
+                       [&](const ObjectSetMoved& c) {
+                           m_lastObjects.insert(m_lastObjects.end(), c.set->ids.begin(), c.set->ids.end());
+                       },
                        [](const auto&) {},
                    },
                    change);
@@ -306,6 +327,10 @@ void EditHistory::NoteSubject(const Step& step, bool forward)
                        [&](const ObjectRenamed& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
                        [&](const ObjectPropertiesChanged& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
                        [&](const ObjectKindChanged& c) { m_lastObject = m_lastObject ? m_lastObject : c.id; },
+                       [&](const ObjectSetMoved& c) {
+                           if (!m_lastObject && !c.set->ids.empty())
+                               m_lastObject = c.set->ids.front();
+                       },
                        [&](const WayPointAdded& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
                        [&](const WayPointRemoved& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.wayPoint.number; },
                        [&](const WayPointChanged& c) { m_lastWayPoint = m_lastWayPoint ? m_lastWayPoint : c.after.number; },
@@ -321,7 +346,9 @@ std::string EditHistory::NameOf(const Step& step)
 {
     std::size_t added = 0, removed = 0, moved = 0;
     const ObjectSnapshot* object = nullptr;
-    const ObjectMoved* firstMove = nullptr;
+    // The first move's transforms before and after: an object's, or a set's pivot.
+    const Transform* moveBefore = nullptr;
+    const Transform* moveAfter = nullptr;
     const ObjectRenamed* renamed = nullptr;
     int wayPoint = 0;
     const char* wayPointVerb = nullptr;
@@ -333,7 +360,16 @@ std::string EditHistory::NameOf(const Step& step)
         std::visit(zep::Overloaded{
                        [&](const ObjectAdded& c) { ++added, object = object ? object : &c.object; },
                        [&](const ObjectRemoved& c) { ++removed, object = object ? object : &c.object; },
-                       [&](const ObjectMoved& c) { ++moved, firstMove = firstMove ? firstMove : &c; },
+                       [&](const ObjectMoved& c) {
+                           ++moved;
+                           if (!moveBefore)
+                               moveBefore = &c.before, moveAfter = &c.after;
+                       },
+                       [&](const ObjectSetMoved& c) {
+                           moved += c.set->ids.size();
+                           if (!moveBefore)
+                               moveBefore = &c.before, moveAfter = &c.after;
+                       },
                        [&](const ObjectRenamed& c) { renamed = renamed ? renamed : &c; },
                        [&](const WayPointAdded& c) {
                            if (!wayPointVerb || wayPointVerb[0] == 'M')
@@ -380,13 +416,13 @@ std::string EditHistory::NameOf(const Step& step)
         return (moved ? "Copy " : "Add ") + std::to_string(added) + " objects";
     if (removed > 1 && !added)
         return "Delete " + std::to_string(removed) + " objects";
-    if (renamed && !firstMove && !added && !removed)
+    if (renamed && !moveBefore && !added && !removed)
         return "Rename " + renamed->before;
-    if (firstMove && !added && !removed)
+    if (moveBefore && !added && !removed)
     {
-        if (firstMove->before.position != firstMove->after.position)
+        if (moveBefore->position != moveAfter->position)
             return "Move";
-        if (firstMove->before.rotation != firstMove->after.rotation)
+        if (moveBefore->rotation != moveAfter->rotation)
             return "Rotate";
         return "Scale";
     }
@@ -433,6 +469,9 @@ std::size_t EditHistory::MemoryBytes() const
                 b += p->path.nodes.capacity() * sizeof(PathNodeRecord);
             else if (const auto* q = std::get_if<PathRemoved>(&c))
                 b += q->path.nodes.capacity() * sizeof(PathNodeRecord);
+            else if (const auto* m = std::get_if<ObjectSetMoved>(&c))
+                b += m->set->ids.capacity() * sizeof(ObjectId) + m->set->before.capacity() * sizeof(Transform) +
+                     m->set->slotHints.capacity() * sizeof(std::uint32_t);
         }
         return b;
     };

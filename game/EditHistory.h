@@ -106,6 +106,7 @@ private:
     // that a drag of many moves keeps one change.
     std::unordered_map<ObjectId, std::size_t> m_openMoves;
     std::unordered_map<int, std::size_t> m_openWayPointMoves;
+    std::unordered_map<const CarriedSet*, std::size_t> m_openSetMoves;
     bool m_applying = false;
     std::uint64_t m_nextState = 1;
     std::uint64_t m_baseState = 0;  // the map's state before the first kept step

@@ -100,11 +100,18 @@ Aabb TransformBox(const Aabb& local, const glm::vec3& position, const glm::quat&
     Aabb result;
     if (local.IsEmpty())
         return result;
-    for (int i = 0; i < 8; ++i)
+    // Each axis of the result adds up, per axis of the box, the lesser and
+    // the greater of what its two faces contribute: the same box as the
+    // eight corners' (within rounding) at a fraction of the work, which
+    // every move of every object pays.
+    const glm::mat3 turn = glm::mat3_cast(rotation);
+    const glm::vec3 low = local.min * scale, high = local.max * scale;
+    result.min = result.max = position;
+    for (int column = 0; column < 3; ++column)
     {
-        const glm::vec3 corner((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
-                               (i & 4) ? local.max.z : local.min.z);
-        result.Add(position + rotation * (corner * scale));
+        const glm::vec3 a = turn[column] * low[column], b = turn[column] * high[column];
+        result.min += glm::min(a, b);
+        result.max += glm::max(a, b);
     }
     // Huge positions and sizes overflow to infinity; a box stays finite.
     result.min = glm::clamp(result.min, glm::vec3(-FLT_MAX), glm::vec3(FLT_MAX));

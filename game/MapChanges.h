@@ -108,6 +108,43 @@ struct ObjectMoved
     std::uint32_t id = 0;
     Transform before, after;
 };
+// Objects carried together by one transform: a gesture over a set. What
+// each was when the gesture took them, and the pivot that carries them,
+// as it was then (unturned and unscaled). Shared by the gesture and the
+// history, so that a step over a million objects holds their places once.
+struct CarriedSet
+{
+    std::vector<ObjectId> ids; // sorted
+    std::vector<Transform> before;
+    Transform from;
+    Transform at; // where the pivot stands now
+    // Where each was last found in the map (looked up again when another
+    // object is there): no lookup by id per object on every frame.
+    std::vector<std::uint32_t> slotHints;
+};
+
+// Where a carried object stands when the pivot is carried to `pivot`:
+// exactly where it stood when the pivot is back where it started (an
+// Escape and an undo leave no rounding behind).
+inline Transform CarriedTo(const Transform& before, const Transform& from, const Transform& pivot)
+{
+    if (pivot == from)
+        return before;
+    Transform placed = before;
+    placed.position = pivot.position + pivot.rotation * (pivot.scale * (before.position - from.position));
+    placed.rotation = glm::normalize(pivot.rotation * before.rotation);
+    placed.scale = pivot.scale * before.scale;
+    return placed;
+}
+
+// A carried set's pivot moved: every object of the set is placed again
+// from what it was when the set was taken, so undo and redo give exactly
+// what the gesture gave.
+struct ObjectSetMoved
+{
+    std::shared_ptr<CarriedSet> set;
+    Transform before, after; // the pivot
+};
 struct ObjectRenamed
 {
     std::uint32_t id = 0;
@@ -195,7 +232,7 @@ struct ConflictSettled
 using MapChange = std::variant<ObjectAdded, ObjectRemoved, ObjectMoved, ObjectRenamed, WayPointAdded, WayPointRemoved,
                                WayPointChanged, PathAdded, PathRemoved, NodeAdded, NodeRemoved, ObjectLayered,
                                LayerAdded, LayerRemoved, LayerChanged, LayerMoved, ObjectPropertiesChanged,
-                               ObjectKindChanged, ConflictSettled>;
+                               ObjectKindChanged, ConflictSettled, ObjectSetMoved>;
 
 // Where a map reports its changes.
 class MapChangeSink

@@ -110,7 +110,7 @@ struct MapSnapshot
     std::vector<LayerRecord> layers;
     bool usesLayers = false;
     std::vector<std::string> kinds;
-    std::vector<Object> objects; // in creation order
+    HugeVector<Object> objects; // in creation order
     std::vector<WayPointRecord> wayPoints;
     std::vector<PathRecord> paths;
     std::vector<std::shared_ptr<const MapConflict>> conflicts;

@@ -1,5 +1,7 @@
 #include "game/MapModel.h"
 
+#include <utility>
+
 #include "game/StorableValues.h"
 
 #include <algorithm>
@@ -365,16 +367,39 @@ bool MapModel::SetTransformAt(std::uint32_t slot, const Transform& wanted, std::
     const std::optional<Transform> stored = StorableTransform(wanted, why);
     if (!stored)
         return false;
-    const Transform& transform = *stored;
-    MapObjectRecord& r = m_slots[slot];
     if (m_sink)
-        Tell(ObjectMoved{r.id, r.transform, transform});
+        Tell(ObjectMoved{m_slots[slot].id, m_slots[slot].transform, *stored});
+    PlaceAt(slot, *stored);
+    return true;
+}
+
+void MapModel::PlaceAt(std::uint32_t slot, const Transform& transform)
+{
+    MapObjectRecord& r = m_slots[slot];
     const Aabb before = r.worldBox;
     r.transform = transform;
     r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);
     m_grid.Move(slot, before, r.worldBox);
     RecordSlotChange(slot);
-    return true;
+}
+
+void MapModel::CarrySet(const std::shared_ptr<CarriedSet>& set, const Transform& pivot)
+{
+    CarriedSet& s = *set;
+    s.slotHints.resize(s.ids.size(), NoSlot);
+    for (std::size_t i = 0; i < s.ids.size(); ++i)
+    {
+        std::uint32_t& slot = s.slotHints[i];
+        if (slot >= m_slots.size() || !m_slots[slot].alive || m_slots[slot].id != s.ids[i])
+            slot = SlotOf(s.ids[i]);
+        if (slot == NoSlot)
+            continue;
+        if (const std::optional<Transform> stored = StorableTransform(CarriedTo(s.before[i], s.from, pivot)))
+            PlaceAt(slot, *stored);
+    }
+    const Transform before = std::exchange(s.at, pivot);
+    if (m_sink)
+        Tell(ObjectSetMoved{set, before, pivot});
 }
 
 void MapModel::SetName(ObjectId id, const std::string& name)

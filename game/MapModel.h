@@ -10,6 +10,7 @@
 
 #include "foundation/Error.h"
 #include "game/Geometry.h"
+#include "game/HugePages.h"
 #include "game/LibraryData.h"
 #include "game/MapChanges.h"
 #include "game/PropertyStore.h"
@@ -92,6 +93,10 @@ public:
     bool SetTransform(ObjectId id, const Transform& transform, std::string* why = nullptr);
     // The same for the object in a live slot, found by the caller.
     bool SetTransformAt(std::uint32_t slot, const Transform& transform, std::string* why = nullptr);
+    // Places every object of `set` as `pivot` carries it (see CarriedTo),
+    // reported as one change; objects gone from the map are passed over,
+    // and a transform no file can hold leaves its object where it is.
+    void CarrySet(const std::shared_ptr<CarriedSet>& set, const Transform& pivot);
     void SetName(ObjectId id, const std::string& name);
     // Another kind for the object, which keeps its id, name, transform,
     // layer, properties and the references to it; it moves to the end of
@@ -295,6 +300,8 @@ private:
     int FreeWayPointNumber() const;
     void IndexWayPoints();
     void RecordSlotChange(std::uint32_t slot);
+    // A storable transform into the slot, its box and the grid; not told.
+    void PlaceAt(std::uint32_t slot, const Transform& transform);
     void ForgetJournal();
     void RecordTraceLayoutChange()
     {
@@ -326,7 +333,7 @@ private:
     std::vector<const LibraryEntry*> m_entries;
     std::vector<std::uint32_t> m_nameCounters; // per kind: the number of the next name
 
-    std::vector<MapObjectRecord> m_slots;
+    HugeVector<MapObjectRecord> m_slots;
     std::vector<std::uint32_t> m_freeSlots;
     std::unordered_map<ObjectId, std::uint32_t> m_idToSlot;
     std::uint32_t m_firstAll = NoSlot, m_lastAll = NoSlot;

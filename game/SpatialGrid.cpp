@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vel::game
 {
@@ -9,7 +10,7 @@ namespace vel::game
 std::int32_t SpatialGrid::CellOf(float v) const
 {
     // Far-away coordinates share the outermost cells instead of overflowing.
-    const float c = std::floor(v / m_cellSize);
+    const float c = std::floor(v * m_perUnit);
     if (std::isnan(c))
         return 0;
     return static_cast<std::int32_t>(std::clamp(c, -static_cast<float>(CellLimit), static_cast<float>(CellLimit)));
@@ -36,27 +37,30 @@ std::size_t Slot(std::uint64_t key, std::size_t mask)
 
 } // namespace
 
-const std::uint32_t* SpatialGrid::FindHead(std::uint64_t key) const
+std::uint32_t SpatialGrid::FindSentinel(std::uint64_t key) const
 {
     if (m_cells.empty())
-        return nullptr;
+        return End;
     const std::size_t mask = m_cells.size() - 1;
     for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask)
     {
         const Cell& c = m_cells[i];
         if (!c.used)
-            return nullptr;
+            return End;
         if (c.key == key)
-            return &c.head;
+            return c.sentinel;
     }
 }
 
-std::uint32_t* SpatialGrid::FindHead(std::uint64_t key)
+std::uint32_t SpatialGrid::NewEntry()
 {
-    return const_cast<std::uint32_t*>(static_cast<const SpatialGrid*>(this)->FindHead(key));
+    if (m_freeEntries != End)
+        return std::exchange(m_freeEntries, m_entries[m_freeEntries].next);
+    m_entries.push_back({});
+    return static_cast<std::uint32_t>(m_entries.size() - 1);
 }
 
-std::uint32_t& SpatialGrid::HeadFor(std::uint64_t key)
+std::uint32_t SpatialGrid::SentinelFor(std::uint64_t key)
 {
     // At most half full, so probes stay short.
     if ((m_usedCells + 1) * 2 > m_cells.size())
@@ -65,13 +69,14 @@ std::uint32_t& SpatialGrid::HeadFor(std::uint64_t key)
     std::size_t i = Slot(key, mask);
     while (m_cells[i].used && m_cells[i].key != key)
         i = (i + 1) & mask;
-    Cell& c = m_cells[i];
-    if (!c.used)
+    if (!m_cells[i].used)
     {
-        c = {key, End, true};
+        const std::uint32_t sentinel = NewEntry();
+        m_entries[sentinel] = {End, sentinel, sentinel, End};
+        m_cells[i] = {key, sentinel, true};
         ++m_usedCells;
     }
-    return c.head;
+    return m_cells[i].sentinel;
 }
 
 void SpatialGrid::GrowCells(std::size_t minimum)
@@ -100,6 +105,7 @@ void SpatialGrid::Reserve(std::size_t items)
     // Cells grow on their own: how many there are depends on how the items
     // spread, and an oversized table costs more to touch than to regrow.
     m_entries.reserve(items * 2);
+    m_firstOfItem.reserve(items);
 }
 
 void SpatialGrid::Insert(std::uint32_t item, const Aabb& box)
@@ -114,24 +120,19 @@ void SpatialGrid::Insert(std::uint32_t item, const Aabb& box)
     }
     m_bounds.Add(box.min);
     m_bounds.Add(box.max);
+    if (item >= m_firstOfItem.size())
+        m_firstOfItem.resize(item + 1, End);
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
     {
         for (std::int32_t z = r.z0; z <= r.z1; ++z)
         {
-            std::uint32_t& head = HeadFor(Key(x, z));
-            std::uint32_t e;
-            if (m_freeEntries != End)
-            {
-                e = m_freeEntries;
-                m_freeEntries = m_entries[e].next;
-                m_entries[e] = {item, head};
-            }
-            else
-            {
-                e = static_cast<std::uint32_t>(m_entries.size());
-                m_entries.push_back({item, head});
-            }
-            head = e;
+            const std::uint32_t sentinel = SentinelFor(Key(x, z));
+            const std::uint32_t e = NewEntry();
+            const std::uint32_t after = m_entries[sentinel].next;
+            m_entries[e] = {item, after, sentinel, m_firstOfItem[item]};
+            m_entries[after].prev = e;
+            m_entries[sentinel].next = e;
+            m_firstOfItem[item] = e;
         }
     }
 }
@@ -151,24 +152,17 @@ void SpatialGrid::Remove(std::uint32_t item, const Aabb& box)
         }
         return;
     }
-    for (std::int32_t x = r.x0; x <= r.x1; ++x)
+    if (item >= m_firstOfItem.size())
+        return;
+    for (std::uint32_t e = std::exchange(m_firstOfItem[item], End); e != End;)
     {
-        for (std::int32_t z = r.z0; z <= r.z1; ++z)
-        {
-            std::uint32_t* head = FindHead(Key(x, z));
-            if (!head)
-                continue;
-            for (std::uint32_t* link = head; *link != End; link = &m_entries[*link].next)
-            {
-                const std::uint32_t e = *link;
-                if (m_entries[e].item != item)
-                    continue;
-                *link = m_entries[e].next;
-                m_entries[e].next = m_freeEntries;
-                m_freeEntries = e;
-                break;
-            }
-        }
+        Entry& entry = m_entries[e];
+        m_entries[entry.prev].next = entry.next;
+        m_entries[entry.next].prev = entry.prev;
+        const std::uint32_t next = entry.nextOfItem;
+        entry.next = m_freeEntries;
+        m_freeEntries = e;
+        e = next;
     }
 }
 
@@ -197,6 +191,7 @@ void SpatialGrid::Clear()
     m_usedCells = 0;
     m_entries.clear();
     m_freeEntries = End;
+    m_firstOfItem.clear();
     m_large.clear();
     m_bounds = Aabb{};
 }
@@ -204,7 +199,7 @@ void SpatialGrid::Clear()
 std::size_t SpatialGrid::MemoryBytes() const
 {
     return m_cells.capacity() * sizeof(Cell) + m_entries.capacity() * sizeof(Entry) +
-           m_large.capacity() * sizeof(std::uint32_t);
+           (m_firstOfItem.capacity() + m_large.capacity()) * sizeof(std::uint32_t);
 }
 
 std::uint32_t SpatialGrid::Pick(const Ray& ray, const std::function<float(std::uint32_t)>& test,
@@ -272,9 +267,9 @@ std::uint32_t SpatialGrid::Pick(const Ray& ray, const std::function<float(std::u
 
     while (cx >= limit.x0 && cx <= limit.x1 && cz >= limit.z0 && cz <= limit.z1 && t <= tExit)
     {
-        if (const std::uint32_t* head = FindHead(Key(cx, cz)))
+        if (const std::uint32_t sentinel = FindSentinel(Key(cx, cz)); sentinel != End)
         {
-            for (std::uint32_t e = *head; e != End; e = m_entries[e].next)
+            for (std::uint32_t e = m_entries[sentinel].next; e != sentinel; e = m_entries[e].next)
                 offer(m_entries[e].item);
         }
         const float cellExit = std::min(tMaxX, tMaxZ);

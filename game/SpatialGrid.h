@@ -15,7 +15,7 @@ namespace vel::game
 class SpatialGrid
 {
 public:
-    explicit SpatialGrid(float cellSize = 8.0f) : m_cellSize(cellSize) {}
+    explicit SpatialGrid(float cellSize = 8.0f) : m_cellSize(cellSize), m_perUnit(1.0f / cellSize) {}
 
     void Insert(std::uint32_t item, const Aabb& box);
     void Remove(std::uint32_t item, const Aabb& box);
@@ -53,34 +53,40 @@ private:
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
     }
 
-    // Each cell is a singly linked list through one shared pool of entries,
-    // so inserting never allocates per cell and bulk loads stay fast.
+    // Each cell is a ring of entries through one shared pool, doubly
+    // linked around a sentinel entry of its own, and each item's entries
+    // are chained too: removing an item unlinks its own entries, whatever
+    // the cells hold, and inserting never allocates per cell.
     struct Entry
     {
         std::uint32_t item;
-        std::uint32_t next;
+        std::uint32_t next, prev; // around the cell's ring
+        std::uint32_t nextOfItem; // the item's next entry; End after its last
     };
     static constexpr std::uint32_t End = 0xFFFFFFFFu;
 
-    // The cells' first entries by cell key: open addressing with linear
-    // probing in a power-of-two table. Cells stay once made (an emptied
-    // cell keeps its slot with an empty list), so nothing is ever erased.
+    // The cells' sentinels by cell key: open addressing with linear probing
+    // in a power-of-two table. Cells stay once made (an emptied cell keeps
+    // its sentinel), so nothing is ever erased.
     struct Cell
     {
         std::uint64_t key;
-        std::uint32_t head;
+        std::uint32_t sentinel;
         bool used;
     };
-    std::uint32_t* FindHead(std::uint64_t key);
-    const std::uint32_t* FindHead(std::uint64_t key) const;
-    std::uint32_t& HeadFor(std::uint64_t key);
+    // The sentinel of a cell there is (End when none), or of one made for it.
+    std::uint32_t FindSentinel(std::uint64_t key) const;
+    std::uint32_t SentinelFor(std::uint64_t key);
+    std::uint32_t NewEntry();
     void GrowCells(std::size_t minimum);
 
     float m_cellSize;
+    float m_perUnit; // cells per unit: a multiply is cheaper than a divide, and exact for powers of two
     std::vector<Cell> m_cells;
     std::size_t m_usedCells = 0;
     std::vector<Entry> m_entries;
     std::uint32_t m_freeEntries = End; // a list through `next`
+    std::vector<std::uint32_t> m_firstOfItem; // per item: its first entry, End when it is in no cell
     std::vector<std::uint32_t> m_large;
     Aabb m_bounds; // grows with insertions, never shrinks
 };
