@@ -83,7 +83,7 @@ private:
     struct Step
     {
         std::string name;
-        std::vector<MapChange> changes;
+        HugeVector<MapChange> changes;
         std::uint64_t state = 0; // names the map as this step leaves it
     };
     // The map's state with `cursor` steps done: the step's own, or before

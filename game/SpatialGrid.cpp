@@ -37,7 +37,7 @@ std::size_t Slot(std::uint64_t key, std::size_t mask)
 
 } // namespace
 
-std::uint32_t SpatialGrid::FindSentinel(std::uint64_t key) const
+std::uint32_t SpatialGrid::FindHead(std::uint64_t key) const
 {
     if (m_cells.empty())
         return End;
@@ -48,7 +48,7 @@ std::uint32_t SpatialGrid::FindSentinel(std::uint64_t key) const
         if (!c.used)
             return End;
         if (c.key == key)
-            return c.sentinel;
+            return c.head;
     }
 }
 
@@ -60,7 +60,7 @@ std::uint32_t SpatialGrid::NewEntry()
     return static_cast<std::uint32_t>(m_entries.size() - 1);
 }
 
-std::uint32_t SpatialGrid::SentinelFor(std::uint64_t key)
+std::size_t SpatialGrid::CellFor(std::uint64_t key)
 {
     // At most half full, so probes stay short.
     if ((m_usedCells + 1) * 2 > m_cells.size())
@@ -71,12 +71,10 @@ std::uint32_t SpatialGrid::SentinelFor(std::uint64_t key)
         i = (i + 1) & mask;
     if (!m_cells[i].used)
     {
-        const std::uint32_t sentinel = NewEntry();
-        m_entries[sentinel] = {End, sentinel, sentinel, End};
-        m_cells[i] = {key, sentinel, true};
+        m_cells[i] = {key, End, true};
         ++m_usedCells;
     }
-    return m_cells[i].sentinel;
+    return i;
 }
 
 void SpatialGrid::GrowCells(std::size_t minimum)
@@ -97,6 +95,8 @@ void SpatialGrid::GrowCells(std::size_t minimum)
         while (m_cells[i].used)
             i = (i + 1) & mask;
         m_cells[i] = c;
+        if (c.head != End)
+            m_entries[c.head].prev = HeadOf | static_cast<std::uint32_t>(i);
     }
 }
 
@@ -126,12 +126,13 @@ void SpatialGrid::Insert(std::uint32_t item, const Aabb& box)
     {
         for (std::int32_t z = r.z0; z <= r.z1; ++z)
         {
-            const std::uint32_t sentinel = SentinelFor(Key(x, z));
+            const std::size_t cell = CellFor(Key(x, z));
             const std::uint32_t e = NewEntry();
-            const std::uint32_t after = m_entries[sentinel].next;
-            m_entries[e] = {item, after, sentinel, m_firstOfItem[item]};
-            m_entries[after].prev = e;
-            m_entries[sentinel].next = e;
+            const std::uint32_t head = m_cells[cell].head;
+            m_entries[e] = {item, head, HeadOf | static_cast<std::uint32_t>(cell), m_firstOfItem[item]};
+            if (head != End)
+                m_entries[head].prev = e;
+            m_cells[cell].head = e;
             m_firstOfItem[item] = e;
         }
     }
@@ -157,8 +158,9 @@ void SpatialGrid::Remove(std::uint32_t item, const Aabb& box)
     for (std::uint32_t e = std::exchange(m_firstOfItem[item], End); e != End;)
     {
         Entry& entry = m_entries[e];
-        m_entries[entry.prev].next = entry.next;
-        m_entries[entry.next].prev = entry.prev;
+        (entry.prev & HeadOf ? m_cells[entry.prev & ~HeadOf].head : m_entries[entry.prev].next) = entry.next;
+        if (entry.next != End)
+            m_entries[entry.next].prev = entry.prev;
         const std::uint32_t next = entry.nextOfItem;
         entry.next = m_freeEntries;
         m_freeEntries = e;
@@ -267,11 +269,8 @@ std::uint32_t SpatialGrid::Pick(const Ray& ray, const std::function<float(std::u
 
     while (cx >= limit.x0 && cx <= limit.x1 && cz >= limit.z0 && cz <= limit.z1 && t <= tExit)
     {
-        if (const std::uint32_t sentinel = FindSentinel(Key(cx, cz)); sentinel != End)
-        {
-            for (std::uint32_t e = m_entries[sentinel].next; e != sentinel; e = m_entries[e].next)
-                offer(m_entries[e].item);
-        }
+        for (std::uint32_t e = FindHead(Key(cx, cz)); e != End; e = m_entries[e].next)
+            offer(m_entries[e].item);
         const float cellExit = std::min(tMaxX, tMaxZ);
         if (bestT <= cellExit)
             break;

@@ -53,30 +53,33 @@ private:
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
     }
 
-    // Each cell is a ring of entries through one shared pool, doubly
-    // linked around a sentinel entry of its own, and each item's entries
-    // are chained too: removing an item unlinks its own entries, whatever
-    // the cells hold, and inserting never allocates per cell.
+    // Each cell is a doubly linked list through one shared pool of entries,
+    // and each item's entries are chained too: removing an item unlinks its
+    // own entries, whatever else the cells hold, and inserting never
+    // allocates per cell.
     struct Entry
     {
         std::uint32_t item;
-        std::uint32_t next, prev; // around the cell's ring
+        std::uint32_t next;       // End after the cell's last
+        std::uint32_t prev;       // the entry before, or HeadOf + the cell's place in the table
         std::uint32_t nextOfItem; // the item's next entry; End after its last
     };
     static constexpr std::uint32_t End = 0xFFFFFFFFu;
+    static constexpr std::uint32_t HeadOf = 0x80000000u;
 
-    // The cells' sentinels by cell key: open addressing with linear probing
-    // in a power-of-two table. Cells stay once made (an emptied cell keeps
-    // its sentinel), so nothing is ever erased.
+    // The cells' first entries by cell key: open addressing with linear
+    // probing in a power-of-two table. Cells stay once made (an emptied
+    // cell keeps its place with an empty list), so nothing is ever erased.
     struct Cell
     {
         std::uint64_t key;
-        std::uint32_t sentinel;
+        std::uint32_t head;
         bool used;
     };
-    // The sentinel of a cell there is (End when none), or of one made for it.
-    std::uint32_t FindSentinel(std::uint64_t key) const;
-    std::uint32_t SentinelFor(std::uint64_t key);
+    // The first entry of a cell (End when it is empty or there is none).
+    std::uint32_t FindHead(std::uint64_t key) const;
+    // The place in the table of the cell, made when there is none.
+    std::size_t CellFor(std::uint64_t key);
     std::uint32_t NewEntry();
     void GrowCells(std::size_t minimum);
 
