@@ -543,6 +543,7 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (const double first = figure("BM_DragFrameOf100kSelectedIn1M/iterations:10:first_ms"); first > 0)
         std::printf("%-40s first frame %.1f ms, the later ones' median %.1f ms\n", "  the same drag frame by frame",
                     first, figure("BM_DragFrameOf100kSelectedIn1M/iterations:10:later_median_ms"));
+    millis("drag, 100k of 1M, to the frame (engine), ms", "BM_DragToFrame100kOf1M/iterations:5/real_time", 20);
     millis("drag frame, all 1M selected (model), ms", "BM_DragFrameOf1MSelected/iterations:5", 100);
     if (const double first = figure("BM_DragFrameOf1MSelected/iterations:5:first_ms"); first > 0)
     {

@@ -268,6 +268,35 @@ void BM_SelectAllToFrame(benchmark::State& state)
     state.counters["select_none_s"] = none / static_cast<double>(state.iterations());
 }
 
+// A drag of 100,000 selected objects of a million, each mouse move to the
+// next frame drawn (the camera a map opens with): the set carried, the
+// changed objects' tiles made again, the frame.
+void BM_DragToFrame100kOf1M(benchmark::State& state)
+{
+    Scene& scene = SceneOf(1000000);
+    MapModel& model = *scene.world.Map();
+    Camera& camera = scene.world.GetCameraState();
+    camera.SetMode(0);
+    camera.Frame(model.Bounds());
+    std::vector<unsigned> ids;
+    for (std::uint32_t s = model.FirstSlot(); s != NoSlot && ids.size() < 100000; s = model.NextSlot(s))
+        ids.push_back(model.Slot(s).id);
+    scene.world.Attach(scene.world.GetMap()->CreateGroupControl(ids, ids.front(), {}));
+    scene.world.RunFrame();
+    Control& group = *scene.world.GetManipulatorState().Attached();
+    Transform pivot = group.Get();
+    const Transform start = pivot;
+    for (auto _ : state)
+    {
+        pivot.position.x += 0.5f;
+        group.Set(pivot);
+        scene.world.RunFrame();
+    }
+    group.Set(start);
+    scene.world.Attach({});
+    scene.world.RunFrame();
+}
+
 void BM_IdleSecond(benchmark::State& state)
 {
     Scene& scene = SceneOf(100000);
@@ -288,4 +317,5 @@ BENCHMARK(BM_FrameZoom)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_FrameAcross)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayerToggleToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_SelectAllToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_DragToFrame100kOf1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);
