@@ -492,8 +492,7 @@ std::size_t MapModel::MemoryBytes() const
             bytes += m_slots[s].name.capacity() + 1;
     }
     // Hash nodes: next pointer, key, value and the cached hash, plus buckets.
-    bytes += m_idToSlot.size() * (sizeof(void*) + sizeof(ObjectId) + sizeof(std::uint32_t) + sizeof(std::size_t));
-    bytes += m_idToSlot.bucket_count() * sizeof(void*);
+    bytes += m_idToSlot.capacity() * (sizeof(ObjectId) + sizeof(std::uint32_t) + 1);
     bytes += m_grid.MemoryBytes();
     bytes += m_properties.MemoryBytes();
     bytes += m_journal.capacity() * sizeof(std::uint32_t);

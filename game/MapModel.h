@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+
 #include "foundation/Error.h"
 #include "game/Geometry.h"
 #include "game/HugePages.h"
@@ -335,7 +337,9 @@ private:
 
     HugeVector<MapObjectRecord> m_slots;
     std::vector<std::uint32_t> m_freeSlots;
-    std::unordered_map<ObjectId, std::uint32_t> m_idToSlot;
+    // Open addressing: no allocation per object, and a lookup touches one
+    // line of memory where a node map chases a pointer.
+    absl::flat_hash_map<ObjectId, std::uint32_t> m_idToSlot;
     std::uint32_t m_firstAll = NoSlot, m_lastAll = NoSlot;
     ObjectId m_nextId = 1; // 0 once the highest id was handed out
     std::vector<Group> m_groups;
