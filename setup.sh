@@ -11,7 +11,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  libassimp-dev rapidjson-dev libglm-dev libpng-dev libabsl-dev
+  libassimp-dev rapidjson-dev libglm-dev libpng-dev
   libgtest-dev xvfb xauth locales openbox git
   clang libclang-rt-14-dev
   libbenchmark-dev libsimdjson-dev

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,12 +59,21 @@ int main(int argc, char** argv)
     };
     std::printf("scripts on a map of %llu objects, as the console runs them\n", objects);
 
+    // The middle of three runs: when Qt's engine collects its garbage
+    // varies one run from the next by up to half.
+    std::vector<double> visits;
+    run("var sum = 0");
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto start = Clock::now();
+        run("sum = 0; map.objects.forEach(o => { const p = o.position; sum += p.x + p.y + p.z; }); sum");
+        visits.push_back(Millis(start));
+    }
+    std::sort(visits.begin(), visits.end());
+    Goal("visit every object and read its position (forEach), median of 3", visits[1], 2000);
     auto start = Clock::now();
-    run("let sum = 0; map.objects.forEach(o => { const p = o.position; sum += p.x + p.y + p.z; }); sum");
-    Goal("visit every object and read its position (forEach)", Millis(start), 2000);
     // The same with for...of, whose iterator Qt's engine runs slowly on big
     // arrays: for the record, no goal.
-    start = Clock::now();
     run("sum = 0; for (const o of map.objects) { const p = o.position; sum += p.x + p.y + p.z; } sum");
     std::printf("%-58s %9.1f ms   (for...of; no goal)\n", "the same visit written with for...of", Millis(start));
 

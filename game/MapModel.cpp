@@ -94,7 +94,7 @@ void MapModel::Reserve(std::size_t objects)
 {
     m_slots.reserve(objects);
     m_rowOfSlot.reserve(objects);
-    m_idToSlot.reserve(objects);
+    m_idToSlot.Reserve(objects);
     m_grid.Reserve(objects);
 }
 
@@ -188,7 +188,7 @@ std::size_t MapModel::RowOfSlot(std::uint32_t slot) const
 bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::string& name,
                             const Transform& transform, ObjectLayerState layerState)
 {
-    if (id == 0 || m_idToSlot.count(id))
+    if (id == 0 || m_idToSlot.Contains(id))
         return false;
     std::string why;
     const std::optional<Transform> stored = StorableTransform(transform, &why);
@@ -216,7 +216,7 @@ bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::
     m_lastAll = slot;
     LinkIntoGroup(slot);
     m_grid.Insert(slot, r.worldBox);
-    m_idToSlot.emplace(id, slot);
+    m_idToSlot.Insert(id, slot);
     if (m_sink)
         Tell(ObjectAdded{Snapshot(slot)});
     // 0 after the highest possible id: the next one is looked for.
@@ -242,14 +242,13 @@ ObjectId MapModel::FreeObjectId() const
 {
     // After the highest id in use, as long as there is one; then the lowest
     // free one, so that ids never wrap onto one in use.
-    if (m_nextId != 0 && !m_idToSlot.count(m_nextId))
+    if (m_nextId != 0 && !m_idToSlot.Contains(m_nextId))
         return m_nextId;
-    if (m_idToSlot.size() >= 0xFFFFFFFFull)
+    if (m_idToSlot.Size() >= 0xFFFFFFFFull)
         throw MapFullError("the map holds as many objects as it can number");
     std::vector<ObjectId> used;
-    used.reserve(m_idToSlot.size());
-    for (const auto& [id, slot] : m_idToSlot)
-        used.push_back(id);
+    used.reserve(m_idToSlot.Size());
+    m_idToSlot.ForEachId([&](ObjectId id) { used.push_back(id); });
     return LowestUnused(std::move(used));
 }
 
@@ -282,7 +281,7 @@ void MapModel::DeleteObject(ObjectId id)
     UnlinkFromGroup(slot);
     (r.prevAll != NoSlot ? m_slots[r.prevAll].nextAll : m_firstAll) = r.nextAll;
     (r.nextAll != NoSlot ? m_slots[r.nextAll].prevAll : m_lastAll) = r.prevAll;
-    m_idToSlot.erase(id);
+    m_idToSlot.Erase(id);
     r = MapObjectRecord{};
     m_freeSlots.push_back(slot);
     RecordSlotChange(slot);
@@ -324,7 +323,7 @@ void MapModel::LinkAfter(std::uint32_t slot, std::uint32_t after, std::uint32_t 
 
 void MapModel::RestoreObject(const ObjectSnapshot& object)
 {
-    if (object.id == 0 || m_idToSlot.count(object.id))
+    if (object.id == 0 || m_idToSlot.Contains(object.id))
         return;
     // In at the end, then moved to its place: the objects it followed (in
     // creation order and in its group) are back before it is.
@@ -346,8 +345,7 @@ void MapModel::RestoreObject(const ObjectSnapshot& object)
 
 std::uint32_t MapModel::SlotOf(ObjectId id) const
 {
-    const auto it = m_idToSlot.find(id);
-    return it == m_idToSlot.end() ? NoSlot : it->second;
+    return m_idToSlot.Find(id);
 }
 
 const MapObjectRecord* MapModel::Find(ObjectId id) const
@@ -492,7 +490,7 @@ std::size_t MapModel::MemoryBytes() const
             bytes += m_slots[s].name.capacity() + 1;
     }
     // Hash nodes: next pointer, key, value and the cached hash, plus buckets.
-    bytes += m_idToSlot.capacity() * (sizeof(ObjectId) + sizeof(std::uint32_t) + 1);
+    bytes += m_idToSlot.MemoryBytes();
     bytes += m_grid.MemoryBytes();
     bytes += m_properties.MemoryBytes();
     bytes += m_journal.capacity() * sizeof(std::uint32_t);

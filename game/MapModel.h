@@ -8,13 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include <absl/container/flat_hash_map.h>
-
 #include "foundation/Error.h"
 #include "game/Geometry.h"
 #include "game/HugePages.h"
 #include "game/LibraryData.h"
 #include "game/MapChanges.h"
+#include "game/ObjectIndex.h"
 #include "game/PropertyStore.h"
 #include "game/SpatialGrid.h"
 
@@ -109,7 +108,7 @@ public:
     bool ReplaceKind(ObjectId id, const std::string& kindKey);
     // Raised when objects change groups (their kind changed).
     std::uint64_t GroupingRevision() const { return m_groupingRevision; }
-    std::size_t ObjectCount() const { return m_idToSlot.size(); }
+    std::size_t ObjectCount() const { return m_idToSlot.Size(); }
     const std::string& KindKey(const MapObjectRecord& r) const { return m_kinds[r.kind]; }
     // Every kind key the map has used; records name theirs by index.
     const std::vector<std::string>& KindKeys() const { return m_kinds; }
@@ -337,9 +336,7 @@ private:
 
     HugeVector<MapObjectRecord> m_slots;
     std::vector<std::uint32_t> m_freeSlots;
-    // Open addressing: no allocation per object, and a lookup touches one
-    // line of memory where a node map chases a pointer.
-    absl::flat_hash_map<ObjectId, std::uint32_t> m_idToSlot;
+    ObjectIndex m_idToSlot;
     std::uint32_t m_firstAll = NoSlot, m_lastAll = NoSlot;
     ObjectId m_nextId = 1; // 0 once the highest id was handed out
     std::vector<Group> m_groups;

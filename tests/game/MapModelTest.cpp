@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
+#include "game/ObjectIndex.h"
 #include "game/World.h"
 #include "platform/VirtualKeys.h"
 #include "tests/support/LibraryLookup.h"
@@ -291,3 +294,44 @@ TEST(Snapping, MagnetGrids)
 }
 
 } // namespace
+
+// The index from id to slot: ids near the count in its array, far ones in
+// its hash map, and an id taken into the hash map still found once the
+// array has grown past it.
+TEST(ObjectIndexTest, FindsEveryIdWhereverItIsKept)
+{
+    using game::NoSlot;
+    using game::ObjectId;
+    using game::ObjectIndex;
+    ObjectIndex index;
+    std::map<ObjectId, std::uint32_t> expected;
+    const auto insert = [&](ObjectId id, std::uint32_t slot) {
+        ASSERT_FALSE(index.Contains(id));
+        index.Insert(id, slot);
+        expected[id] = slot;
+    };
+    insert(4000000000u, 0);
+    insert(200000, 1); // beyond the array's bound for so few objects
+    for (ObjectId id = 1; id <= 150000; ++id)
+        insert(id, id + 10);
+    insert(200001, 2); // the array reaches here by now
+    index.Erase(77);
+    expected.erase(77);
+    index.Erase(200000);
+    expected.erase(200000);
+    index.Erase(5); // twice: nothing more happens
+    index.Erase(5);
+    expected.erase(5);
+    EXPECT_EQ(index.Size(), expected.size());
+    for (const auto& [id, slot] : expected)
+        EXPECT_EQ(index.Find(id), slot) << id;
+    for (ObjectId missing : {ObjectId{0}, ObjectId{5}, ObjectId{77}, ObjectId{200000}, ObjectId{150001}, ObjectId{4294967295u}})
+        EXPECT_EQ(index.Find(missing), NoSlot) << missing;
+    std::vector<ObjectId> listed;
+    index.ForEachId([&](ObjectId id) { listed.push_back(id); });
+    std::sort(listed.begin(), listed.end());
+    std::vector<ObjectId> want;
+    for (const auto& [id, slot] : expected)
+        want.push_back(id);
+    EXPECT_EQ(listed, want);
+}
