@@ -216,16 +216,23 @@ void BM_FrameAcross(benchmark::State& state)
     camera.Frame(scene.world.Map()->Bounds());
 }
 
+// The million-object scene with the camera a map opens with.
+Scene& MillionAsOpened()
+{
+    Scene& scene = SceneOf(1000000);
+    Camera& camera = scene.world.GetCameraState();
+    camera.SetMode(0);
+    camera.Frame(scene.world.Map()->Bounds());
+    return scene;
+}
+
 // Sixty idle passes with nothing changed, as the editor makes in a second.
 // Hiding or showing a layer of half of a million objects, to the next
 // frame drawn, with the camera a map opens with.
 void BM_LayerToggleToFrame(benchmark::State& state)
 {
-    Scene& scene = SceneOf(1000000);
+    Scene& scene = MillionAsOpened();
     MapModel& map = *scene.world.Map();
-    Camera& camera = scene.world.GetCameraState();
-    camera.SetMode(0);
-    camera.Frame(map.Bounds());
     const LayerId half = map.AddLayer("Half", 0x3366cc);
     bool odd = false;
     for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s), odd = !odd)
@@ -248,10 +255,7 @@ void BM_LayerToggleToFrame(benchmark::State& state)
 // editor's Select All does) and the frame that shows it.
 void BM_SelectAllToFrame(benchmark::State& state)
 {
-    Scene& scene = SceneOf(1000000);
-    Camera& camera = scene.world.GetCameraState();
-    camera.SetMode(0);
-    camera.Frame(scene.world.Map()->Bounds());
+    Scene& scene = MillionAsOpened();
     scene.world.RunFrame();
     vel::edit::IMap& map = *scene.world.GetMap();
     const std::vector<unsigned> ids = map.GetAllObjectIds();
@@ -273,11 +277,8 @@ void BM_SelectAllToFrame(benchmark::State& state)
 // changed objects' tiles made again, the frame.
 void BM_DragToFrame100kOf1M(benchmark::State& state)
 {
-    Scene& scene = SceneOf(1000000);
+    Scene& scene = MillionAsOpened();
     MapModel& model = *scene.world.Map();
-    Camera& camera = scene.world.GetCameraState();
-    camera.SetMode(0);
-    camera.Frame(model.Bounds());
     std::vector<unsigned> ids;
     for (std::uint32_t s = model.FirstSlot(); s != NoSlot && ids.size() < 100000; s = model.NextSlot(s))
         ids.push_back(model.Slot(s).id);

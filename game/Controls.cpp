@@ -128,7 +128,8 @@ public:
         // from where the objects are now.
         if (m_map->Revision() != m_revisionAfterSet)
             Start();
-        return m_pivot;
+        // The set's pivot where a gesture carries it, else where it starts.
+        return m_carried ? m_carried->at : m_startPivot;
     }
     void Set(const Transform& t) override
     {
@@ -136,7 +137,6 @@ public:
             Start();
         if (!m_carried)
             TakeMembers();
-        m_pivot = t;
         m_map->CarrySet(m_carried, t);
         m_revisionAfterSet = m_map->Revision();
     }
@@ -241,9 +241,8 @@ private:
             }
         m_carried.reset();
         m_startBox = box;
-        m_pivot = Transform{};
-        m_pivot.position = box.IsEmpty() ? glm::vec3(0) : box.Center();
-        m_startPivot = m_pivot;
+        m_startPivot = Transform{};
+        m_startPivot.position = box.IsEmpty() ? glm::vec3(0) : box.Center();
         m_revisionAfterSet = m_map->Revision();
     }
 
@@ -276,7 +275,7 @@ private:
     ObjectId m_originalPrimary = 0;
     ObjHandle<edit::IMap::ControlEvent> m_events;
     std::shared_ptr<CarriedSet> m_carried; // null until a gesture moves them
-    Transform m_pivot, m_startPivot;
+    Transform m_startPivot;
     Aabb m_startBox;
     std::uint64_t m_revisionAfterSet = 0;
     std::uint64_t m_key = 0;
