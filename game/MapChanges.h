@@ -132,8 +132,13 @@ inline Transform CarriedTo(const Transform& before, const Transform& from, const
         return before;
     Transform placed = before;
     placed.position = pivot.position + pivot.rotation * (pivot.scale * (before.position - from.position));
-    placed.rotation = glm::normalize(pivot.rotation * before.rotation);
-    placed.scale = pivot.scale * before.scale;
+    // A pivot that has not turned (or not scaled) leaves each object's own
+    // rotation (or scale) exactly as it was: a move must not nudge the
+    // last digits of what it does not change.
+    if (pivot.rotation != from.rotation)
+        placed.rotation = glm::normalize(pivot.rotation * before.rotation);
+    if (pivot.scale != from.scale)
+        placed.scale = pivot.scale * before.scale;
     return placed;
 }
 

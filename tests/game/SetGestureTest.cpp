@@ -130,6 +130,12 @@ TEST(SetGesture, EveryObjectIsPickedAtItsNewPlaceAndUndoRedoAreExact)
             history.Close();
             const std::vector<Transform> after = TransformsOf(*map);
             EXPECT_NE(after, before);
+            if (g.turnDegrees == 0 && g.scale == glm::vec3(1))
+                for (std::size_t k = 0; k < after.size(); ++k)
+                {
+                    ASSERT_EQ(after[k].rotation, before[k].rotation) << "a move keeps every rotation exactly";
+                    ASSERT_EQ(after[k].scale, before[k].scale);
+                }
             ExpectPicksAsAScanFinds(*map, random);
             EXPECT_EQ(history.UndoCount(), 1u);
             EXPECT_EQ(history.UndoName(), g.move != glm::vec3(0) ? "Move" : g.turnDegrees != 0 ? "Rotate" : "Scale");
