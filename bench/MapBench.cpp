@@ -543,7 +543,13 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (const double first = figure("BM_DragFrameOf100kSelectedIn1M/iterations:10:first_ms"); first > 0)
         std::printf("%-40s first frame %.1f ms, the later ones' median %.1f ms\n", "  the same drag frame by frame",
                     first, figure("BM_DragFrameOf100kSelectedIn1M/iterations:10:later_median_ms"));
-    millis("drag, 100k of 1M, to the frame (engine), ms", "BM_DragToFrame100kOf1M/iterations:5/real_time", 20);
+    if (const double first = figure("BM_DragToFrame100kOf1M/iterations:9/real_time:first_ms"); first > 0)
+    {
+        const double later = figure("BM_DragToFrame100kOf1M/iterations:9/real_time:later_median_ms");
+        std::printf("%-40s %10.1f  (goal <= 20) %s; its first frame %.1f\n",
+                    "drag frame, 100k of 1M, to the frame (engine), median ms", later, later <= 20 ? "met" : "MISSED",
+                    first);
+    }
     millis("drag frame, all 1M selected (model), ms", "BM_DragFrameOf1MSelected/iterations:5", 100);
     if (const double first = figure("BM_DragFrameOf1MSelected/iterations:5:first_ms"); first > 0)
     {

@@ -1,6 +1,7 @@
 // Frame times of the renderer next to a bare instanced draw of the same
 // triangles in the same context, the cost of culling on a huge map, and the
 // CPU an idle second costs when nothing changes.
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <epoxy/gl.h>
@@ -287,11 +288,23 @@ void BM_DragToFrame100kOf1M(benchmark::State& state)
     Control& group = *scene.world.GetManipulatorState().Attached();
     Transform pivot = group.Get();
     const Transform start = pivot;
+    std::vector<double> frames;
     for (auto _ : state)
     {
+        const auto begun = std::chrono::steady_clock::now();
         pivot.position.x += 0.5f;
         group.Set(pivot);
         scene.world.RunFrame();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+    }
+    // The gesture's first frame takes the set out of the tiles; the ones
+    // after it are what following the mouse costs.
+    if (frames.size() > 1)
+    {
+        state.counters["first_ms"] = frames.front();
+        const auto middle = frames.begin() + 1 + static_cast<std::ptrdiff_t>((frames.size() - 1) / 2);
+        std::nth_element(frames.begin() + 1, middle, frames.end());
+        state.counters["later_median_ms"] = *middle;
     }
     group.Set(start);
     scene.world.Attach({});
@@ -318,5 +331,5 @@ BENCHMARK(BM_FrameZoom)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_FrameAcross)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayerToggleToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_SelectAllToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
-BENCHMARK(BM_DragToFrame100kOf1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DragToFrame100kOf1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);

@@ -17,13 +17,17 @@ layout(location = 1) in vec3 normal;
 layout(location = 2) in mat4 model;
 layout(location = 6) in vec4 colour;
 uniform mat4 viewProjection;
+// Objects carried by a gesture keep the matrices they had when it took
+// them; this carries them on (the identity for all others).
+uniform mat4 carry;
 out vec3 worldNormal;
 out vec4 baseColour;
 void main()
 {
-    worldNormal = mat3(model) * normal;
+    mat4 placed = carry * model;
+    worldNormal = mat3(placed) * normal;
     baseColour = colour;
-    gl_Position = viewProjection * model * vec4(position, 1.0);
+    gl_Position = viewProjection * placed * vec4(position, 1.0);
 })";
 
 const char* const MeshFragment = R"(#version 330 core
@@ -191,11 +195,22 @@ unsigned Link(const char* vertex, const char* fragment)
     return program;
 }
 
+// A program of the mesh vertex stage, nothing carried yet.
+unsigned LinkMesh(const char* fragment)
+{
+    const unsigned program = Link(MeshVertex, fragment);
+    glUseProgram(program);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUniformMatrix4fv(glGetUniformLocation(program, "carry"), 1, GL_FALSE, identity);
+    glUseProgram(0);
+    return program;
+}
+
 } // namespace
 
 unsigned MakeMeshProgram()
 {
-    return Link(MeshVertex, MeshFragment);
+    return LinkMesh(MeshFragment);
 }
 
 unsigned MakeLineProgram()
@@ -210,7 +225,7 @@ unsigned MakeGridProgram()
 
 unsigned MakeMaskProgram()
 {
-    return Link(MeshVertex, MaskFragment);
+    return LinkMesh(MaskFragment);
 }
 
 unsigned MakeOutlineProgram()

@@ -34,6 +34,7 @@ void MapModel::SetLibrary(std::shared_ptr<const LibraryData> library)
     // Objects may change group and bounds; rebuild both in creation order.
     BuildGroups();
     m_grid.Clear();
+    m_gridBehind.reset();
     for (std::uint32_t s = m_firstAll; s != NoSlot; s = m_slots[s].nextAll)
     {
         MapObjectRecord& r = m_slots[s];
@@ -277,7 +278,8 @@ void MapModel::DeleteObject(ObjectId id)
     }
     MapObjectRecord& r = m_slots[slot];
     CountLayerState(r, -1);
-    m_grid.Remove(slot, r.worldBox);
+    CatchUpGrid();
+    m_grid.Remove(slot);
     UnlinkFromGroup(slot);
     (r.prevAll != NoSlot ? m_slots[r.prevAll].nextAll : m_firstAll) = r.nextAll;
     (r.nextAll != NoSlot ? m_slots[r.nextAll].prevAll : m_lastAll) = r.prevAll;
@@ -373,17 +375,48 @@ bool MapModel::SetTransformAt(std::uint32_t slot, const Transform& wanted, std::
 
 void MapModel::PlaceAt(std::uint32_t slot, const Transform& transform)
 {
+    CatchUpGrid();
     MapObjectRecord& r = m_slots[slot];
     const Aabb before = r.worldBox;
-    r.transform = transform;
-    r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);
+    Reposition(r, transform);
     m_grid.Move(slot, before, r.worldBox);
     RecordSlotChange(slot);
 }
 
+void MapModel::Reposition(MapObjectRecord& r, const Transform& transform)
+{
+    r.transform = transform;
+    r.worldBox = TransformBox(LocalBounds(r), transform.position, transform.rotation, transform.scale);
+}
+
+void MapModel::CatchUpGrid() const
+{
+    if (!m_gridBehind)
+        return;
+    const CarriedSet& s = *std::exchange(m_gridBehind, nullptr);
+    for (std::size_t i = 0; i < s.ids.size(); ++i)
+    {
+        // The set's hints are kept by CarrySet, and nothing else has
+        // changed the map's objects since.
+        const std::uint32_t slot = i < s.slotHints.size() ? s.slotHints[i] : NoSlot;
+        if (slot >= m_slots.size() || !m_slots[slot].alive || m_slots[slot].id != s.ids[i])
+            continue;
+        m_grid.Remove(slot);
+        m_grid.Insert(slot, m_slots[slot].worldBox);
+    }
+}
+
 void MapModel::CarrySet(const std::shared_ptr<CarriedSet>& set, const Transform& pivot)
 {
+    // The grid follows the set only when it is next asked or changed: a
+    // gesture's frames move the objects and their boxes alone.
+    if (m_gridBehind != set)
+        CatchUpGrid();
+    m_gridBehind = set;
     CarriedSet& s = *set;
+    const std::uint64_t journalBefore = JournalEnd();
+    if (m_carryRun.set != set || m_carryRun.end != journalBefore)
+        m_carryRun = {set, journalBefore, journalBefore};
     s.slotHints.resize(s.ids.size(), NoSlot);
     for (std::size_t i = 0; i < s.ids.size(); ++i)
     {
@@ -393,8 +426,12 @@ void MapModel::CarrySet(const std::shared_ptr<CarriedSet>& set, const Transform&
         if (slot == NoSlot)
             continue;
         if (const std::optional<Transform> stored = StorableTransform(CarriedTo(s.before[i], s.from, pivot)))
-            PlaceAt(slot, *stored);
+        {
+            Reposition(m_slots[slot], *stored);
+            RecordSlotChange(slot);
+        }
     }
+    m_carryRun.end = JournalEnd();
     const Transform before = std::exchange(s.at, pivot);
     if (m_sink)
         Tell(ObjectSetMoved{set, before, pivot});
@@ -414,9 +451,11 @@ void MapModel::SetName(ObjectId id, const std::string& name)
 void MapModel::RecordSlotChange(std::uint32_t slot)
 {
     // Only the latest changes are kept; a consumer further behind sees
-    // everything again, which costs no more than a bulk load.
-    constexpr std::size_t JournalLimit = 1 << 16;
-    if (m_journal.size() >= JournalLimit)
+    // everything again, which costs no more than a bulk load. The journal
+    // grows with the map, so one edit of many objects is still told slot
+    // by slot instead of as a new map.
+    const std::size_t journalLimit = std::max<std::size_t>(std::size_t{1} << 16, m_slots.size());
+    if (m_journal.size() >= journalLimit)
         ForgetJournal();
     m_journal.push_back(slot);
     RecordChange();
@@ -463,6 +502,7 @@ ObjectId MapModel::PickObject(const Ray& ray, float* distance) const
 std::uint32_t MapModel::PickSlot(const Ray& ray, const std::function<bool(const MapObjectRecord&)>& accept,
                                  float* distance) const
 {
+    CatchUpGrid();
     const std::uint32_t slot =
         m_grid.Pick(ray, [&](std::uint32_t s) { return accept(m_slots[s]) ? HitDistance(ray, s) : -1.0f; }, distance);
     return slot == SpatialGrid::None ? NoSlot : slot;

@@ -279,6 +279,15 @@ public:
     // those changes are no longer kept: look at everything again.
     bool ChangedSlotsSince(std::uint64_t from, std::vector<std::uint32_t>& slots) const;
     std::uint64_t JournalEnd() const { return m_journalBase + m_journal.size(); }
+    // The latest run of CarrySet calls over one set with no other change
+    // between them: the journal's changes from `start` to `end` are all
+    // that set's, so a consumer may follow the pivot instead of the slots.
+    struct CarryRun
+    {
+        std::shared_ptr<const CarriedSet> set;
+        std::uint64_t start = 0, end = 0;
+    };
+    const CarryRun& LastCarry() const { return m_carryRun; }
 
     std::size_t MemoryBytes() const;
 
@@ -303,6 +312,10 @@ private:
     void RecordSlotChange(std::uint32_t slot);
     // A storable transform into the slot, its box and the grid; not told.
     void PlaceAt(std::uint32_t slot, const Transform& transform);
+    // The transform and box alone.
+    void Reposition(MapObjectRecord& r, const Transform& transform);
+    // Lists a carried set's objects in the grid where they stand now.
+    void CatchUpGrid() const;
     void ForgetJournal();
     void RecordTraceLayoutChange()
     {
@@ -328,6 +341,7 @@ private:
     std::uint64_t m_traceLayoutRevision = 0;
     std::vector<std::uint32_t> m_journal;
     std::uint64_t m_journalBase = 0;
+    CarryRun m_carryRun;
 
     std::vector<std::string> m_kinds;
     std::unordered_map<std::string, std::uint32_t> m_kindIndex;
@@ -341,7 +355,10 @@ private:
     ObjectId m_nextId = 1; // 0 once the highest id was handed out
     std::vector<Group> m_groups;
     mutable std::vector<std::uint32_t> m_rowOfSlot; // valid for groups with rows
-    SpatialGrid m_grid;
+    // Mutable: a query first brings the grid up to date (CatchUpGrid).
+    mutable SpatialGrid m_grid;
+    // A set CarrySet has moved since the grid last listed its objects.
+    mutable std::shared_ptr<const CarriedSet> m_gridBehind;
 
     std::uint8_t LayerFlags(LayerId id) const { return id < m_layerFlags.size() ? m_layerFlags[id] : 0; }
     void CountLayerState(const MapObjectRecord& r, int sign);

@@ -103,7 +103,8 @@ bool MapModel::SetKind(ObjectId id, const std::string& kindKey)
         return true;
     Tell(ObjectKindChanged{id, m_kinds[r.kind], kindKey});
     UnlinkFromGroup(slot);
-    m_grid.Remove(slot, r.worldBox);
+    CatchUpGrid();
+    m_grid.Remove(slot);
     r.kind = kind;
     r.group = GroupOf(kind);
     LinkIntoGroup(slot);

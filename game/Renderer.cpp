@@ -117,6 +117,8 @@ Renderer::~Renderer()
     }
     for (auto& [key, tile] : m_tiles)
         ReleaseTile(tile);
+    if (m_carried)
+        ReleaseCarried();
     ReleaseOutline();
     glDeleteBuffers(1, &m_selectedBatch.buffer);
     glDeleteBuffers(FarLevels, m_farBuffers);
@@ -235,10 +237,31 @@ void Renderer::Recolour(const MapModel& map, ObjectId id)
 
 void Renderer::Sync(const MapModel& map, const FrameState& state)
 {
-    std::vector<std::uint32_t> changed;
-    const bool sameMap = map.Serial() == m_serial && map.ChangedSlotsSince(m_journalEnd, changed);
     m_slotTile.resize(map.SlotCount(), NoTile);
     m_slotIndex.resize(map.SlotCount(), 0);
+    if (OnlyCarried(map, state))
+    {
+        // Taken when the set moves, so that a set put back (say, by a
+        // click that selects something else) is not taken out again
+        // before it moves once more.
+        const MapModel::CarryRun& run = map.LastCarry();
+        const bool following = m_carried && m_carried->set == run.set;
+        if (following || m_journalEnd < run.end)
+        {
+            if (!following)
+            {
+                if (m_carried)
+                    PutBackCarried(map, true);
+                TakeCarried(map, run.set);
+            }
+            m_journalEnd = run.end;
+            return;
+        }
+    }
+    if (m_carried)
+        PutBackCarried(map, map.Serial() == m_serial);
+    std::vector<std::uint32_t> changed;
+    const bool sameMap = map.Serial() == m_serial && map.ChangedSlotsSince(m_journalEnd, changed);
     if (!sameMap)
     {
         for (auto& [key, tile] : m_tiles)
@@ -328,15 +351,21 @@ void Renderer::DrawSingle(const Mesh* mesh, const Transform& transform, const gl
     DrawBatch(m_selectedBatch);
 }
 
+void Renderer::AddInstances(const MapModel& map, const Tile& tile, const Batch& batch,
+                            std::vector<Instance>& out) const
+{
+    for (int i = batch.first; i < batch.first + batch.count; ++i)
+    {
+        const MapObjectRecord& r = map.Slot(tile.members[static_cast<std::size_t>(i)]);
+        out.push_back({ModelMatrix(r.transform), ObjectColour(map.Entry(r), IsSelected(r.id))});
+    }
+}
+
 void Renderer::Upload(const MapModel& map, const Tile& tile, Batch& batch)
 {
     std::vector<Instance> instances;
     instances.reserve(static_cast<std::size_t>(batch.count));
-    for (int i = batch.first; i < batch.first + batch.count; ++i)
-    {
-        const MapObjectRecord& r = map.Slot(tile.members[static_cast<std::size_t>(i)]);
-        instances.push_back({ModelMatrix(r.transform), ObjectColour(map.Entry(r), IsSelected(r.id))});
-    }
+    AddInstances(map, tile, batch, instances);
     if (!batch.buffer)
         glGenBuffers(1, &batch.buffer);
     glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
@@ -353,10 +382,12 @@ void Renderer::DrawBatch(const Batch& batch)
     const GpuMesh& gpu = MeshFor(batch.mesh);
     glBindVertexArray(gpu.array);
     glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+    const std::size_t at = static_cast<std::size_t>(batch.bufferFirst) * sizeof(Instance);
     for (unsigned column = 0; column < 4; ++column)
         glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(sizeof(glm::vec4) * column));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, colour)));
+                              reinterpret_cast<void*>(at + sizeof(glm::vec4) * column));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(at + offsetof(Instance, colour)));
     glDrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr, batch.count);
     m_stats.instancesDrawn += static_cast<std::size_t>(batch.count);
 }
@@ -422,11 +453,8 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
         }
         const float pixels = m_fullDetail ? FLT_MAX
                                           : pixelScale / (camera.IsOrthographic() ? 1.0f : std::max(DistanceTo(tile.bounds, eye), 0.1f));
-        if (TileSize / FinestCells * pixels < CellPixels)
+        if (const int level = CellLevelFor(pixels); level > 0)
         {
-            int level = 1;
-            while (level < CellLevels - 1 && TileSize / static_cast<float>(FinestCells >> level) * pixels < CellPixels)
-                ++level;
             if (level >= CellLevels - FarLevels)
             {
                 const int f = level - (CellLevels - FarLevels);
@@ -469,6 +497,7 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
                 selectedInFull = true;
         }
     }
+    DrawCarried(map, camera, viewProjection, pixelScale, state.cubes, lines);
     if (!selectedInFull)
         DrawSelected(map);
     const auto meshOf = [&](const LibraryEntry* entry) {

@@ -14,6 +14,11 @@
 namespace vel::game
 {
 
+namespace render
+{
+struct Instance;
+}
+
 // What a frame shows besides the map itself.
 struct FrameState
 {
@@ -107,6 +112,7 @@ private:
     {
         const Mesh* mesh = nullptr;
         unsigned buffer = 0; // instances, once drawn in full
+        int bufferFirst = 0; // where they start in it
         int count = 0;
         int first = 0;     // where its members start in the tile's members
         float largest = 0; // the largest side of a member's box
@@ -181,7 +187,10 @@ private:
     // Each layer's sums at the finest far level, and the far levels.
     void SumFar(const MapModel& map, Tile& tile, std::uint64_t key);
     void Upload(const MapModel& map, const Tile& tile, Batch& batch);
+    // A batch's objects as drawn in full.
+    void AddInstances(const MapModel& map, const Tile& tile, const Batch& batch, std::vector<render::Instance>& out) const;
     void UploadPoints(const MapModel& map, Tile& tile);
+    void AddPoints(const MapModel& map, const Tile& tile, std::vector<Point>& points) const;
     // Adds a batch's objects to sums over its tile's square cells, perSide
     // to a side, row by row.
     // How AddCellSums colours: as drawn (selected ones tinted), all plain,
@@ -198,8 +207,14 @@ private:
     static float Largest(const std::vector<Point>& points);
     static Point MakePoint(const glm::vec3& centre, float size, const glm::vec4& colour);
     void UploadCells(const MapModel& map, Tile& tile, int level);
+    // The cell level a tile is drawn at, `pixels` to a unit of it: 0 while
+    // its objects are drawn one by one.
+    static int CellLevelFor(float pixels);
     void UploadFarField();
     void DrawFarField(const std::vector<int> (&first)[FarLevels][2], const std::vector<int> (&count)[FarLevels][2]);
+    // Runs of one buffer's points with one call per kind (one-pixel,
+    // sized); the point program is in use.
+    void DrawPointRuns(unsigned buffer, const std::vector<int> (&first)[2], const std::vector<int> (&count)[2]);
     void BindPoints(unsigned buffer);
     struct PointRun
     {
@@ -276,6 +291,41 @@ private:
     // Colours the tiles of the group's objects again: every tile at once
     // for a set bigger than the tiles are many.
     void RecolourGroup(const MapModel& map);
+
+    // A set carried by a gesture, out of the tiles while only it moves:
+    // its own tiles, measured and uploaded once where it was taken, then
+    // drawn through one matrix that follows the pivot. A frame of the
+    // gesture then costs nothing per object; the first other change puts
+    // the set back into the tiles. Smaller sets just move between tiles.
+    static constexpr std::size_t CarriedAtLeast = 1000;
+    struct CarriedTile
+    {
+        std::uint64_t key;
+        Tile tile;
+        int first = 0; // where its members start in the pass's buffers
+    };
+    struct CarriedPass
+    {
+        std::shared_ptr<const CarriedSet> set;
+        Transform taken; // the pivot when the set was taken
+        std::vector<CarriedTile> tiles;
+        std::vector<std::uint32_t> members; // map slots
+        // One instance and one point per member, tile after tile, and the
+        // tiles' far levels: a few buffers instead of a few per tile.
+        unsigned instances = 0, points = 0;
+        unsigned far[FarLevels] = {};
+    };
+    std::unique_ptr<CarriedPass> m_carried;
+    // True when the map's changes since the last frame are the latest
+    // carry run's alone and nothing else the tiles show has changed.
+    bool OnlyCarried(const MapModel& map, const FrameState& state) const;
+    void TakeCarried(const MapModel& map, const std::shared_ptr<const CarriedSet>& set);
+    // The set's objects into the tiles again where they stand now; with
+    // `placeBack` false (another map) only the buffers go.
+    void PutBackCarried(const MapModel& map, bool placeBack);
+    void ReleaseCarried();
+    void DrawCarried(const MapModel& map, const Camera& camera, const glm::mat4& viewProjection, float pixelScale,
+                     bool cubes, std::vector<float>& lines);
 
     // Outlines stop at this many selected objects (beyond, the tint and
     // the primary's outline show the set).

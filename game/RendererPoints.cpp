@@ -159,16 +159,21 @@ void Renderer::ComposeFar(const MapModel& map, Tile& tile)
     m_farFieldChanged = true;
 }
 
-void Renderer::UploadPoints(const MapModel& map, Tile& tile)
+void Renderer::AddPoints(const MapModel& map, const Tile& tile, std::vector<Point>& points) const
 {
-    std::vector<Point> points;
-    points.reserve(tile.members.size());
     for (std::uint32_t slot : tile.members)
     {
         const MapObjectRecord& r = map.Slot(slot);
         points.push_back(MakePoint(r.worldBox.Center(), LargestSide(r.worldBox),
                                    ObjectColour(map.Entry(r), IsSelected(r.id))));
     }
+}
+
+void Renderer::UploadPoints(const MapModel& map, Tile& tile)
+{
+    std::vector<Point> points;
+    points.reserve(tile.members.size());
+    AddPoints(map, tile, points);
     if (!tile.points)
         glGenBuffers(1, &tile.points);
     glBindBuffer(GL_ARRAY_BUFFER, tile.points);
@@ -266,6 +271,16 @@ void Renderer::UploadCells(const MapModel& map, Tile& tile, int level)
     ++m_stats.tilesUploaded;
 }
 
+int Renderer::CellLevelFor(float pixels)
+{
+    if (TileSize / FinestCells * pixels >= CellPixels)
+        return 0;
+    int level = 1;
+    while (level < CellLevels - 1 && TileSize / static_cast<float>(FinestCells >> level) * pixels < CellPixels)
+        ++level;
+    return level;
+}
+
 float Renderer::Largest(const std::vector<Point>& points)
 {
     float largest = 0;
@@ -324,29 +339,31 @@ void Renderer::DrawPoints(const std::vector<PointRun>& runs)
 void Renderer::DrawFarField(const std::vector<int> (&first)[FarLevels][2], const std::vector<int> (&count)[FarLevels][2])
 {
     glUseProgram(m_pointProgram);
-    glBindVertexArray(m_pointArray);
     for (int f = 0; f < FarLevels; ++f)
+        DrawPointRuns(m_farBuffers[f], first[f], count[f]);
+    glUseProgram(m_meshProgram);
+}
+
+void Renderer::DrawPointRuns(unsigned buffer, const std::vector<int> (&first)[2], const std::vector<int> (&count)[2])
+{
+    glBindVertexArray(m_pointArray);
+    for (const int sized : {0, 1})
     {
-        for (const int sized : {0, 1})
+        if (first[sized].empty())
+            continue;
+        if (sized)
+            glEnable(GL_PROGRAM_POINT_SIZE);
+        else
         {
-            if (first[f][sized].empty())
-                continue;
-            if (sized)
-                glEnable(GL_PROGRAM_POINT_SIZE);
-            else
-            {
-                glDisable(GL_PROGRAM_POINT_SIZE);
-                glPointSize(1);
-            }
-            BindPoints(m_farBuffers[f]);
-            glMultiDrawArrays(GL_POINTS, first[f][sized].data(), count[f][sized].data(),
-                              static_cast<GLsizei>(first[f][sized].size()));
-            for (int n : count[f][sized])
-                m_stats.pointsDrawn += static_cast<std::size_t>(n);
+            glDisable(GL_PROGRAM_POINT_SIZE);
+            glPointSize(1);
         }
+        BindPoints(buffer);
+        glMultiDrawArrays(GL_POINTS, first[sized].data(), count[sized].data(), static_cast<GLsizei>(first[sized].size()));
+        for (int n : count[sized])
+            m_stats.pointsDrawn += static_cast<std::size_t>(n);
     }
     glDisable(GL_PROGRAM_POINT_SIZE);
-    glUseProgram(m_meshProgram);
 }
 
 void Renderer::BindPoints(unsigned buffer)

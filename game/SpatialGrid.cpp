@@ -113,15 +113,16 @@ void SpatialGrid::Insert(std::uint32_t item, const Aabb& box)
     if (box.IsEmpty())
         return;
     const CellRange r = RangeOf(box);
+    if (item >= m_firstOfItem.size())
+        m_firstOfItem.resize(item + 1, End);
     if (IsLarge(r))
     {
         m_large.push_back(item);
+        m_firstOfItem[item] = Aside;
         return;
     }
     m_bounds.Add(box.min);
     m_bounds.Add(box.max);
-    if (item >= m_firstOfItem.size())
-        m_firstOfItem.resize(item + 1, End);
     for (std::int32_t x = r.x0; x <= r.x1; ++x)
     {
         for (std::int32_t z = r.z0; z <= r.z1; ++z)
@@ -138,12 +139,12 @@ void SpatialGrid::Insert(std::uint32_t item, const Aabb& box)
     }
 }
 
-void SpatialGrid::Remove(std::uint32_t item, const Aabb& box)
+void SpatialGrid::Remove(std::uint32_t item)
 {
-    if (box.IsEmpty())
+    if (item >= m_firstOfItem.size())
         return;
-    const CellRange r = RangeOf(box);
-    if (IsLarge(r))
+    const std::uint32_t first = std::exchange(m_firstOfItem[item], End);
+    if (first == Aside)
     {
         const auto found = std::find(m_large.begin(), m_large.end(), item);
         if (found != m_large.end())
@@ -153,9 +154,7 @@ void SpatialGrid::Remove(std::uint32_t item, const Aabb& box)
         }
         return;
     }
-    if (item >= m_firstOfItem.size())
-        return;
-    for (std::uint32_t e = std::exchange(m_firstOfItem[item], End); e != End;)
+    for (std::uint32_t e = first; e != End;)
     {
         Entry& entry = m_entries[e];
         (entry.prev & HeadOf ? m_cells[entry.prev & ~HeadOf].head : m_entries[entry.prev].next) = entry.next;
@@ -183,7 +182,7 @@ void SpatialGrid::Move(std::uint32_t item, const Aabb& from, const Aabb& to)
             return;
         }
     }
-    Remove(item, from);
+    Remove(item);
     Insert(item, to);
 }
 

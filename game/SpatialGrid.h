@@ -18,7 +18,8 @@ public:
     explicit SpatialGrid(float cellSize = 8.0f) : m_cellSize(cellSize), m_perUnit(1.0f / cellSize) {}
 
     void Insert(std::uint32_t item, const Aabb& box);
-    void Remove(std::uint32_t item, const Aabb& box);
+    // Takes the item out wherever it is listed: its own entries know.
+    void Remove(std::uint32_t item);
     // Remove from `from` and insert at `to`, skipping both when the item
     // stays listed in the same cells (a drag's small steps mostly do).
     void Move(std::uint32_t item, const Aabb& from, const Aabb& to);
@@ -65,6 +66,7 @@ private:
         std::uint32_t nextOfItem; // the item's next entry; End after its last
     };
     static constexpr std::uint32_t End = 0xFFFFFFFFu;
+    static constexpr std::uint32_t Aside = 0xFFFFFFFEu; // an item's mark while it is among the large
     static constexpr std::uint32_t HeadOf = 0x80000000u;
 
     // The cells' first entries by cell key: open addressing with linear
@@ -89,7 +91,7 @@ private:
     std::size_t m_usedCells = 0;
     std::vector<Entry> m_entries;
     std::uint32_t m_freeEntries = End; // a list through `next`
-    std::vector<std::uint32_t> m_firstOfItem; // per item: its first entry, End when it is in no cell
+    std::vector<std::uint32_t> m_firstOfItem; // per item: its first entry, End when it is in no cell, or Aside
     std::vector<std::uint32_t> m_large;
     Aabb m_bounds; // grows with insertions, never shrinks
 };

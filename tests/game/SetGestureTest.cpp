@@ -218,3 +218,53 @@ TEST(SetGesture, ACopiedSetsStepBringsBackTheCopiesWhereTheDragLeftThem)
     EXPECT_EQ(history.UndoCount(), 1u);
     EXPECT_EQ(TransformsOf(*map), after);
 }
+
+// The grid lists a carried set's objects where they stand only when it is
+// next asked or changed: whatever comes after a carry (picking, another
+// set carried, a delete, a kind changed, one object moved) finds the
+// grid as a scan does.
+TEST(SetGesture, TheGridCatchesUpWithACarriedSetBeforeAnythingElse)
+{
+    auto map = std::make_shared<MapModel>(BuiltinLibrary());
+    GenerateMap(*map, 900, 0, 17);
+    std::mt19937 random(3);
+    const auto carriedSet = [&](int remainder) {
+        auto set = std::make_shared<CarriedSet>();
+        for (std::uint32_t s = map->FirstSlot(); s != NoSlot; s = map->NextSlot(s))
+            if (map->Slot(s).id % 3 == static_cast<ObjectId>(remainder))
+            {
+                set->ids.push_back(map->Slot(s).id);
+                set->before.push_back(map->Slot(s).transform);
+            }
+        set->from.position = {10, 0, 10};
+        set->at = set->from;
+        return set;
+    };
+    const auto carry = [&](const std::shared_ptr<CarriedSet>& set, const glm::vec3& by) {
+        Transform pivot = set->at;
+        pivot.position += by;
+        pivot.rotation = glm::angleAxis(glm::radians(25.0f), glm::vec3(0, 1, 0)) * pivot.rotation;
+        map->CarrySet(set, pivot);
+    };
+    const auto a = carriedSet(0), b = carriedSet(1);
+    const std::vector<std::pair<const char*, std::function<void()>>> afterwards = {
+        {"picking", [] {}},
+        {"another set carried", [&] { carry(b, {-40, 0, 13}); }},
+        {"a member deleted", [&] { map->DeleteObject(a->ids[5]); }},
+        {"a member's kind changed", [&] { map->SetKind(a->ids[9], "Buildings/Tower"); }},
+        {"a member moved alone",
+         [&] {
+             Transform t = map->Find(a->ids[11])->transform;
+             t.position.x += 90;
+             map->SetTransform(a->ids[11], t);
+         }},
+    };
+    for (const auto& [what, edit] : afterwards)
+    {
+        SCOPED_TRACE(what);
+        carry(a, {31, 0, -17});
+        carry(a, {2, 0, 1}); // a second frame of the same gesture
+        edit();
+        ExpectPicksAsAScanFinds(*map, random);
+    }
+}

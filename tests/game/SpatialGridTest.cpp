@@ -34,7 +34,7 @@ TEST(SpatialGrid, AgreesWithALinearScan)
     std::vector<bool> present(boxes.size(), true);
     for (std::uint32_t i = 0; i < boxes.size(); i += 3)
     {
-        grid.Remove(i, boxes[i]);
+        grid.Remove(i);
         present[i] = false;
     }
     // Moves, as drags make them: out of their cells and into others, many
@@ -43,7 +43,7 @@ TEST(SpatialGrid, AgreesWithALinearScan)
     {
         for (std::uint32_t i = 1; i + 3 < boxes.size(); i += 3)
         {
-            grid.Remove(i, boxes[i]);
+            grid.Remove(i);
             boxes[i] = Box({coordinate(random), coordinate(random) / 20, coordinate(random)}, glm::vec3(size(random)));
             grid.Insert(i, boxes[i]);
         }
@@ -103,8 +103,8 @@ TEST(SpatialGrid, EmptyAfterEverythingIsRemoved)
     const Aabb a = Box({1, 0, 1}, {1, 1, 1}), b = Box({0, 0, 0}, {4000, 1, 4000});
     grid.Insert(1, a);
     grid.Insert(2, b);
-    grid.Remove(1, a);
-    grid.Remove(2, b);
+    grid.Remove(1);
+    grid.Remove(2);
     Ray ray;
     ray.origin = {1, 10, 1};
     ray.direction = {0, -1, 0};

@@ -1,0 +1,158 @@
+// A big set carried by a gesture is drawn through one matrix while only it
+// moves: every frame shows what a renderer drawing the same map afresh
+// shows, and no tile is measured again until something else changes.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/Controls.h"
+#include "game/MapFile.h"
+#include "tests/game/RenderFixture.h"
+
+using namespace vel;
+using namespace vel::test;
+
+namespace
+{
+
+class CarriedRenderTest : public RenderTest
+{
+protected:
+    CarriedRenderTest() : freshSurface(Width, Height), freshCounting(freshSurface), fresh({&freshCounting, Width, Height, false})
+    {
+        fresh.Initialize();
+    }
+    ~CarriedRenderTest() override { fresh.Shutdown(); }
+
+    // The map as it stands, read into another world with the same camera
+    // and selection, and drawn there by a renderer that has seen no gesture.
+    std::vector<std::uint8_t> DrawnAfresh(const std::vector<unsigned>& selected)
+    {
+        fresh.ReplaceMap(game::ReadMapText(game::WriteMapText(*world.Map()), "copy", world.Library()));
+        fresh.GetCameraState() = world.GetCameraState();
+        fresh.Attach(fresh.GetMap()->CreateGroupControl(selected, selected.front(), {}));
+        fresh.RunFrame();
+        return freshSurface.ReadPixels();
+    }
+    // `count` crates in layers of `side` by `side`, `spacing` apart, each
+    // turned about the vertical by `turnStep` degrees times its place mod 7.
+    std::vector<unsigned> CrateBlock(int side, int count, float spacing, float turnStep)
+    {
+        std::vector<unsigned> ids;
+        const float half = static_cast<float>(side) * spacing / 2;
+        for (int i = 0; i < count; ++i)
+        {
+            ObjHandle<IMapObject> crate = Create("Props/Crate");
+            crate->SetPosition({static_cast<float>(i % side) * spacing - half,
+                                static_cast<float>(i / (side * side)) * spacing,
+                                static_cast<float>(i / side % side) * spacing - half});
+            const glm::quat turn =
+                glm::angleAxis(glm::radians(static_cast<float>(i % 7) * turnStep), glm::vec3(0, 1, 0));
+            crate->SetRotation({turn.x, turn.y, turn.z, turn.w});
+            ids.push_back(crate->GetId());
+        }
+        return ids;
+    }
+    // Pixels that differ by more than a shade: the two draw the same
+    // objects through matrices that may differ in the last bits.
+    int Differing(const std::vector<std::uint8_t>& other) const
+    {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+            for (std::size_t c = 0; c < 3; ++c)
+                if (std::abs(int(pixels[i + c]) - int(other[i + c])) > 8)
+                {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+
+    game::OffscreenSurface freshSurface;
+    Counting freshCounting;
+    game::World fresh;
+};
+
+// In full, the set is drawn exactly where its objects stand. As points
+// (this camera's detail), each point keeps the size the object's box had
+// when the set was taken, which a turn changes a little.
+TEST_F(CarriedRenderTest, EveryFrameOfTheGestureLooksAsTheMapDrawnAfresh)
+{
+    // A block of crates, 12 by 12 and 8 high, all selected, and a few apart.
+    const std::vector<unsigned> set = CrateBlock(12, 1152, 1.1f, 0);
+    for (int i = 0; i < 4; ++i)
+        Create("Props/Barrel")->SetPosition({9, 0, static_cast<float>(i) * 3 - 4});
+    world.SetMode(0);
+    world.GetCameraState().Frame(game::Aabb{{-14, 0, -14}, {14, 9, 14}});
+
+    struct Step
+    {
+        const char* what;
+        glm::vec3 by;
+        float turnDegrees;
+        float scale;
+    };
+    const Step steps[] = {
+        {"the first frame takes the set", {0.5f, 0, 0}, 0, 1},
+        {"a step within the view", {2, 0, -1}, 0, 1},
+        {"a turn", {0, 0, 0}, 30, 1},
+        {"grown", {0, 1, 0}, 0, 1.4f},
+        {"far to the side", {-9, 0, 4}, 10, 0.8f},
+    };
+    for (const bool full : {true, false})
+    {
+        SCOPED_TRACE(full ? "in full" : "as points");
+        world.SetFullDetail(full);
+        fresh.SetFullDetail(full);
+        const int most = full ? Width * Height / 500 : Width * Height / 50;
+        world.Attach(Map().CreateGroupControl(set, set.front(), {}));
+        Frame(0, 0);
+        game::Control& group = *world.GetManipulatorState().Attached();
+        game::Transform pivot = group.Get();
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.what);
+            pivot.position += step.by;
+            pivot.rotation = glm::angleAxis(glm::radians(step.turnDegrees), glm::vec3(0, 1, 0)) * pivot.rotation;
+            pivot.scale *= step.scale;
+            group.Set(pivot);
+            Frame(0, 0);
+            if (&step != &steps[0])
+            {
+                EXPECT_EQ(world.LastFrameStats()->tilesMeasured, 0u) << "the tiles stay as they were";
+            }
+            EXPECT_LE(Differing(DrawnAfresh(set)), most);
+            EXPECT_GT(Count([&](const Pixel& p) { return !(p == sky); }), Width * Height / 20) << "the set shows";
+        }
+
+        // Selecting something else puts the set back into the tiles, where
+        // the map drawn afresh has it too.
+        const std::vector<unsigned> others{set[3], set[700]};
+        world.Attach(Map().CreateGroupControl(others, others.front(), {}));
+        Frame(0, 0);
+        EXPECT_LE(Differing(DrawnAfresh(others)), full ? 0 : most);
+    }
+}
+
+// A stretch along one axis is not one matrix for turned objects: such a
+// gesture moves the objects between the tiles as any edit does.
+TEST_F(CarriedRenderTest, AnUnevenStretchOfTurnedObjectsLooksAsTheMapDrawnAfresh)
+{
+    const std::vector<unsigned> set = CrateBlock(11, 1100, 1.3f, 13);
+    world.GetCameraState().Frame(game::Aabb{{-14, 0, -14}, {14, 12, 14}});
+    world.SetFullDetail(true);
+    fresh.SetFullDetail(true);
+    world.Attach(Map().CreateGroupControl(set, set.front(), {}));
+    Frame(0, 0);
+    game::Control& group = *world.GetManipulatorState().Attached();
+    game::Transform pivot = group.Get();
+    for (const float x : {1.2f, 1.5f})
+    {
+        pivot.scale = {x, 1, 1};
+        group.Set(pivot);
+        Frame(0, 0);
+        EXPECT_LE(Differing(DrawnAfresh(set)), 0);
+    }
+}
+
+} // namespace
