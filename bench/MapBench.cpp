@@ -558,6 +558,8 @@ void PrintRatios(const std::map<std::string, double>& figures)
                      redo = figure("BM_DragFrameOf1MSelected/iterations:5:redo_ms");
         std::printf("%-40s %10.1f  (goal <= 300) %s; redo %.1f (goal <= 300) %s\n", "undo of that drag at 1M, ms", undo,
                     undo <= 300 ? "met" : "MISSED", redo, redo <= 300 ? "met" : "MISSED");
+        std::printf("%-40s %10.1f\n", "  the first pick after it (the grid follows), ms",
+                    figure("BM_DragFrameOf1MSelected/iterations:5:first_pick_ms"));
         const double held = figure("BM_DragFrameOf1MSelected/iterations:5:gesture_bytes_per_object");
         std::printf("%-40s %10.1f  (goal <= 64) %s\n", "bytes per object while the drag lasts", held,
                     held <= 64 ? "met" : "MISSED");

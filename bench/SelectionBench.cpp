@@ -110,6 +110,9 @@ void BM_DragFrameOf1MSelected(benchmark::State& state)
     };
     state.counters["undo_ms"] = timed([&] { history.Undo(); });
     state.counters["redo_ms"] = timed([&] { history.Redo(); });
+    // The grid follows the carried set at the first question after it.
+    const Ray down{map->Slot(map->FirstSlot()).worldBox.Center() + glm::vec3(0, 100, 0), {0, -1, 0}};
+    state.counters["first_pick_ms"] = timed([&] { benchmark::DoNotOptimize(map->PickObject(down)); });
     history.Attach(nullptr);
 }
 
