@@ -577,6 +577,19 @@ void PrintRatios(const std::map<std::string, double>& figures)
                     "Select All at 1M to the frame (engine), ms", (all - none) * 1000,
                     (all - none) * 1000 <= 100 ? "met" : "MISSED", none * 1000, none * 1000 <= 100 ? "met" : "MISSED");
     }
+    if (const double all = figure("BM_TenMillionToFrame/iterations:1/real_time:select_all_ms"); all > 0)
+    {
+        const auto goal = [](double ms, double most) { return ms <= most ? "met" : "MISSED"; };
+        const double none = figure("BM_TenMillionToFrame/iterations:1/real_time:select_none_ms"),
+                     turn = figure("BM_TenMillionToFrame/iterations:1/real_time:turn_ms"),
+                     drag = figure("BM_TenMillionToFrame/iterations:1/real_time:drag_later_ms");
+        std::printf("%-40s %10.1f  (goal <= 1000) %s; Select None %.1f (goal <= 1000) %s\n",
+                    "Select All at 10M to the frame, ms", all, goal(all, 1000), none, goal(none, 1000));
+        std::printf("%-40s %10.1f  (goal <= 1000) %s; its first frame %.1f\n", "drag frame, all 10M, to the frame, ms",
+                    drag, goal(drag, 1000), figure("BM_TenMillionToFrame/iterations:1/real_time:drag_first_ms"));
+        std::printf("%-40s %10.1f  (goal <= 100) %s\n", "a camera turn over 10M, to the frame, ms", turn,
+                    goal(turn, 100));
+    }
     millis("hide/show a 500k layer of 1M, to the frame, ms", "BM_LayerToggleToFrame/iterations:6/real_time", 100);
     millis("move 100,000 objects to a layer, ms", "BM_MoveToLayer100k/iterations:4", 100);
     millis("copy and paste of 10,000 objects, ms", "BM_CopyPaste10k/iterations:5", 300);

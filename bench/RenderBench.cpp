@@ -311,6 +311,58 @@ void BM_DragToFrame100kOf1M(benchmark::State& state)
     scene.world.RunFrame();
 }
 
+// Ten million objects as the editor opens them (not kept for other
+// benches: they hold gigabytes): a camera turn, Select All, a drag of all
+// of them (its first frame and the ones after), Select None, each to the
+// frame drawn.
+void BM_TenMillionToFrame(benchmark::State& state)
+{
+    const auto timed = [](const auto& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    for (auto _ : state)
+    {
+        Scene scene(10000000);
+        Camera& camera = scene.world.GetCameraState();
+        camera.SetMode(0);
+        camera.Frame(scene.world.Map()->Bounds());
+        scene.world.RunFrame();
+        std::vector<double> turns;
+        for (int i = 0; i < 4; ++i)
+            turns.push_back(timed([&] { scene.ForcedFrame(); }));
+        vel::edit::IMap& map = *scene.world.GetMap();
+        const std::vector<unsigned> ids = map.GetAllObjectIds();
+        const double selectAll = timed([&] {
+            scene.world.Attach(map.CreateGroupControl(ids, ids.front(), {}));
+            scene.world.RunFrame();
+        });
+        Control& group = *scene.world.GetManipulatorState().Attached();
+        Transform pivot = group.Get();
+        std::vector<double> drags;
+        for (int i = 0; i < 4; ++i)
+            drags.push_back(timed([&] {
+                pivot.position.x += 0.5f;
+                group.Set(pivot);
+                scene.world.RunFrame();
+            }));
+        const double selectNone = timed([&] {
+            scene.world.Attach({});
+            scene.world.RunFrame();
+        });
+        state.counters["turn_ms"] = median(turns);
+        state.counters["select_all_ms"] = selectAll;
+        state.counters["drag_first_ms"] = drags.front();
+        state.counters["drag_later_ms"] = median({drags.begin() + 1, drags.end()});
+        state.counters["select_none_ms"] = selectNone;
+    }
+}
+
 void BM_IdleSecond(benchmark::State& state)
 {
     Scene& scene = SceneOf(100000);
@@ -332,4 +384,5 @@ BENCHMARK(BM_FrameAcross)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_LayerToggleToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_SelectAllToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 BENCHMARK(BM_DragToFrame100kOf1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_TenMillionToFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IdleSecond)->Unit(benchmark::kMicrosecond);

@@ -416,7 +416,7 @@ void MapModel::CarrySet(const std::shared_ptr<CarriedSet>& set, const Transform&
     CarriedSet& s = *set;
     const std::uint64_t journalBefore = JournalEnd();
     if (m_carryRun.set != set || m_carryRun.end != journalBefore)
-        m_carryRun = {set, journalBefore, journalBefore};
+        m_carryRun = {set, journalBefore, journalBefore, s.at};
     s.slotHints.resize(s.ids.size(), NoSlot);
     for (std::size_t i = 0; i < s.ids.size(); ++i)
     {

@@ -286,6 +286,7 @@ public:
     {
         std::shared_ptr<const CarriedSet> set;
         std::uint64_t start = 0, end = 0;
+        Transform startPivot; // where the set's pivot stood when the run began
     };
     const CarryRun& LastCarry() const { return m_carryRun; }
 

@@ -252,7 +252,7 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
             {
                 if (m_carried)
                     PutBackCarried(map, true);
-                TakeCarried(map, run.set);
+                TakeCarried(map, run);
             }
             m_journalEnd = run.end;
             return;
@@ -351,21 +351,16 @@ void Renderer::DrawSingle(const Mesh* mesh, const Transform& transform, const gl
     DrawBatch(m_selectedBatch);
 }
 
-void Renderer::AddInstances(const MapModel& map, const Tile& tile, const Batch& batch,
-                            std::vector<Instance>& out) const
-{
-    for (int i = batch.first; i < batch.first + batch.count; ++i)
-    {
-        const MapObjectRecord& r = map.Slot(tile.members[static_cast<std::size_t>(i)]);
-        out.push_back({ModelMatrix(r.transform), ObjectColour(map.Entry(r), IsSelected(r.id))});
-    }
-}
-
-void Renderer::Upload(const MapModel& map, const Tile& tile, Batch& batch)
+void Renderer::Upload(const MapModel& map, const Tile& tile, Batch& batch, const glm::mat4* uncarry)
 {
     std::vector<Instance> instances;
     instances.reserve(static_cast<std::size_t>(batch.count));
-    AddInstances(map, tile, batch, instances);
+    for (int i = batch.first; i < batch.first + batch.count; ++i)
+    {
+        const MapObjectRecord& r = map.Slot(tile.members[static_cast<std::size_t>(i)]);
+        const glm::mat4 model = ModelMatrix(r.transform);
+        instances.push_back({uncarry ? *uncarry * model : model, ObjectColour(map.Entry(r), IsSelected(r.id))});
+    }
     if (!batch.buffer)
         glGenBuffers(1, &batch.buffer);
     glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);

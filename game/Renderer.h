@@ -186,11 +186,10 @@ private:
     void Measure(const MapModel& map, Tile& tile, std::uint64_t key);
     // Each layer's sums at the finest far level, and the far levels.
     void SumFar(const MapModel& map, Tile& tile, std::uint64_t key);
-    void Upload(const MapModel& map, const Tile& tile, Batch& batch);
-    // A batch's objects as drawn in full.
-    void AddInstances(const MapModel& map, const Tile& tile, const Batch& batch, std::vector<render::Instance>& out) const;
-    void UploadPoints(const MapModel& map, Tile& tile);
-    void AddPoints(const MapModel& map, const Tile& tile, std::vector<Point>& points) const;
+    // `uncarry`, for a carried set's tiles: from where the objects stand
+    // to where the tiles hold them (the carry's inverse).
+    void Upload(const MapModel& map, const Tile& tile, Batch& batch, const glm::mat4* uncarry = nullptr);
+    void UploadPoints(const MapModel& map, Tile& tile, const glm::mat4* uncarry = nullptr);
     // Adds a batch's objects to sums over its tile's square cells, perSide
     // to a side, row by row.
     // How AddCellSums colours: as drawn (selected ones tinted), all plain,
@@ -298,28 +297,24 @@ private:
     // gesture then costs nothing per object; the first other change puts
     // the set back into the tiles. Smaller sets just move between tiles.
     static constexpr std::size_t CarriedAtLeast = 1000;
-    struct CarriedTile
-    {
-        std::uint64_t key;
-        Tile tile;
-        int first = 0; // where its members start in the pass's buffers
-    };
+    // Forms a pass's tile needs later are made from where its objects
+    // stand then, carried back to where the tiles hold them.
     struct CarriedPass
     {
         std::shared_ptr<const CarriedSet> set;
         Transform taken; // the pivot when the set was taken
-        std::vector<CarriedTile> tiles;
-        std::vector<std::uint32_t> members; // map slots
-        // One instance and one point per member, tile after tile, and the
-        // tiles' far levels: a few buffers instead of a few per tile.
-        unsigned instances = 0, points = 0;
-        unsigned far[FarLevels] = {};
+        std::vector<std::pair<std::uint64_t, Tile>> tiles;
+        // Map slots; none when the set was every object of the map and the
+        // map's own tiles became the pass's.
+        std::vector<std::uint32_t> members;
+        bool wholeMap = false;
+        unsigned far[FarLevels] = {}; // the tiles' far levels, tile after tile
     };
     std::unique_ptr<CarriedPass> m_carried;
     // True when the map's changes since the last frame are the latest
     // carry run's alone and nothing else the tiles show has changed.
     bool OnlyCarried(const MapModel& map, const FrameState& state) const;
-    void TakeCarried(const MapModel& map, const std::shared_ptr<const CarriedSet>& set);
+    void TakeCarried(const MapModel& map, const MapModel::CarryRun& run);
     // The set's objects into the tiles again where they stand now; with
     // `placeBack` false (another map) only the buffers go.
     void PutBackCarried(const MapModel& map, bool placeBack);

@@ -3,6 +3,7 @@
 #include "game/Renderer.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -46,12 +47,32 @@ bool Renderer::OnlyCarried(const MapModel& map, const FrameState& state) const
            map.LayerLookRevision() == m_layerLook;
 }
 
-void Renderer::TakeCarried(const MapModel& map, const std::shared_ptr<const CarriedSet>& set)
+void Renderer::TakeCarried(const MapModel& map, const MapModel::CarryRun& run)
 {
     m_carried = std::make_unique<CarriedPass>();
     CarriedPass& pass = *m_carried;
+    const std::shared_ptr<const CarriedSet>& set = run.set;
     pass.set = set;
     pass.taken = set->at;
+    // Every object of the map (Select All): the map's tiles, as the last
+    // frame left them (where the run began), become the pass's whole.
+    const bool allMeasured = !m_farFieldChanged && std::all_of(m_tiles.begin(), m_tiles.end(), [](const auto& t) {
+        return t.second.measured && !t.second.recolour;
+    });
+    if (set->ids.size() == map.ObjectCount() && m_journalEnd == run.start && ScalesEvenly(run.startPivot) &&
+        allMeasured)
+    {
+        pass.taken = run.startPivot;
+        pass.wholeMap = true;
+        pass.tiles.reserve(m_tiles.size());
+        for (auto& [key, tile] : m_tiles)
+            pass.tiles.emplace_back(key, std::move(tile));
+        m_tiles.clear();
+        std::fill(m_slotTile.begin(), m_slotTile.end(), NoTile);
+        for (int f = 0; f < FarLevels; ++f)
+            pass.far[f] = std::exchange(m_farBuffers[f], 0u);
+        return;
+    }
     pass.members.reserve(set->ids.size());
     std::unordered_map<std::uint64_t, std::size_t> tileOf;
     for (std::size_t i = 0; i < set->ids.size(); ++i)
@@ -68,67 +89,43 @@ void Renderer::TakeCarried(const MapModel& map, const std::shared_ptr<const Carr
         const std::uint64_t key = TileKey(r.worldBox);
         const auto [at, added] = tileOf.try_emplace(key, pass.tiles.size());
         if (added)
-            pass.tiles.push_back({key, {}, 0});
-        Tile& tile = pass.tiles[at->second].tile;
+            pass.tiles.emplace_back(key, Tile{});
+        Tile& tile = pass.tiles[at->second].second;
         m_slotIndex[slot] = static_cast<std::uint32_t>(tile.members.size());
         tile.members.push_back(slot);
         pass.members.push_back(slot);
     }
-    // Every form is made now, from the places the objects have now: later
-    // frames draw them through the pivot's matrix alone. The points of all
-    // tiles share one buffer, so the set far away is one call.
-    std::vector<Instance> instances;
-    std::vector<Point> points;
-    instances.reserve(pass.members.size());
-    points.reserve(pass.members.size());
-    glGenBuffers(1, &pass.instances);
-    for (CarriedTile& carried : pass.tiles)
-    {
-        Measure(map, carried.tile, carried.key);
-        carried.first = static_cast<int>(points.size());
-        for (Batch& batch : carried.tile.batches)
-        {
-            AddInstances(map, carried.tile, batch, instances);
-            batch.buffer = pass.instances;
-            batch.bufferFirst = carried.first + batch.first;
-            batch.uploaded = true;
-        }
-        AddPoints(map, carried.tile, points);
-    }
-    const auto upload = [](unsigned& buffer, const auto& all) {
-        if (!buffer)
-            glGenBuffers(1, &buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(all[0])), all.data(), GL_STATIC_DRAW);
-    };
-    upload(pass.instances, instances);
-    upload(pass.points, points);
+    for (auto& [key, tile] : pass.tiles)
+        Measure(map, tile, key);
     // Far away the set is drawn by cells, as the tiles around it are: a
     // point per object costs the rasteriser more than the objects do.
     for (int f = 0; f < FarLevels; ++f)
     {
         std::vector<Point> far;
-        for (CarriedTile& carried : pass.tiles)
+        for (auto& [key, tile] : pass.tiles)
         {
-            carried.tile.farFirst[f] = static_cast<int>(far.size());
-            far.insert(far.end(), carried.tile.far[f].begin(), carried.tile.far[f].end());
+            tile.farFirst[f] = static_cast<int>(far.size());
+            far.insert(far.end(), tile.far[f].begin(), tile.far[f].end());
         }
-        upload(pass.far[f], far);
+        glGenBuffers(1, &pass.far[f]);
+        glBindBuffer(GL_ARRAY_BUFFER, pass.far[f]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(far.size() * sizeof(Point)), far.data(), GL_STATIC_DRAW);
     }
 }
 
 void Renderer::ReleaseCarried()
 {
-    // The tiles' batches share the pass's buffers and have none of their own.
-    glDeleteBuffers(1, &m_carried->instances);
-    glDeleteBuffers(1, &m_carried->points);
+    for (auto& [key, tile] : m_carried->tiles)
+        ReleaseTile(tile);
     glDeleteBuffers(FarLevels, m_carried->far);
 }
 
 void Renderer::PutBackCarried(const MapModel& map, bool placeBack)
 {
     ReleaseCarried();
-    if (placeBack)
+    if (placeBack && m_carried->wholeMap)
+        m_serial = 0; // every object is placed again, as for another map
+    else if (placeBack)
     {
         for (std::uint32_t slot : m_carried->members)
         {
@@ -146,31 +143,20 @@ void Renderer::DrawCarried(const MapModel& map, const Camera& camera, const glm:
         return;
     CarriedPass& pass = *m_carried;
     const CarriedSet& set = *pass.set;
-    // From where the objects were taken to where the pivot has them now.
+    // From where the tiles hold the objects to where the pivot has them now.
     const glm::mat4 carry = PivotPlacement(set.at, set.from) * glm::inverse(PivotPlacement(pass.taken, set.from));
+    const glm::mat4 uncarry = glm::inverse(carry);
     const float grow = std::abs(set.at.scale.x / pass.taken.scale.x);
     const glm::mat4 carriedViewProjection = viewProjection * carry;
     // Culling and detail in the space the tiles were measured in.
     const ViewFrustum frustum(carriedViewProjection);
-    const glm::vec3 eye = glm::vec3(glm::inverse(carry) * glm::vec4(camera.Eye(), 1));
+    const glm::vec3 eye = glm::vec3(uncarry * glm::vec4(camera.Eye(), 1));
     glUseProgram(m_meshProgram);
     glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "carry"), 1, GL_FALSE, glm::value_ptr(carry));
-    // Runs of one-pixel and sized points: the objects', then each far level's.
-    std::vector<int> first[1 + FarLevels][2], count[1 + FarLevels][2];
-    const auto addRun = [&](int form, int sized, int at, int n) {
-        std::vector<int>& firsts = first[form][sized];
-        std::vector<int>& counts = count[form][sized];
-        if (!firsts.empty() && firsts.back() + counts.back() == at)
-            counts.back() += n; // tiles one after the other in the buffer
-        else
-        {
-            firsts.push_back(at);
-            counts.push_back(n);
-        }
-    };
-    for (CarriedTile& carried : pass.tiles)
+    std::vector<PointRun> pointRuns;
+    std::vector<int> farFirst[FarLevels][2], farCount[FarLevels][2]; // one-pixel and sized
+    for (auto& [key, tile] : pass.tiles)
     {
-        const Tile& tile = carried.tile;
         if (!frustum.Intersects(tile.bounds))
             continue;
         ++m_stats.tilesDrawn;
@@ -188,34 +174,49 @@ void Renderer::DrawCarried(const MapModel& map, const Camera& camera, const glm:
         if (const int level = CellLevelFor(pixels); level >= CellLevels - FarLevels)
         {
             const int f = level - (CellLevels - FarLevels);
-            addRun(1 + f, tile.farLargest[f] * pixels >= 1.5f ? 1 : 0, tile.farFirst[f],
-                   static_cast<int>(tile.far[f].size()));
+            const int sized = tile.farLargest[f] * pixels >= 1.5f ? 1 : 0;
+            std::vector<int>& firsts = farFirst[f][sized];
+            std::vector<int>& counts = farCount[f][sized];
+            const int n = static_cast<int>(tile.far[f].size());
+            if (!firsts.empty() && firsts.back() + counts.back() == tile.farFirst[f])
+                counts.back() += n; // tiles one after the other in the buffer
+            else
+            {
+                firsts.push_back(tile.farFirst[f]);
+                counts.push_back(n);
+            }
             continue;
         }
-        for (const Batch& batch : tile.batches)
+        for (Batch& batch : tile.batches)
         {
             if (!map.IsLayerShown(batch.layer))
                 continue;
             if (batch.largest * pixels >= PointPixels)
             {
+                if (!batch.uploaded)
+                    Upload(map, tile, batch, &uncarry);
                 DrawBatch(batch);
                 continue;
             }
-            addRun(0, batch.largest * pixels >= 1.5f ? 1 : 0, carried.first + batch.first, batch.count);
+            if (!tile.pointsUploaded)
+                UploadPoints(map, tile, &uncarry);
+            pointRuns.push_back({tile.points, batch.first, batch.count, batch.largest * pixels >= 1.5f});
         }
     }
     const glm::mat4 identity(1);
     glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "carry"), 1, GL_FALSE, glm::value_ptr(identity));
+    const auto pointsThrough = [&](const glm::mat4& matrix, float scale) {
+        glUseProgram(m_pointProgram);
+        glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(matrix));
+        glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), scale);
+    };
+    pointsThrough(carriedViewProjection, pixelScale * grow);
+    DrawPoints(pointRuns);
     glUseProgram(m_pointProgram);
-    glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(carriedViewProjection));
-    glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), pixelScale * grow);
-    DrawPointRuns(pass.points, first[0], count[0]);
     for (int f = 0; f < FarLevels; ++f)
-        DrawPointRuns(pass.far[f], first[1 + f], count[1 + f]);
-    glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
-    glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), pixelScale);
+        DrawPointRuns(pass.far[f], farFirst[f], farCount[f]);
+    pointsThrough(viewProjection, pixelScale);
     glUseProgram(m_meshProgram);
 }
 

@@ -159,21 +159,18 @@ void Renderer::ComposeFar(const MapModel& map, Tile& tile)
     m_farFieldChanged = true;
 }
 
-void Renderer::AddPoints(const MapModel& map, const Tile& tile, std::vector<Point>& points) const
-{
-    for (std::uint32_t slot : tile.members)
-    {
-        const MapObjectRecord& r = map.Slot(slot);
-        points.push_back(MakePoint(r.worldBox.Center(), LargestSide(r.worldBox),
-                                   ObjectColour(map.Entry(r), IsSelected(r.id))));
-    }
-}
-
-void Renderer::UploadPoints(const MapModel& map, Tile& tile)
+void Renderer::UploadPoints(const MapModel& map, Tile& tile, const glm::mat4* uncarry)
 {
     std::vector<Point> points;
     points.reserve(tile.members.size());
-    AddPoints(map, tile, points);
+    const float shrink = uncarry ? glm::length(glm::vec3((*uncarry)[0])) : 1.0f; // its scale is even
+    for (std::uint32_t slot : tile.members)
+    {
+        const MapObjectRecord& r = map.Slot(slot);
+        const glm::vec3 centre = r.worldBox.Center();
+        points.push_back(MakePoint(uncarry ? glm::vec3(*uncarry * glm::vec4(centre, 1)) : centre,
+                                   LargestSide(r.worldBox) * shrink, ObjectColour(map.Entry(r), IsSelected(r.id))));
+    }
     if (!tile.points)
         glGenBuffers(1, &tile.points);
     glBindBuffer(GL_ARRAY_BUFFER, tile.points);

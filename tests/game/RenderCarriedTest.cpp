@@ -68,19 +68,34 @@ protected:
         return n;
     }
 
+    // Drags a block of crates, alone in the map or not, through a few frames.
+    void Gesture(bool wholeMap);
+
     game::OffscreenSurface freshSurface;
     Counting freshCounting;
     game::World fresh;
 };
 
 // In full, the set is drawn exactly where its objects stand. As points
-// (this camera's detail), each point keeps the size the object's box had
-// when the set was taken, which a turn changes a little.
+// (this camera's detail), a point's size comes from its object's box as it
+// was when the point was made, which a turn changes a little. A set of a
+// part of the map and one of all of it are taken each their own way.
 TEST_F(CarriedRenderTest, EveryFrameOfTheGestureLooksAsTheMapDrawnAfresh)
+{
+    for (const bool wholeMap : {false, true})
+    {
+        SCOPED_TRACE(wholeMap ? "the whole map" : "a part of the map");
+        world.Attach({});
+        Map().NewMap();
+        Gesture(wholeMap);
+    }
+}
+
+void CarriedRenderTest::Gesture(bool wholeMap)
 {
     // A block of crates, 12 by 12 and 8 high, all selected, and a few apart.
     const std::vector<unsigned> set = CrateBlock(12, 1152, 1.1f, 0);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; !wholeMap && i < 4; ++i)
         Create("Props/Barrel")->SetPosition({9, 0, static_cast<float>(i) * 3 - 4});
     world.SetMode(0);
     world.GetCameraState().Frame(game::Aabb{{-14, 0, -14}, {14, 9, 14}});
