@@ -207,6 +207,45 @@ void Renderer::Place(const MapModel& map, std::uint32_t slot)
     tile.Changed();
 }
 
+void Renderer::PlaceAll(const MapModel& map)
+{
+    // Two walks over the objects: each one's tile first, numbered in a
+    // small table, then the tiles' members, each tile sized once. A lookup
+    // among a few numbers costs far less than one among the tiles.
+    std::unordered_map<std::uint64_t, std::uint32_t> numberOf;
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+    {
+        const MapObjectRecord& r = map.Slot(s);
+        if (r.flags & ObjectHidden)
+            continue; // as Place leaves it
+        const std::uint64_t key = TileKey(r.worldBox);
+        const auto [at, added] = numberOf.try_emplace(key, static_cast<std::uint32_t>(counts.size()));
+        if (added)
+            counts.push_back(0);
+        m_slotTile[s] = key;
+        m_slotIndex[s] = at->second; // the tile's number until the second walk
+        ++counts[at->second];
+    }
+    std::vector<Tile*> tiles(counts.size());
+    m_tiles.reserve(numberOf.size());
+    for (const auto& [key, number] : numberOf)
+    {
+        Tile& tile = m_tiles[key];
+        tile.members.reserve(counts[number]);
+        tile.Changed();
+        tiles[number] = &tile;
+    }
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+    {
+        if (m_slotTile[s] == NoTile)
+            continue;
+        Tile& tile = *tiles[m_slotIndex[s]];
+        m_slotIndex[s] = static_cast<std::uint32_t>(tile.members.size());
+        tile.members.push_back(s);
+    }
+}
+
 void Renderer::Unplace(std::uint32_t slot)
 {
     const std::uint64_t key = m_slotTile[slot];
@@ -268,8 +307,7 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
             ReleaseTile(tile);
         m_tiles.clear();
         std::fill(m_slotTile.begin(), m_slotTile.end(), NoTile);
-        for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
-            Place(map, s);
+        PlaceAll(map);
         m_serial = map.Serial();
     }
     else if (map.LayerLookRevision() != m_layerLook)
@@ -420,13 +458,13 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
                        glm::value_ptr(viewProjection));
     glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), pixelScale);
     glUseProgram(m_meshProgram);
+    std::vector<std::pair<std::uint64_t, Tile*>> changedTiles;
     for (auto& [key, tile] : m_tiles)
     {
-        if (!tile.measured)
-            Measure(map, tile, key);
-        else if (tile.recolour)
-            SumSelection(map, tile, key);
+        if (!tile.measured || tile.recolour)
+            changedTiles.emplace_back(key, &tile);
     }
+    MeasureChanged(map, changedTiles);
     if (m_farFieldChanged)
         UploadFarField();
     // Per far level, the tiles' runs of one-pixel and of sized points.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -179,11 +180,18 @@ private:
     const Mesh* MeshOf(const MapModel& map, const MapObjectRecord& r) const;
     void Sync(const MapModel& map, const FrameState& state);
     void Place(const MapModel& map, std::uint32_t slot);
+    // Every object of the map into tiles that hold none yet.
+    void PlaceAll(const MapModel& map);
     void Unplace(std::uint32_t slot);
     // The tile of an object whose selection changed is coloured again.
     void Recolour(const MapModel& map, ObjectId id);
-    // Groups the members by layer and mesh and finds the bounds.
-    void Measure(const MapModel& map, Tile& tile, std::uint64_t key);
+    // Groups the members by layer and mesh and finds the bounds. Makes no
+    // GL call (it may run on another thread): buffers of batches the tile
+    // no longer has go to `retired`.
+    void Measure(const MapModel& map, Tile& tile, std::uint64_t key, std::vector<unsigned>& retired);
+    // Measures the tiles not measured and sums again the selection of
+    // those recoloured, on both cores when they are many.
+    void MeasureChanged(const MapModel& map, const std::vector<std::pair<std::uint64_t, Tile*>>& tiles);
     // Each layer's sums at the finest far level, and the far levels.
     void SumFar(const MapModel& map, Tile& tile, std::uint64_t key);
     // `uncarry`, for a carried set's tiles: from where the objects stand
@@ -249,7 +257,7 @@ private:
     unsigned m_gridProgram = 0;
     unsigned m_pointArray = 0;
     unsigned m_farBuffers[FarLevels] = {};
-    bool m_farFieldChanged = false;
+    std::atomic<bool> m_farFieldChanged{false}; // set by tiles measured on either thread
     bool m_fullDetail = false;
     Batch m_selectedBatch;
     unsigned m_flatArray = 0;

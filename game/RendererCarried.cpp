@@ -95,8 +95,10 @@ void Renderer::TakeCarried(const MapModel& map, const MapModel::CarryRun& run)
         tile.members.push_back(slot);
         pass.members.push_back(slot);
     }
+    std::vector<std::pair<std::uint64_t, Tile*>> tiles;
     for (auto& [key, tile] : pass.tiles)
-        Measure(map, tile, key);
+        tiles.emplace_back(key, &tile);
+    MeasureChanged(map, tiles);
     // Far away the set is drawn by cells, as the tiles around it are: a
     // point per object costs the rasteriser more than the objects do.
     for (int f = 0; f < FarLevels; ++f)

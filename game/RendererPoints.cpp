@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <epoxy/gl.h>
+#include <thread>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "game/RenderHelpers.h"
@@ -16,7 +17,37 @@ namespace vel::game
 
 using namespace render;
 
-void Renderer::Measure(const MapModel& map, Tile& tile, std::uint64_t key)
+void Renderer::MeasureChanged(const MapModel& map, const std::vector<std::pair<std::uint64_t, Tile*>>& tiles)
+{
+    // Tiles are independent; each thread takes every other one, so both
+    // get near and far, full and sparse tiles alike.
+    constexpr std::size_t BothCoresFrom = 64;
+    std::vector<unsigned> retired[2];
+    for (const auto& [key, tile] : tiles)
+        m_stats.tilesMeasured += tile->measured ? 0 : 1;
+    const auto work = [&](std::size_t part, std::size_t stride) {
+        for (std::size_t i = part; i < tiles.size(); i += stride)
+        {
+            const auto& [key, tile] = tiles[i];
+            if (!tile->measured)
+                Measure(map, *tile, key, retired[part]);
+            else
+                SumSelection(map, *tile, key);
+        }
+    };
+    if (tiles.size() >= BothCoresFrom && std::thread::hardware_concurrency() > 1)
+    {
+        std::thread other(work, 1, 2);
+        work(0, 2);
+        other.join();
+    }
+    else
+        work(0, 1);
+    for (const std::vector<unsigned>& buffers : retired)
+        glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+}
+
+void Renderer::Measure(const MapModel& map, Tile& tile, std::uint64_t key, std::vector<unsigned>& retired)
 {
     // Members grouped by layer and mesh (layers in ascending order, meshes
     // in first-seen order), so that each group's objects are one run of the
@@ -29,8 +60,18 @@ void Renderer::Measure(const MapModel& map, Tile& tile, std::uint64_t key)
     };
     std::vector<Group> groups;
     std::vector<std::uint16_t> groupOf(tile.members.size());
+    // Members lie anywhere in the map's records: asking for the ones a few
+    // places ahead keeps several of those reads in flight at once.
+    constexpr std::size_t Ahead = 8;
     for (std::size_t i = 0; i < tile.members.size(); ++i)
     {
+        if (i + Ahead < tile.members.size())
+        {
+            const MapObjectRecord& next = map.Slot(tile.members[i + Ahead]);
+            __builtin_prefetch(&next.kind);
+            __builtin_prefetch(&next.worldBox);
+            __builtin_prefetch(&next.layer);
+        }
         const MapObjectRecord& r = map.Slot(tile.members[i]);
         const Mesh* mesh = MeshOf(map, r);
         std::size_t g = 0;
@@ -62,7 +103,8 @@ void Renderer::Measure(const MapModel& map, Tile& tile, std::uint64_t key)
         first += group.count;
     }
     for (std::size_t k = groups.size(); k < tile.batches.size(); ++k)
-        glDeleteBuffers(1, &tile.batches[k].buffer);
+        if (tile.batches[k].buffer)
+            retired.push_back(tile.batches[k].buffer);
     std::vector<std::uint32_t> sorted(tile.members.size());
     tile.bounds = Aabb{};
     for (std::size_t i = 0; i < tile.members.size(); ++i)
@@ -81,7 +123,6 @@ void Renderer::Measure(const MapModel& map, Tile& tile, std::uint64_t key)
     tile.batches = std::move(batches);
     SumFar(map, tile, key);
     tile.measured = true;
-    ++m_stats.tilesMeasured;
 }
 
 void Renderer::SumFar(const MapModel& map, Tile& tile, std::uint64_t key)

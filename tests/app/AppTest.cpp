@@ -522,6 +522,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
     QFile::remove(QString::fromStdString(zep::GetModuleDirectoryUtf8()) + "appLog.txt");
     QFile::remove(QDir::current().filePath("appLog.txt"));
+    qputenv("QT_QTESTLIB_RUNNING", "1"); // before the editor's threads start: see RunEditorTests
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
     QByteArray mapArg = AppTest::startMap.toUtf8();

@@ -77,6 +77,11 @@ inline int RunEditorTests(QObject& test, int argc, char** argv, const std::funct
         qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
     else
         qputenv("XDG_CACHE_HOME", qgetenv("VEL_TEST_CACHE"));
+    // QTest::qExec sets this while the editor's threads may be reading the
+    // environment (the GL driver does, making previews): set before any
+    // thread starts, that later set replaces an entry instead of moving
+    // the whole table under them.
+    qputenv("QT_QTESTLIB_RUNNING", "1");
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, kept.isEmpty() ? dir.filePath("settings") : kept);
     theApp.m_createFrame = createFrame;
