@@ -122,8 +122,10 @@ void CarriedRenderTest::Gesture(bool wholeMap)
         const int most = full ? Width * Height / 500 : Width * Height / 50;
         world.Attach(Map().CreateGroupControl(set, set.front(), {}));
         Frame(0, 0);
+        const std::vector<std::uint8_t> before = pixels;
         game::Control& group = *world.GetManipulatorState().Attached();
-        game::Transform pivot = group.Get();
+        const game::Transform start = group.Get();
+        game::Transform pivot = start;
         for (const Step& step : steps)
         {
             SCOPED_TRACE(step.what);
@@ -139,6 +141,14 @@ void CarriedRenderTest::Gesture(bool wholeMap)
             EXPECT_LE(Differing(DrawnAfresh(set)), most);
             EXPECT_GT(Count([&](const Pixel& p) { return !(p == sky); }), Width * Height / 20) << "the set shows";
         }
+
+        // Back where it started (as Escape and undo put it) and put back into
+        // the tiles by the next selection: exactly the frame before.
+        group.Set(start);
+        Frame(0, 0);
+        world.Attach(Map().CreateGroupControl(set, set.front(), {}));
+        Frame(0, 0);
+        EXPECT_TRUE(pixels == before);
 
         // Selecting something else puts the set back into the tiles, where
         // the map drawn afresh has it too.
