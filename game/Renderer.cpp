@@ -207,45 +207,6 @@ void Renderer::Place(const MapModel& map, std::uint32_t slot)
     tile.Changed();
 }
 
-void Renderer::PlaceAll(const MapModel& map)
-{
-    // Two walks over the objects: each one's tile first, numbered in a
-    // small table, then the tiles' members, each tile sized once. A lookup
-    // among a few numbers costs far less than one among the tiles.
-    std::unordered_map<std::uint64_t, std::uint32_t> numberOf;
-    std::vector<std::uint32_t> counts;
-    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
-    {
-        const MapObjectRecord& r = map.Slot(s);
-        if (r.flags & ObjectHidden)
-            continue; // as Place leaves it
-        const std::uint64_t key = TileKey(r.worldBox);
-        const auto [at, added] = numberOf.try_emplace(key, static_cast<std::uint32_t>(counts.size()));
-        if (added)
-            counts.push_back(0);
-        m_slotTile[s] = key;
-        m_slotIndex[s] = at->second; // the tile's number until the second walk
-        ++counts[at->second];
-    }
-    std::vector<Tile*> tiles(counts.size());
-    m_tiles.reserve(numberOf.size());
-    for (const auto& [key, number] : numberOf)
-    {
-        Tile& tile = m_tiles[key];
-        tile.members.reserve(counts[number]);
-        tile.Changed();
-        tiles[number] = &tile;
-    }
-    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
-    {
-        if (m_slotTile[s] == NoTile)
-            continue;
-        Tile& tile = *tiles[m_slotIndex[s]];
-        m_slotIndex[s] = static_cast<std::uint32_t>(tile.members.size());
-        tile.members.push_back(s);
-    }
-}
-
 void Renderer::Unplace(std::uint32_t slot)
 {
     const std::uint64_t key = m_slotTile[slot];
@@ -415,12 +376,10 @@ void Renderer::DrawBatch(const Batch& batch)
     const GpuMesh& gpu = MeshFor(batch.mesh);
     glBindVertexArray(gpu.array);
     glBindBuffer(GL_ARRAY_BUFFER, batch.buffer);
-    const std::size_t at = static_cast<std::size_t>(batch.bufferFirst) * sizeof(Instance);
     for (unsigned column = 0; column < 4; ++column)
         glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(at + sizeof(glm::vec4) * column));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(at + offsetof(Instance, colour)));
+                              reinterpret_cast<void*>(sizeof(glm::vec4) * column));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, colour)));
     glDrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr, batch.count);
     m_stats.instancesDrawn += static_cast<std::size_t>(batch.count);
 }

@@ -113,7 +113,6 @@ private:
     {
         const Mesh* mesh = nullptr;
         unsigned buffer = 0; // instances, once drawn in full
-        int bufferFirst = 0; // where they start in it
         int count = 0;
         int first = 0;     // where its members start in the tile's members
         float largest = 0; // the largest side of a member's box

@@ -1,5 +1,6 @@
-// The renderer's tiles and far forms: a tile's batches by layer and mesh
-// with their summed cells, objects as points, tiles as points per cell,
+// The renderer's tiles and far forms: objects placed into tiles, a tile's
+// batches by layer and mesh with their summed cells (measured on both
+// cores when many changed), objects as points, tiles as points per cell,
 // and the far field that draws the farthest tiles with one call.
 #include "game/Renderer.h"
 
@@ -16,6 +17,45 @@ namespace vel::game
 {
 
 using namespace render;
+
+void Renderer::PlaceAll(const MapModel& map)
+{
+    // Two walks over the objects: each one's tile first, numbered in a
+    // small table, then the tiles' members, each tile sized once. A lookup
+    // among a few numbers costs far less than one among the tiles.
+    std::unordered_map<std::uint64_t, std::uint32_t> numberOf;
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+    {
+        const MapObjectRecord& r = map.Slot(s);
+        if (r.flags & ObjectHidden)
+            continue; // as Place leaves it
+        const std::uint64_t key = TileKey(r.worldBox);
+        const auto [at, added] = numberOf.try_emplace(key, static_cast<std::uint32_t>(counts.size()));
+        if (added)
+            counts.push_back(0);
+        m_slotTile[s] = key;
+        m_slotIndex[s] = at->second; // the tile's number until the second walk
+        ++counts[at->second];
+    }
+    std::vector<Tile*> tiles(counts.size());
+    m_tiles.reserve(numberOf.size());
+    for (const auto& [key, number] : numberOf)
+    {
+        Tile& tile = m_tiles[key];
+        tile.members.reserve(counts[number]);
+        tile.Changed();
+        tiles[number] = &tile;
+    }
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+    {
+        if (m_slotTile[s] == NoTile)
+            continue;
+        Tile& tile = *tiles[m_slotIndex[s]];
+        m_slotIndex[s] = static_cast<std::uint32_t>(tile.members.size());
+        tile.members.push_back(s);
+    }
+}
 
 void Renderer::MeasureChanged(const MapModel& map, const std::vector<std::pair<std::uint64_t, Tile*>>& tiles)
 {
