@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTiming.h"
 #include "game/GlPrograms.h"
 #include "game/MapGenerator.h"
 #include "game/OffscreenSurface.h"
@@ -291,21 +292,15 @@ void BM_DragToFrame100kOf1M(benchmark::State& state)
     std::vector<double> frames;
     for (auto _ : state)
     {
-        const auto begun = std::chrono::steady_clock::now();
-        pivot.position.x += 0.5f;
-        group.Set(pivot);
-        scene.world.RunFrame();
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+        frames.push_back(TimedMillis([&] {
+            pivot.position.x += 0.5f;
+            group.Set(pivot);
+            scene.world.RunFrame();
+        }));
     }
     // The gesture's first frame takes the set out of the tiles; the ones
     // after it are what following the mouse costs.
-    if (frames.size() > 1)
-    {
-        state.counters["first_ms"] = frames.front();
-        const auto middle = frames.begin() + 1 + static_cast<std::ptrdiff_t>((frames.size() - 1) / 2);
-        std::nth_element(frames.begin() + 1, middle, frames.end());
-        state.counters["later_median_ms"] = *middle;
-    }
+    CountFirstAndLater(state, frames);
     group.Set(start);
     scene.world.Attach({});
     scene.world.RunFrame();
@@ -317,15 +312,6 @@ void BM_DragToFrame100kOf1M(benchmark::State& state)
 // frame drawn.
 void BM_TenMillionToFrame(benchmark::State& state)
 {
-    const auto timed = [](const auto& run) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
-    const auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     for (auto _ : state)
     {
         Scene scene(10000000);
@@ -335,10 +321,10 @@ void BM_TenMillionToFrame(benchmark::State& state)
         scene.world.RunFrame();
         std::vector<double> turns;
         for (int i = 0; i < 4; ++i)
-            turns.push_back(timed([&] { scene.ForcedFrame(); }));
+            turns.push_back(TimedMillis([&] { scene.ForcedFrame(); }));
         vel::edit::IMap& map = *scene.world.GetMap();
         const std::vector<unsigned> ids = map.GetAllObjectIds();
-        const double selectAll = timed([&] {
+        const double selectAll = TimedMillis([&] {
             scene.world.Attach(map.CreateGroupControl(ids, ids.front(), {}));
             scene.world.RunFrame();
         });
@@ -346,19 +332,19 @@ void BM_TenMillionToFrame(benchmark::State& state)
         Transform pivot = group.Get();
         std::vector<double> drags;
         for (int i = 0; i < 4; ++i)
-            drags.push_back(timed([&] {
+            drags.push_back(TimedMillis([&] {
                 pivot.position.x += 0.5f;
                 group.Set(pivot);
                 scene.world.RunFrame();
             }));
-        const double selectNone = timed([&] {
+        const double selectNone = TimedMillis([&] {
             scene.world.Attach({});
             scene.world.RunFrame();
         });
-        state.counters["turn_ms"] = median(turns);
+        state.counters["turn_ms"] = Median(turns);
         state.counters["select_all_ms"] = selectAll;
         state.counters["drag_first_ms"] = drags.front();
-        state.counters["drag_later_ms"] = median({drags.begin() + 1, drags.end()});
+        state.counters["drag_later_ms"] = Median({drags.begin() + 1, drags.end()});
         state.counters["select_none_ms"] = selectNone;
     }
 }

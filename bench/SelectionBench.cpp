@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTiming.h"
 #include "game/Controls.h"
 #include "game/EditHistory.h"
 #include "game/MapClipboard.h"
@@ -47,19 +48,13 @@ void DragFrames(benchmark::State& state, const std::shared_ptr<MapModel>& map, s
     std::vector<double> frames;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
-        pivot.position.x += step;
-        group->Set(pivot);
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        frames.push_back(TimedMillis([&] {
+            pivot.position.x += step;
+            group->Set(pivot);
+        }));
     }
     history.Close();
-    if (frames.size() > 1)
-    {
-        state.counters["first_ms"] = frames.front();
-        const auto middle = frames.begin() + 1 + static_cast<std::ptrdiff_t>((frames.size() - 1) / 2);
-        std::nth_element(frames.begin() + 1, middle, frames.end());
-        state.counters["later_median_ms"] = *middle;
-    }
+    CountFirstAndLater(state, frames);
     history.Attach(nullptr);
 }
 
@@ -103,16 +98,11 @@ void BM_DragFrameOf1MSelected(benchmark::State& state)
         static_cast<double>(history.MemoryBytes() - historyBefore) / static_cast<double>(ids.size());
     history.Close();
     state.counters["first_ms"] = frames.front();
-    const auto timed = [](const auto& run) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
-    state.counters["undo_ms"] = timed([&] { history.Undo(); });
-    state.counters["redo_ms"] = timed([&] { history.Redo(); });
+    state.counters["undo_ms"] = TimedMillis([&] { history.Undo(); });
+    state.counters["redo_ms"] = TimedMillis([&] { history.Redo(); });
     // The grid follows the carried set at the first question after it.
     const Ray down{map->Slot(map->FirstSlot()).worldBox.Center() + glm::vec3(0, 100, 0), {0, -1, 0}};
-    state.counters["first_pick_ms"] = timed([&] { benchmark::DoNotOptimize(map->PickObject(down)); });
+    state.counters["first_pick_ms"] = TimedMillis([&] { benchmark::DoNotOptimize(map->PickObject(down)); });
     history.Attach(nullptr);
 }
 

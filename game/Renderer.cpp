@@ -369,6 +369,71 @@ void Renderer::Upload(const MapModel& map, const Tile& tile, Batch& batch, const
     ++m_stats.tilesUploaded;
 }
 
+bool Renderer::DrawTile(const MapModel& map, Tile& tile, float pixels, FrameRuns& runs, const glm::mat4* uncarry,
+                        std::uint32_t watched)
+{
+    if (runs.boxes)
+    {
+        for (const Batch& batch : tile.batches)
+        {
+            for (int i = batch.first; map.IsLayerShown(batch.layer) && i < batch.first + batch.count; ++i)
+                AddBoxLines(*runs.boxes, map.Slot(tile.members[static_cast<std::size_t>(i)]).worldBox,
+                            glm::vec4(1, 1, 1, 0.8f));
+        }
+    }
+    const auto addRun = [](std::vector<int>& firsts, std::vector<int>& counts, int first, int count) {
+        if (!firsts.empty() && firsts.back() + counts.back() == first)
+            counts.back() += count; // tiles one after the other in the buffer
+        else
+        {
+            firsts.push_back(first);
+            counts.push_back(count);
+        }
+    };
+    if (const int level = CellLevelFor(pixels); level >= CellLevels - FarLevels)
+    {
+        const int f = level - (CellLevels - FarLevels);
+        const int sized = tile.farLargest[f] * pixels >= 1.5f ? 1 : 0;
+        addRun(runs.farFirst[f][sized], runs.farCount[f][sized], tile.farFirst[f], static_cast<int>(tile.far[f].size()));
+        return false;
+    }
+    else if (level > 0 && !uncarry)
+    {
+        if (!(tile.cellsUploaded & (1u << level)))
+            UploadCells(map, tile, level);
+        runs.points.push_back({tile.cells[level], 0, tile.cellCount[level], tile.cellLargest[level] * pixels >= 1.5f});
+        return false;
+    }
+    bool watchedInFull = false;
+    for (Batch& batch : tile.batches)
+    {
+        if (!map.IsLayerShown(batch.layer))
+            continue;
+        if (batch.largest * pixels < PointPixels)
+        {
+            if (!tile.pointsUploaded)
+                UploadPoints(map, tile, uncarry);
+            const bool sized = batch.largest * pixels >= 1.5f;
+            PointRun* last = runs.points.empty() ? nullptr : &runs.points.back();
+            if (last && last->buffer == tile.points && last->first + last->count == batch.first)
+            {
+                last->count += batch.count; // the tile's runs are one after the other
+                last->sized = last->sized || sized;
+            }
+            else
+                runs.points.push_back({tile.points, batch.first, batch.count, sized});
+            continue;
+        }
+        if (!batch.uploaded)
+            Upload(map, tile, batch, uncarry);
+        DrawBatch(batch);
+        if (watched >= static_cast<std::uint32_t>(batch.first) &&
+            watched < static_cast<std::uint32_t>(batch.first + batch.count))
+            watchedInFull = true;
+    }
+    return watchedInFull;
+}
+
 void Renderer::DrawBatch(const Batch& batch)
 {
     if (batch.count == 0)
@@ -411,7 +476,6 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     std::vector<float> lines;
     bool selectedInFull = false;
     const std::uint32_t selectedSlot = m_selected ? map.SlotOf(m_selected) : NoSlot;
-    std::vector<PointRun> pointRuns;
     glUseProgram(m_pointProgram);
     glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
@@ -426,68 +490,19 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     MeasureChanged(map, changedTiles);
     if (m_farFieldChanged)
         UploadFarField();
-    // Per far level, the tiles' runs of one-pixel and of sized points.
-    std::vector<GLint> farFirst[FarLevels][2];
-    std::vector<GLsizei> farCount[FarLevels][2];
+    FrameRuns runs;
+    runs.boxes = state.cubes ? &lines : nullptr;
     for (auto& [key, tile] : m_tiles)
     {
         if (!frustum.Intersects(tile.bounds))
             continue;
         ++m_stats.tilesDrawn;
-        if (state.cubes)
-        {
-            for (const Batch& batch : tile.batches)
-            {
-                for (int i = batch.first; map.IsLayerShown(batch.layer) && i < batch.first + batch.count; ++i)
-                    AddBoxLines(lines, map.Slot(tile.members[static_cast<std::size_t>(i)]).worldBox,
-                                glm::vec4(1, 1, 1, 0.8f));
-            }
-        }
         const float pixels = m_fullDetail ? FLT_MAX
                                           : pixelScale / (camera.IsOrthographic() ? 1.0f : std::max(DistanceTo(tile.bounds, eye), 0.1f));
-        if (const int level = CellLevelFor(pixels); level > 0)
-        {
-            if (level >= CellLevels - FarLevels)
-            {
-                const int f = level - (CellLevels - FarLevels);
-                const int sized = tile.farLargest[f] * pixels >= 1.5f ? 1 : 0;
-                farFirst[f][sized].push_back(tile.farFirst[f]);
-                farCount[f][sized].push_back(static_cast<GLsizei>(tile.far[f].size()));
-                continue;
-            }
-            if (!(tile.cellsUploaded & (1u << level)))
-                UploadCells(map, tile, level);
-            pointRuns.push_back({tile.cells[level], 0, tile.cellCount[level], tile.cellLargest[level] * pixels >= 1.5f});
-            continue;
-        }
         const bool hasSelected =
             selectedSlot != NoSlot && selectedSlot < m_slotTile.size() && m_slotTile[selectedSlot] == key;
-        for (Batch& batch : tile.batches)
-        {
-            if (!map.IsLayerShown(batch.layer))
-                continue;
-            if (batch.largest * pixels < PointPixels)
-            {
-                if (!tile.pointsUploaded)
-                    UploadPoints(map, tile);
-                const bool sized = batch.largest * pixels >= 1.5f;
-                PointRun* last = pointRuns.empty() ? nullptr : &pointRuns.back();
-                if (last && last->buffer == tile.points && last->first + last->count == batch.first)
-                {
-                    last->count += batch.count; // the tile's runs are one after the other
-                    last->sized = last->sized || sized;
-                }
-                else
-                    pointRuns.push_back({tile.points, batch.first, batch.count, sized});
-                continue;
-            }
-            if (!batch.uploaded)
-                Upload(map, tile, batch);
-            DrawBatch(batch);
-            if (hasSelected && m_slotIndex[selectedSlot] >= static_cast<std::uint32_t>(batch.first) &&
-                m_slotIndex[selectedSlot] < static_cast<std::uint32_t>(batch.first + batch.count))
-                selectedInFull = true;
-        }
+        if (DrawTile(map, tile, pixels, runs, nullptr, hasSelected ? m_slotIndex[selectedSlot] : NoMember))
+            selectedInFull = true;
     }
     DrawCarried(map, camera, viewProjection, pixelScale, state.cubes, lines);
     if (!selectedInFull)
@@ -505,8 +520,8 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
         AddBoxLines(lines, TransformBox(BoundsOfKind(state.ghostEntry), t.position, t.rotation, t.scale),
                     glm::vec4(glm::vec3(ghostColour), 1));
     }
-    DrawPoints(pointRuns);
-    DrawFarField(farFirst, farCount);
+    DrawPoints(runs.points);
+    DrawFarField(runs.farFirst, runs.farCount);
     glBindVertexArray(0);
 
     if (state.grid)

@@ -217,6 +217,8 @@ private:
     // its objects are drawn one by one.
     static int CellLevelFor(float pixels);
     void UploadFarField();
+    // The tiles' far levels into one buffer per level, tile after tile.
+    void UploadFarLevels(const std::vector<Tile*>& tiles, unsigned (&buffers)[FarLevels]);
     void DrawFarField(const std::vector<int> (&first)[FarLevels][2], const std::vector<int> (&count)[FarLevels][2]);
     // Runs of one buffer's points with one call per kind (one-pixel,
     // sized); the point program is in use.
@@ -228,6 +230,22 @@ private:
         int first, count;
         bool sized; // false: every point is about a pixel
     };
+    // What the frame draws after its tiles' batches: point runs, far-level
+    // runs (one-pixel and sized), and the objects' boxes when shown.
+    struct FrameRuns
+    {
+        std::vector<float>* boxes = nullptr;
+        std::vector<PointRun> points;
+        std::vector<int> farFirst[FarLevels][2], farCount[FarLevels][2];
+    };
+    // Draws one tile's batches in full and adds its other forms to `runs`,
+    // as `pixels` to a unit of it ask: its far level, its cells, or its
+    // objects as points. `uncarry`: a carried set's tile, whose forms are
+    // made from where its objects stand now (it has no cells: its objects
+    // are points). True when the member at `watched` was drawn in full.
+    static constexpr std::uint32_t NoMember = ~0u;
+    bool DrawTile(const MapModel& map, Tile& tile, float pixels, FrameRuns& runs, const glm::mat4* uncarry,
+                  std::uint32_t watched = NoMember);
     // All runs at the end of the frame, in two passes (one-pixel points,
     // then sized ones), each with one program and state setup: switching
     // per tile costs more than the points themselves.

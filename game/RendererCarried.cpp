@@ -95,24 +95,17 @@ void Renderer::TakeCarried(const MapModel& map, const MapModel::CarryRun& run)
         tile.members.push_back(slot);
         pass.members.push_back(slot);
     }
-    std::vector<std::pair<std::uint64_t, Tile*>> tiles;
+    std::vector<std::pair<std::uint64_t, Tile*>> keyed;
+    std::vector<Tile*> tiles;
     for (auto& [key, tile] : pass.tiles)
-        tiles.emplace_back(key, &tile);
-    MeasureChanged(map, tiles);
+    {
+        keyed.emplace_back(key, &tile);
+        tiles.push_back(&tile);
+    }
+    MeasureChanged(map, keyed);
     // Far away the set is drawn by cells, as the tiles around it are: a
     // point per object costs the rasteriser more than the objects do.
-    for (int f = 0; f < FarLevels; ++f)
-    {
-        std::vector<Point> far;
-        for (auto& [key, tile] : pass.tiles)
-        {
-            tile.farFirst[f] = static_cast<int>(far.size());
-            far.insert(far.end(), tile.far[f].begin(), tile.far[f].end());
-        }
-        glGenBuffers(1, &pass.far[f]);
-        glBindBuffer(GL_ARRAY_BUFFER, pass.far[f]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(far.size() * sizeof(Point)), far.data(), GL_STATIC_DRAW);
-    }
+    UploadFarLevels(tiles, pass.far);
 }
 
 void Renderer::ReleaseCarried()
@@ -155,8 +148,8 @@ void Renderer::DrawCarried(const MapModel& map, const Camera& camera, const glm:
     const glm::vec3 eye = glm::vec3(uncarry * glm::vec4(camera.Eye(), 1));
     glUseProgram(m_meshProgram);
     glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "carry"), 1, GL_FALSE, glm::value_ptr(carry));
-    std::vector<PointRun> pointRuns;
-    std::vector<int> farFirst[FarLevels][2], farCount[FarLevels][2]; // one-pixel and sized
+    FrameRuns runs;
+    runs.boxes = cubes ? &lines : nullptr;
     for (auto& [key, tile] : pass.tiles)
     {
         if (!frustum.Intersects(tile.bounds))
@@ -166,44 +159,7 @@ void Renderer::DrawCarried(const MapModel& map, const Camera& camera, const glm:
                              : camera.IsOrthographic()
                                  ? pixelScale * grow
                                  : pixelScale / std::max(DistanceTo(tile.bounds, eye), 0.1f / grow);
-        if (cubes)
-        {
-            for (const Batch& batch : tile.batches)
-                for (int i = batch.first; map.IsLayerShown(batch.layer) && i < batch.first + batch.count; ++i)
-                    AddBoxLines(lines, map.Slot(tile.members[static_cast<std::size_t>(i)]).worldBox,
-                                glm::vec4(1, 1, 1, 0.8f));
-        }
-        if (const int level = CellLevelFor(pixels); level >= CellLevels - FarLevels)
-        {
-            const int f = level - (CellLevels - FarLevels);
-            const int sized = tile.farLargest[f] * pixels >= 1.5f ? 1 : 0;
-            std::vector<int>& firsts = farFirst[f][sized];
-            std::vector<int>& counts = farCount[f][sized];
-            const int n = static_cast<int>(tile.far[f].size());
-            if (!firsts.empty() && firsts.back() + counts.back() == tile.farFirst[f])
-                counts.back() += n; // tiles one after the other in the buffer
-            else
-            {
-                firsts.push_back(tile.farFirst[f]);
-                counts.push_back(n);
-            }
-            continue;
-        }
-        for (Batch& batch : tile.batches)
-        {
-            if (!map.IsLayerShown(batch.layer))
-                continue;
-            if (batch.largest * pixels >= PointPixels)
-            {
-                if (!batch.uploaded)
-                    Upload(map, tile, batch, &uncarry);
-                DrawBatch(batch);
-                continue;
-            }
-            if (!tile.pointsUploaded)
-                UploadPoints(map, tile, &uncarry);
-            pointRuns.push_back({tile.points, batch.first, batch.count, batch.largest * pixels >= 1.5f});
-        }
+        DrawTile(map, tile, pixels, runs, &uncarry);
     }
     const glm::mat4 identity(1);
     glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "carry"), 1, GL_FALSE, glm::value_ptr(identity));
@@ -214,10 +170,10 @@ void Renderer::DrawCarried(const MapModel& map, const Camera& camera, const glm:
         glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), scale);
     };
     pointsThrough(carriedViewProjection, pixelScale * grow);
-    DrawPoints(pointRuns);
+    DrawPoints(runs.points);
     glUseProgram(m_pointProgram);
     for (int f = 0; f < FarLevels; ++f)
-        DrawPointRuns(pass.far[f], farFirst[f], farCount[f]);
+        DrawPointRuns(pass.far[f], runs.farFirst[f], runs.farCount[f]);
     pointsThrough(viewProjection, pixelScale);
     glUseProgram(m_meshProgram);
 }

@@ -369,21 +369,30 @@ float Renderer::Largest(const std::vector<Point>& points)
 
 void Renderer::UploadFarField()
 {
+    std::vector<Tile*> tiles;
+    tiles.reserve(m_tiles.size());
+    for (auto& [key, tile] : m_tiles)
+        tiles.push_back(&tile);
+    UploadFarLevels(tiles, m_farBuffers);
+    m_farFieldChanged = false;
+}
+
+void Renderer::UploadFarLevels(const std::vector<Tile*>& tiles, unsigned (&buffers)[FarLevels])
+{
     for (int f = 0; f < FarLevels; ++f)
     {
         std::vector<Point> all;
-        for (auto& [key, tile] : m_tiles)
+        for (Tile* tile : tiles)
         {
-            tile.farFirst[f] = static_cast<int>(all.size());
-            all.insert(all.end(), tile.far[f].begin(), tile.far[f].end());
+            tile->farFirst[f] = static_cast<int>(all.size());
+            all.insert(all.end(), tile->far[f].begin(), tile->far[f].end());
         }
-        if (!m_farBuffers[f])
-            glGenBuffers(1, &m_farBuffers[f]);
-        glBindBuffer(GL_ARRAY_BUFFER, m_farBuffers[f]);
+        if (!buffers[f])
+            glGenBuffers(1, &buffers[f]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[f]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Point)), all.data(),
                      GL_DYNAMIC_DRAW);
     }
-    m_farFieldChanged = false;
 }
 
 void Renderer::DrawPoints(const std::vector<PointRun>& runs)
