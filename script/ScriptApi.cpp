@@ -49,6 +49,16 @@ void ScriptApi::Throw(const QString& message)
     m_engine.throwError(message);
 }
 
+std::optional<plat::Vector3> ScriptApi::Position(double x, double y, double z)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+    {
+        Throw(QStringLiteral("a position needs three finite numbers"));
+        return std::nullopt;
+    }
+    return plat::Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
 edit::IEdit& ScriptApi::Edit()
 {
     // Scripts run only with a map open (the runtime checks before each run).
@@ -191,10 +201,11 @@ QJSValue ScriptApi::texts(const QByteArray& ids)
 
 void ScriptApi::setPosition(double id, double x, double y, double z)
 {
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-        return Throw(QStringLiteral("a position needs three finite numbers"));
+    const std::optional<plat::Vector3> p = Position(x, y, z);
+    if (!p)
+        return;
     if (const auto o = Object(id))
-        o->SetPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+        o->SetPosition(*p);
 }
 
 void ScriptApi::setRotation(double id, double yaw, double pitch, double roll)

@@ -3,6 +3,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ private:
     static std::vector<unsigned> Ids(const QByteArray& ids);
     QJSValue IdArray(const std::vector<unsigned>& ids);
     void Throw(const QString& message);
+    // Three finite numbers as a position, or a thrown error (then none).
+    std::optional<plat::Vector3> Position(double x, double y, double z);
     // Hidden (or else locked) by the object itself.
     bool OwnFlag(double id, bool hidden);
 

@@ -56,10 +56,11 @@ QJSValue ScriptApi::wayPoint(double number)
 
 void ScriptApi::setWayPointPosition(double number, double x, double y, double z)
 {
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-        return Throw(QStringLiteral("a position needs three finite numbers"));
+    const std::optional<plat::Vector3> p = Position(x, y, z);
+    if (!p)
+        return;
     if (const auto w = WayPoint(number))
-        w->SetPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+        w->SetPosition(*p);
 }
 
 void ScriptApi::setWayPointParameter(double number, double parameter)
@@ -72,18 +73,16 @@ void ScriptApi::setWayPointParameter(double number, double parameter)
 
 double ScriptApi::addWayPoint(double x, double y, double z)
 {
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-    {
-        Throw(QStringLiteral("a position needs three finite numbers"));
+    const std::optional<plat::Vector3> p = Position(x, y, z);
+    if (!p)
         return 0;
-    }
     const ObjHandle<edit::IWayPoint> w = Map().GetTrace()->AddWayPoint();
     if (!w)
     {
         Throw(QStringLiteral("the map holds no more waypoints"));
         return 0;
     }
-    w->SetPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+    w->SetPosition(*p);
     return w->GetNumber();
 }
 
