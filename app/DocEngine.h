@@ -2,6 +2,7 @@
 
 // The document's way to the engine, shared by its files.
 #include "app/MapEditorDoc.h"
+#include "engine/Assemblies.h"
 #include "engine/Edit.h"
 #include "engine/World.h"
 

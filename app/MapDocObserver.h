@@ -29,6 +29,9 @@ public:
     virtual void OnTraceLayoutChanged() {}
     // Layers, the active layer, or objects' layer, hide or lock changed.
     virtual void OnLayersChanged() {}
+    // Groups (Ctrl+G) changed, objects joined or left them, or another
+    // group was opened or closed.
+    virtual void OnAssembliesChanged() {}
     // Objects moved between groups (their kind changed): lists by group
     // are built again.
     virtual void OnObjectsRegrouped() {}

@@ -222,6 +222,8 @@ bool CMapEditorDoc::Paste(const std::string& text, const plat::Vector3* groundAt
             for (const auto& [layer, copies] : byLayer)
                 Layers()->SetObjectsLayer(copies, layer);
         }
+        if (m_openAssembly)
+            Assemblies()->PutInto(ids, m_openAssembly); // pasted into the group being edited
         for (unsigned id : ids)
         {
             const ObjHandle<IMapObject> object = Map()->GetObjectById(id);

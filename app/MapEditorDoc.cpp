@@ -188,6 +188,11 @@ void CMapEditorDoc::AnnounceChanges()
     const unsigned long long layers = Layers()->GetLayersRevision();
     const bool layersChanged = layers != m_announcedLayers;
     m_announcedLayers = layers;
+    const unsigned long long assemblies = Assemblies()->GetAssembliesRevision();
+    const bool assembliesChanged = assemblies != m_announcedAssemblies;
+    m_announcedAssemblies = assemblies;
+    if (m_openAssembly && !Assemblies()->GetAssembly(m_openAssembly))
+        m_openAssembly = 0; // undone, or emptied: the map is open again
     const unsigned long long grouping = Map()->GetGroupingRevision();
     const bool regrouped = grouping != m_announcedGrouping;
     m_announcedGrouping = grouping;
@@ -209,6 +214,8 @@ void CMapEditorDoc::AnnounceChanges()
         ForEachObserver([](MapDocObserver* o) { o->OnLayersChanged(); });
     if (regrouped)
         ForEachObserver([](MapDocObserver* o) { o->OnObjectsRegrouped(); });
+    if (assembliesChanged)
+        ForEachObserver([](MapDocObserver* o) { o->OnAssembliesChanged(); });
     if (conflictsChanged)
         ForEachObserver([](MapDocObserver* o) { o->OnConflictsChanged(); });
     if (valuesChanged)
@@ -235,6 +242,8 @@ void CMapEditorDoc::RememberAnnounced()
     m_announcedLayout = m_world ? Map()->GetTrace()->GetLayoutRevision() : 0;
     m_announcedLayers = m_world ? Layers()->GetLayersRevision() : 0;
     m_announcedGrouping = m_world ? Map()->GetGroupingRevision() : 0;
+    m_announcedAssemblies = m_world ? Assemblies()->GetAssembliesRevision() : 0;
+    m_openAssembly = 0;
     m_announcedConflicts = m_world ? Conflicts()->GetConflictsRevision() : 0;
 }
 

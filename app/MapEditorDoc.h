@@ -203,6 +203,37 @@ public:
     void IsolateLayer(unsigned id);
     void MoveSelectionToLayer(unsigned id);
     void SelectAllInLayer(unsigned id);
+    // Groups (MapDocAssemblies.cpp). A click picks the whole group directly
+    // inside the open one (none open: the map); opening a group lets its
+    // members be picked alone, and a click outside it closes it. Grouping
+    // and ungrouping are named steps; the open group is not saved.
+    vel::edit::IAssemblies* Assemblies() const;
+    unsigned GetOpenAssembly() const { return m_openAssembly; }
+    // The ids (sorted) a click on the object selects: its group's objects,
+    // or itself.
+    std::vector<unsigned> PickUnit(unsigned objectId);
+    // Each id's unit, for the ids inside the open group (a rubber band).
+    std::vector<unsigned> PickUnits(const std::vector<unsigned>& ids);
+    // A click on the object: its unit becomes the selection, or with
+    // `add` (Shift) joins it, or with `toggle` (Ctrl) goes in or out.
+    void SelectUnit(unsigned objectId, bool add, bool toggle);
+    // Ctrl+G: the selection (whole groups as they are) into a new group
+    // inside the open one; the id made, 0 when nothing could go in.
+    unsigned GroupSelected(const std::string& stepName);
+    // Ctrl+Shift+G: each selected group directly inside the open one
+    // gives its members to its own group. False when none is selected.
+    bool UngroupSelected(const std::string& stepName);
+    // The group a click on the object picks, opened, with the object's unit
+    // inside it selected; false when the object is in no such group.
+    bool OpenAssemblyOf(unsigned objectId);
+    // Enter: opens the group of the one-object selection.
+    bool OpenSelectedAssembly();
+    // Escape: closes the open group (its own group is open then), selecting
+    // it; false when none is open.
+    bool CloseAssembly();
+    // The name of the group directly holding the object, or "".
+    std::string AssemblyNameOf(unsigned objectId) const;
+
     // What a merge left to settle (MapDocConflicts.cpp). Taking a side is
     // one named step for all the rows given; those that cannot be taken stay
     // and why is returned. ShowConflict selects and frames the row's object
@@ -303,6 +334,8 @@ private:
     ObjHandle<vel::edit::IMapObject> m_placement; // the preview while placing
     vel::game::IWorld* m_world = nullptr;
     // What the observers were last told of (AnnounceChanges).
+    unsigned long long m_announcedAssemblies = 0;
+    unsigned m_openAssembly = 0; // the group open for editing its members, or 0
     unsigned long long m_announcedRevision = 0, m_announcedLayout = 0, m_announcedLayers = 0, m_announcedGrouping = 0,
                        m_announcedConflicts = 0;
     std::string m_pickingFor; // the property a target is picked for

@@ -57,6 +57,11 @@ protected:
         Button(e, 0);
     }
     void mouseReleaseEvent(QMouseEvent* e) override { Button(e, 1); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_view->HandleDoubleClick(ToPoint(e->position()));
+    }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         m_view->NoteModifiers(e->modifiers());
@@ -243,12 +248,17 @@ void CMapEditorView::DispatchMouseButton(int button, int up, const CPoint& point
         m_bandShift = shift;
         m_bandCtrl = ctrl;
     }
-    else if (ctrl)
-        m_pDocument->ToggleSelected(picked);
-    else if (shift)
-        m_pDocument->AddSelected(picked);
     else
-        m_pDocument->SetSelection(picked);
+        m_pDocument->SelectUnit(picked->GetId(), shift, ctrl);
+}
+
+void CMapEditorView::HandleDoubleClick(const CPoint& point)
+{
+    // The second press has picked the group already; this opens it.
+    if (!m_pDocument || m_pDocument->IsPickingTarget())
+        return;
+    if (const ObjHandle<vel::edit::IMapObject> picked = m_pDocument->PickMapObject(point))
+        m_pDocument->OpenAssemblyOf(picked->GetId());
 }
 
 void CMapEditorView::EndBand(const CPoint& point)
@@ -264,8 +274,8 @@ void CMapEditorView::EndBand(const CPoint& point)
             m_pDocument->SetSelection({});
         return;
     }
-    std::vector<unsigned> inside = theApp.m_pWorld->GetEdit()->GetMap()->GetObjectIdsInRect(m_bandStart, point);
-    std::sort(inside.begin(), inside.end());
+    std::vector<unsigned> inside =
+        m_pDocument->PickUnits(theApp.m_pWorld->GetEdit()->GetMap()->GetObjectIdsInRect(m_bandStart, point));
     const std::vector<unsigned>& now = m_pDocument->GetSelectedIds();
     std::vector<unsigned> chosen;
     if (m_bandShift)
@@ -325,9 +335,11 @@ void CMapEditorView::DispatchKey(UINT virtualKey, int up)
             m_band = false;
             theApp.m_pWorld->GetView()->SetSelectionBand(nullptr, nullptr);
         }
-        else
+        else if (!m_pDocument->CloseAssembly())
             m_pDocument->SetSelection({});
     }
+    else if (up == 0 && virtualKey == VK_RETURN && m_pDocument)
+        m_pDocument->OpenSelectedAssembly();
 }
 
 bool CMapEditorView::TakeDrop(QDropEvent* event)

@@ -29,6 +29,8 @@ public:
 
     // Input, as the window delivers it; points are in the view's coordinates.
     void HandleMouseButton(int button, int up, const CPoint& point, bool shift, bool ctrl);
+    // A left double-click: opens the group under the point.
+    void HandleDoubleClick(const CPoint& point);
     void OnMouseMove(UINT flags, const CPoint& point);
     // The modifiers of the last mouse event or drop (Alt passes over surfaces).
     void NoteModifiers(Qt::KeyboardModifiers modifiers);

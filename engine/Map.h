@@ -13,6 +13,7 @@
 namespace vel::edit
 {
 
+class IAssemblies;
 class IConflicts;
 class ILibraryObject;
 class ILayers;
@@ -179,6 +180,8 @@ public:
     virtual void SetCubeOption(bool on) = 0;
     virtual ITrace* GetTrace() = 0;
     virtual ILayers* GetLayers() = 0;
+    // Groups of objects (Ctrl+G).
+    virtual IAssemblies* GetAssemblies() = 0;
     // Objects' custom properties.
     virtual IProperties* GetProperties() = 0;
     // What a merge left to settle.

@@ -79,6 +79,9 @@ inline constexpr UINT ToolLast = 32804;
 inline constexpr UINT ScriptConsole = 32830;
 inline constexpr UINT ScriptReload = 32831;
 inline constexpr UINT ScriptOpenFolder = 32832;
+// Groups: Ctrl+G, Ctrl+Shift+G.
+inline constexpr UINT EditGroup = 32833;
+inline constexpr UINT EditUngroup = 32834;
 inline constexpr UINT ExtensionFirst = 46000;
 inline constexpr UINT ExtensionLast = 46999;
 } // namespace cmd

@@ -406,6 +406,9 @@ void CMainFrame::CreateMenus()
     edit->addAction(Command(cmd::EditInvertSelection));
     edit->addAction(Command(cmd::EditReplaceKind));
     edit->addSeparator();
+    edit->addAction(Command(cmd::EditGroup));
+    edit->addAction(Command(cmd::EditUngroup));
+    edit->addSeparator();
     AddArrangeMenus(edit);
     edit->addSeparator();
     // Select Same: the primary object's kind, or its value of a property

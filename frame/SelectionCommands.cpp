@@ -89,6 +89,18 @@ void CMainFrame::AddSelectionCommands()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
+    // Groups, keyed as in TrenchBroom, Inkscape and most drawing programs.
+    connect(AddCommand(cmd::EditGroup, tr("&Group"), QString(), {QKeySequence(tr("Ctrl+G"))}), &QAction::triggered,
+            this, [this] {
+                if (CMapEditorDoc* doc = EditableDoc())
+                    doc->GroupSelected(ToStdString(tr("Group")));
+            });
+    connect(AddCommand(cmd::EditUngroup, tr("U&ngroup"), QString(), {QKeySequence(tr("Ctrl+Shift+G"))}),
+            &QAction::triggered, this, [this] {
+                CMapEditorDoc* doc = EditableDoc();
+                if (doc && !doc->UngroupSelected(ToStdString(tr("Ungroup"))))
+                    statusBar()->showMessage(tr("No group is selected"), 3000);
+            });
     // Enabled only with something selected, so that Delete reaches a tree
     // or a text box otherwise (and text boxes keep it while they edit).
     connect(AddCommand(cmd::EditDelete, tr("&Delete"), QString(), {QKeySequence(QKeySequence::Delete)}),
@@ -103,7 +115,8 @@ void CMainFrame::UpdateSelectionCommands()
     CMapEditorDoc* doc = EditableDoc();
     const bool selected = doc && !doc->GetSelectedIds().empty();
     for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate, cmd::EditDelete, cmd::EditSelectNone,
-                    cmd::EditHideSelection, cmd::EditLockSelection, cmd::EditSelectSameKind, cmd::EditReplaceKind})
+                    cmd::EditHideSelection, cmd::EditLockSelection, cmd::EditSelectSameKind, cmd::EditReplaceKind,
+                    cmd::EditGroup, cmd::EditUngroup})
         Command(id)->setEnabled(selected);
     const bool canPaste = doc && clipboard::MayHoldMap();
     Command(cmd::EditPaste)->setEnabled(canPaste);

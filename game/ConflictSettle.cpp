@@ -44,6 +44,8 @@ std::string SettleObject(MapModel& map, const MapConflict& c, const ConflictSide
         return "object " + std::to_string(c.id) + " is no longer in the map";
     if (!map.FindLayer(o.layerState.layer) && (Takes(c, "layer")))
         return "layer " + std::to_string(o.layerState.layer) + " is not in the map";
+    if (o.layerState.assembly != NoAssembly && !map.FindAssembly(o.layerState.assembly) && Takes(c, "group"))
+        return "group " + std::to_string(o.layerState.assembly) + " is not in the map";
     if (Takes(c, "property"))
     {
         PropertyList list = r ? map.Properties(c.id) : PropertyList{};
@@ -81,6 +83,8 @@ std::string SettleObject(MapModel& map, const MapConflict& c, const ConflictSide
         t.scale = o.transform.scale;
     if (Takes(c, "layer"))
         state.layer = o.layerState.layer;
+    if (Takes(c, "group"))
+        state.assembly = o.layerState.assembly;
     if (Takes(c, "hidden"))
         flag(ObjectHidden);
     if (Takes(c, "locked"))

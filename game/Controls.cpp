@@ -48,6 +48,7 @@ public:
         const LayerId layer = r->layer;
         const ObjectId clone = m_map->CreateObject(kind, transform);
         m_map->SetLayerState(clone, {layer, 0}); // a copy stays on its original's layer
+        m_map->GroupCopies({{m_id, clone}});
         m_original = m_id;
         m_id = clone;
         if (m_events)
@@ -175,6 +176,7 @@ public:
         }
         if (pairs.empty())
             return false;
+        m_map->GroupCopies(pairs);
         m_originals = std::exchange(m_ids, {});
         m_originalPrimary = m_primary;
         m_primary = pairs.front().second;

@@ -289,6 +289,13 @@ void EditHistory::Apply(const MapChange& change, bool forward)
                        forward ? map.RemoveConflict(c.index) : map.RestoreConflict(c.conflict, c.index);
                    },
                    [&](const ObjectSetMoved& c) { map.CarrySet(c.set, forward ? c.after : c.before); },
+                   [&](const AssemblyAdded& c) {
+                       forward ? map.RestoreAssembly(c.assembly, c.index) : map.DeleteAssembly(c.assembly.id);
+                   },
+                   [&](const AssemblyRemoved& c) {
+                       forward ? map.DeleteAssembly(c.assembly.id) : map.RestoreAssembly(c.assembly, c.index);
+                   },
+                   [&](const AssemblyChanged& c) { map.SetAssembly(forward ? c.after : c.before); },
                },
                change);
 }
@@ -354,6 +361,7 @@ std::string EditHistory::NameOf(const Step& step)
     const char* wayPointVerb = nullptr;
     const char* traceName = nullptr;
     const char* layerName = nullptr;
+    const char* assemblyName = nullptr;
     bool properties = false, kindChanged = false, settled = false;
     for (const MapChange& change : step.changes)
     {
@@ -387,7 +395,15 @@ std::string EditHistory::NameOf(const Step& step)
                        [&](const PathRemoved&) { traceName = traceName ? traceName : "Delete Path"; },
                        [&](const NodeAdded&) { traceName = traceName ? traceName : "Add Node"; },
                        [&](const NodeRemoved&) { traceName = traceName ? traceName : "Delete Node"; },
-                       [&](const ObjectLayered&) { layerName = layerName ? layerName : "Change Layer"; },
+                       [&](const ObjectLayered& c) {
+                           if (c.before.layer != c.after.layer || c.before.flags != c.after.flags)
+                               layerName = layerName ? layerName : "Change Layer";
+                           else
+                               assemblyName = assemblyName ? assemblyName : "Change Group";
+                       },
+                       [&](const AssemblyAdded&) { assemblyName = "Group"; },
+                       [&](const AssemblyRemoved&) { assemblyName = "Ungroup"; },
+                       [&](const AssemblyChanged&) { assemblyName = assemblyName ? assemblyName : "Rename Group"; },
                        [&](const LayerAdded&) { layerName = "Add Layer"; },
                        [&](const LayerRemoved&) { layerName = "Delete Layer"; },
                        [&](const LayerChanged&) { layerName = layerName ? layerName : "Change Layer"; },
@@ -402,6 +418,8 @@ std::string EditHistory::NameOf(const Step& step)
         return std::string(wayPointVerb) + " Waypoint " + std::to_string(wayPoint);
     if (traceName)
         return traceName;
+    if (assemblyName && !added && !removed && !renamed && !moved)
+        return assemblyName;
     if (layerName && !added && !removed && !renamed && !moved)
         return layerName;
     if (kindChanged && !added && !removed && !moved)

@@ -66,7 +66,7 @@ void LayersFacade::SetObjectsLayer(const std::vector<unsigned>& ids, unsigned la
     for (unsigned id : ids)
     {
         if (const MapObjectRecord* r = Map().Find(id))
-            Map().SetLayerState(id, {static_cast<LayerId>(layer), r->flags});
+            Map().SetLayerState(id, {static_cast<LayerId>(layer), r->flags, r->assembly});
     }
 }
 
@@ -75,7 +75,7 @@ void LayersFacade::SetFlag(const std::vector<unsigned>& ids, std::uint8_t flag, 
     for (unsigned id : ids)
     {
         if (const MapObjectRecord* r = Map().Find(id))
-            Map().SetLayerState(id, {r->layer, static_cast<std::uint8_t>(on ? r->flags | flag : r->flags & ~flag)});
+            Map().SetLayerState(id, {r->layer, static_cast<std::uint8_t>(on ? r->flags | flag : r->flags & ~flag), r->assembly});
     }
 }
 

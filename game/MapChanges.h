@@ -46,10 +46,27 @@ enum ObjectFlag : std::uint8_t
     ObjectLocked = 2,
 };
 
+// Groups (the designer's Ctrl+G; "assemblies" here, since a map group is a
+// kind's list) gather objects and other groups, so that they are picked
+// and moved as one. Each object is in at most one, named by id; a group
+// may sit in another (its parent). Id 0: no group, the map itself.
+using AssemblyId = std::uint32_t;
+inline constexpr AssemblyId NoAssembly = 0;
+
+struct AssemblyRecord
+{
+    AssemblyId id = NoAssembly;
+    std::string name;
+    AssemblyId parent = NoAssembly;
+    bool operator==(const AssemblyRecord&) const = default;
+};
+
+// Where an object is filed: its layer, its own hide and lock, its group.
 struct ObjectLayerState
 {
     LayerId layer = DefaultLayer;
     std::uint8_t flags = 0; // ObjectFlag bits
+    AssemblyId assembly = NoAssembly;
     bool operator==(const ObjectLayerState&) const = default;
 };
 
@@ -189,6 +206,20 @@ struct LayerMoved
     LayerId id = 0;
     std::size_t from = 0, to = 0;
 };
+struct AssemblyAdded
+{
+    AssemblyRecord assembly;
+    std::size_t index = 0; // its place in the map's list
+};
+struct AssemblyRemoved
+{
+    AssemblyRecord assembly;
+    std::size_t index = 0;
+};
+struct AssemblyChanged
+{
+    AssemblyRecord before, after;
+};
 struct WayPointAdded
 {
     WayPointRecord wayPoint;
@@ -237,7 +268,8 @@ struct ConflictSettled
 using MapChange = std::variant<ObjectAdded, ObjectRemoved, ObjectMoved, ObjectRenamed, WayPointAdded, WayPointRemoved,
                                WayPointChanged, PathAdded, PathRemoved, NodeAdded, NodeRemoved, ObjectLayered,
                                LayerAdded, LayerRemoved, LayerChanged, LayerMoved, ObjectPropertiesChanged,
-                               ObjectKindChanged, ConflictSettled, ObjectSetMoved>;
+                               ObjectKindChanged, ConflictSettled, ObjectSetMoved, AssemblyAdded, AssemblyRemoved,
+                               AssemblyChanged>;
 
 // Where a map reports its changes.
 class MapChangeSink

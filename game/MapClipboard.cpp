@@ -13,10 +13,21 @@ std::string WriteObjectsText(const MapModel& map, const std::vector<ObjectId>& i
 {
     MapModel part(map.LibraryPtr());
     part.Reserve(ids.size());
+    // Groups copied whole go along, nested as they are.
+    std::vector<AssemblyRecord> whole;
+    for (AssemblyId a : map.AssembliesWhole(ids))
+        whole.push_back(*map.FindAssembly(a));
+    for (AssemblyRecord a : ParentsFirst(whole))
+    {
+        if (!part.FindAssembly(a.parent))
+            a.parent = NoAssembly;
+        part.InsertAssembly(a);
+    }
     for (ObjectId id : ids)
     {
         if (const MapObjectRecord* r = map.Find(id))
-            part.InsertObject(r->id, map.KindKey(*r), r->name, r->transform);
+            part.InsertObject(r->id, map.KindKey(*r), r->name, r->transform,
+                              {DefaultLayer, 0, part.FindAssembly(r->assembly) ? r->assembly : NoAssembly});
     }
     // Properties go along; a reference to an object left behind is cleared
     // (the text must stand alone), one within the copied objects follows
@@ -79,8 +90,11 @@ std::vector<ObjectId> PasteObjectsText(MapModel& map, const std::string& text, c
     }
     std::vector<ObjectId> added;
     added.reserve(part->ObjectCount());
+    std::unordered_map<AssemblyId, AssemblyId> groupOf; // the text's groups to the map's new ones
     try
     {
+        for (const AssemblyRecord& a : ParentsFirst(part->Assemblies()))
+            groupOf[a.id] = map.AddAssembly(a.name, a.parent == NoAssembly ? NoAssembly : groupOf.at(a.parent));
         for (std::uint32_t s = part->FirstSlot(); s != NoSlot; s = part->NextSlot(s))
         {
             const MapObjectRecord& r = part->Slot(s);
@@ -90,13 +104,21 @@ std::vector<ObjectId> PasteObjectsText(MapModel& map, const std::string& text, c
             // A name is kept once; more copies of it take placement names.
             if (taken.insert(r.name).second)
                 map.SetName(id, r.name);
+            if (r.assembly != NoAssembly)
+            {
+                ObjectLayerState state = MapModel::LayerStateOf(*map.Find(id));
+                state.assembly = groupOf.at(r.assembly);
+                map.SetLayerState(id, state);
+            }
         }
     }
     catch (...)
     {
-        // A map that ran out of ids takes none of them.
+        // A map that ran out of ids takes none of them (nor their groups).
         for (ObjectId id : added)
             map.DeleteObject(id);
+        for (const auto& [from, to] : groupOf)
+            map.DeleteAssembly(to);
         throw;
     }
     if (part->UsesProperties())

@@ -46,7 +46,7 @@ struct MapConflict
     // id in the map (0: the map has no such path).
     std::uint32_t id = 0;
     // What the sides changed apart: an object's "kind", "name", "position",
-    // "rotation", "scale", "layer", "hidden", "locked" or "property"; a
+    // "rotation", "scale", "layer", "group", "hidden", "locked" or "property"; a
     // waypoint's "position" or "parameter"; a path's "nodes"; a layer's
     // "name", "colour", "hidden" or "locked". Empty: the item as a whole
     // (one side deleted it, or both added it differently).

@@ -24,7 +24,7 @@ const char* ConflictOnName(ConflictOn on)
 bool IsConflictField(ConflictOn on, const std::string& field)
 {
     static const char* const objectFields[] = {"kind",  "name",   "position", "rotation", "scale",
-                                               "layer", "hidden", "locked",   "property"};
+                                               "layer", "hidden", "locked",   "property", "group"};
     static const char* const wayPointFields[] = {"position", "parameter"};
     static const char* const pathFields[] = {"nodes"};
     static const char* const layerFields[] = {"name", "colour", "hidden", "locked"};
@@ -121,6 +121,8 @@ std::string ObjectValueText(const MapConflict& c, const ConflictSide& s)
         return PointText(o.transform.scale);
     if (c.field == "layer")
         return "layer " + std::to_string(o.layerState.layer);
+    if (c.field == "group")
+        return o.layerState.assembly ? "group " + std::to_string(o.layerState.assembly) : "no group";
     if (c.field == "hidden")
         return YesNo(o.layerState.flags & ObjectHidden);
     if (c.field == "locked")

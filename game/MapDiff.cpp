@@ -224,6 +224,51 @@ void DiffLayers(const MapModel& before, const MapModel& after, DiffCounts& count
     }
 }
 
+std::string AssemblyName(const MapModel& map, AssemblyId id)
+{
+    if (id == NoAssembly)
+        return "no group";
+    const AssemblyRecord* group = map.FindAssembly(id);
+    return "group " + std::to_string(id) + (group ? " " + Quoted(CappedText(group->name)) : std::string());
+}
+
+// Groups by id: added, removed, renamed, moved into another group.
+void DiffAssemblies(const MapModel& before, const MapModel& after, DiffCounts& counts, std::vector<std::string>& lines)
+{
+    const auto within = [](const MapModel& map, const AssemblyRecord& g) {
+        return g.parent == NoAssembly ? std::string() : " in " + AssemblyName(map, g.parent);
+    };
+    for (const AssemblyRecord& a : before.Assemblies())
+    {
+        const AssemblyRecord* b = after.FindAssembly(a.id);
+        if (!b)
+        {
+            ++counts.groupsChanged;
+            lines.push_back("- " + AssemblyName(before, a.id) + within(before, a));
+            continue;
+        }
+        std::vector<std::string> what;
+        if (a.name != b->name)
+            what.push_back("renamed to " + Quoted(CappedText(b->name)));
+        if (a.parent != b->parent)
+            what.push_back("from " + AssemblyName(before, a.parent) + " to " + AssemblyName(after, b->parent));
+        if (what.empty())
+            continue;
+        ++counts.groupsChanged;
+        std::string line = "~ " + AssemblyName(before, a.id) + ":";
+        for (std::size_t i = 0; i < what.size(); ++i)
+            line += (i ? ", " : " ") + what[i];
+        lines.push_back(line);
+    }
+    for (const AssemblyRecord& b : after.Assemblies())
+    {
+        if (!before.FindAssembly(b.id))
+        {
+            ++counts.groupsChanged;
+            lines.push_back("+ " + AssemblyName(after, b.id) + within(after, b));
+        }
+    }
+}
 
 std::string PropertyText(const Property& p)
 {
@@ -256,6 +301,7 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
 {
     std::vector<std::string> lines;
     DiffLayers(before, after, counts, lines);
+    DiffAssemblies(before, after, counts, lines);
     for (std::uint32_t s = before.FirstSlot(); s != NoSlot; s = before.NextSlot(s))
     {
         const MapObjectRecord& a = before.Slot(s);
@@ -298,6 +344,11 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
         {
             ++counts.relayered;
             what.push_back("from " + LayerName(before, a.layer) + " to " + LayerName(after, b->layer));
+        }
+        if (a.assembly != b->assembly)
+        {
+            ++counts.regrouped;
+            what.push_back("from " + AssemblyName(before, a.assembly) + " to " + AssemblyName(after, b->assembly));
         }
         if ((a.flags ^ b->flags) & ObjectHidden)
         {

@@ -15,13 +15,14 @@ struct DiffCounts
     std::size_t wayPointsAdded = 0, wayPointsRemoved = 0, wayPointsChanged = 0;
     std::size_t pathsAdded = 0, pathsRemoved = 0, pathsChanged = 0;
     std::size_t layersChanged = 0; // added, removed or changed
+    std::size_t groupsChanged = 0; // added, removed or changed
     // The changed objects by what changed (one object may count in several).
     std::size_t moved = 0, rotated = 0, scaled = 0, renamed = 0, rekinded = 0, relayered = 0, hiddenOrShown = 0,
-                lockedOrUnlocked = 0, propertiesChanged = 0;
+                lockedOrUnlocked = 0, propertiesChanged = 0, regrouped = 0;
     std::size_t Total() const
     {
         return added + removed + changed + wayPointsAdded + wayPointsRemoved + wayPointsChanged + pathsAdded +
-               pathsRemoved + pathsChanged + layersChanged;
+               pathsRemoved + pathsChanged + layersChanged + groupsChanged;
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "game/AssembliesFacade.h"
 #include "game/ConflictsFacade.h"
 #include "game/LayersFacade.h"
 #include "game/PropertiesFacade.h"
@@ -14,7 +15,9 @@ namespace vel::game
 class MapFacade final : public edit::IMap, public edit::ITrace
 {
 public:
-    explicit MapFacade(World& world) : m_world(world), m_layers(world), m_properties(world), m_conflicts(world) {}
+    explicit MapFacade(World& world) : m_world(world), m_layers(world), m_assemblies(world), m_properties(world), m_conflicts(world)
+    {
+    }
 
     // IMap
     ObjHandle<edit::IMapObject> CreateObject(const ObjHandle<edit::ILibraryObject>& libraryObject) override;
@@ -54,6 +57,7 @@ public:
     void SetCubeOption(bool on) override { m_cubes = on; }
     edit::ITrace* GetTrace() override { return this; }
     edit::ILayers* GetLayers() override { return &m_layers; }
+    edit::IAssemblies* GetAssemblies() override { return &m_assemblies; }
     edit::IProperties* GetProperties() override { return &m_properties; }
     edit::IConflicts* GetConflicts() override { return &m_conflicts; }
     void ReplaceKind(const std::vector<unsigned>& ids, const std::string& kindKey) override
@@ -111,6 +115,7 @@ private:
 
     World& m_world;
     LayersFacade m_layers;
+    AssembliesFacade m_assemblies;
     PropertiesFacade m_properties;
     ConflictsFacade m_conflicts;
     bool m_cubes = false;

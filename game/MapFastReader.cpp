@@ -31,9 +31,9 @@ constexpr std::size_t SliceBytes = std::size_t{4} << 20;
 // null when it is refused or holds objects.
 std::unique_ptr<MapModel> ReadAround(std::string_view head, std::string_view tail, const SkeletonReader& readSkeleton)
 {
-    // Layers named after the objects are refused by the exact reader (they
-    // must come first): so is any mention of them there here.
-    if (tail.find("\"layers\"") != std::string_view::npos)
+    // Layers and groups named after the objects are refused by the exact
+    // reader (they must come first): so is any mention of them there here.
+    if (tail.find("\"layers\"") != std::string_view::npos || tail.find("\"groups\"") != std::string_view::npos)
         return nullptr;
     std::string skeleton;
     skeleton.reserve(head.size() + ObjectsOpen.size() + tail.size());

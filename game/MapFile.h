@@ -13,18 +13,21 @@ namespace vel::game
 
 // Maps that use layers, hiding or locking are version 2, maps with custom
 // properties version 3, maps holding a merge's unsettled conflicts version
-// 4, so that editors before them refuse such maps instead of dropping what
-// they do not know; every other map is written as version 1, byte for byte
-// as before.
-inline constexpr int MapFormatVersion = 4;
+// 4, maps with groups version 5, so that editors before them refuse such
+// maps instead of dropping what they do not know; every other map is
+// written as version 1, byte for byte as before.
+inline constexpr int MapFormatVersion = 5;
+inline constexpr int AssembliesMapFormatVersion = 5;
 inline constexpr int ConflictsMapFormatVersion = 4;
 inline constexpr int PropertiesMapFormatVersion = 3;
 inline constexpr int LayersMapFormatVersion = 2;
 inline constexpr int PlainMapFormatVersion = 1;
 
-inline int FormatVersionFor(bool usesLayers, bool usesProperties, bool hasConflicts = false)
+inline int FormatVersionFor(bool usesLayers, bool usesProperties, bool hasConflicts = false,
+                            bool usesAssemblies = false)
 {
-    return hasConflicts     ? ConflictsMapFormatVersion
+    return usesAssemblies   ? AssembliesMapFormatVersion
+           : hasConflicts   ? ConflictsMapFormatVersion
            : usesProperties ? PropertiesMapFormatVersion
            : usesLayers     ? LayersMapFormatVersion
                             : PlainMapFormatVersion;
@@ -109,6 +112,7 @@ struct MapSnapshot
     PropertyStore properties;
     std::vector<LayerRecord> layers;
     bool usesLayers = false;
+    std::vector<AssemblyRecord> assemblies;
     std::vector<std::string> kinds;
     HugeVector<Object> objects; // in creation order
     std::vector<WayPointRecord> wayPoints;

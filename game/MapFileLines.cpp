@@ -131,6 +131,11 @@ void ObjectLine(std::string& out, ObjectId id, const std::string& kind, const st
         out += ", \"hidden\": true";
     if (layerState.flags & ObjectLocked)
         out += ", \"locked\": true";
+    if (layerState.assembly != NoAssembly)
+    {
+        out += ", \"group\": ";
+        out += std::to_string(layerState.assembly);
+    }
     if (properties)
         WriteProperties(out, *properties);
     out += '}';
@@ -146,6 +151,20 @@ void LayerLine(std::string& out, const LayerRecord& l)
     out += reading::ColourText(l.colour);
     out += l.hidden ? "\", \"hidden\": true" : "\", \"hidden\": false";
     out += l.locked ? ", \"locked\": true}" : ", \"locked\": false}";
+}
+
+void AssemblyLine(std::string& out, const AssemblyRecord& a)
+{
+    out += "{\"id\": ";
+    out += std::to_string(a.id);
+    out += ", \"name\": ";
+    Quoted(out, a.name);
+    if (a.parent != NoAssembly)
+    {
+        out += ", \"group\": ";
+        out += std::to_string(a.parent);
+    }
+    out += '}';
 }
 
 void WayPointLine(std::string& out, const WayPointRecord& w)

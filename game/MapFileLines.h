@@ -24,6 +24,7 @@ void WriteProperties(std::string& out, const PropertyList& properties);
 void ObjectLine(std::string& out, ObjectId id, const std::string& kind, const std::string& name, const Transform& t,
                 ObjectLayerState layerState, const PropertyList* properties);
 void LayerLine(std::string& out, const LayerRecord& l);
+void AssemblyLine(std::string& out, const AssemblyRecord& a);
 void WayPointLine(std::string& out, const WayPointRecord& w);
 void PathLine(std::string& out, const std::vector<int>& numbers);
 // A conflict over four lines: what and where, then each side's record.

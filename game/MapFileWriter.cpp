@@ -53,7 +53,12 @@ struct ModelSource
         }
     }
     const std::vector<LayerRecord>& Layers() const { return map.Layers(); }
-    int Version() const { return FormatVersionFor(map.UsesLayers(), map.UsesProperties(), !map.Conflicts().empty()); }
+    const std::vector<AssemblyRecord>& Assemblies() const { return map.Assemblies(); }
+    int Version() const
+    {
+        return FormatVersionFor(map.UsesLayers(), map.UsesProperties(), !map.Conflicts().empty(),
+                                map.UsesAssemblies());
+    }
     const std::vector<WayPointRecord>& WayPoints() const { return map.WayPoints(); }
     const std::vector<PathRecord>& Paths() const { return map.Paths(); }
     const auto& Conflicts() const { return map.Conflicts(); }
@@ -79,8 +84,10 @@ struct SnapshotSource
     const std::vector<LayerRecord>& Layers() const { return snapshot.layers; }
     int Version() const
     {
-        return FormatVersionFor(snapshot.usesLayers, snapshot.properties.Any(), !snapshot.conflicts.empty());
+        return FormatVersionFor(snapshot.usesLayers, snapshot.properties.Any(), !snapshot.conflicts.empty(),
+                                !snapshot.assemblies.empty());
     }
+    const std::vector<AssemblyRecord>& Assemblies() const { return snapshot.assemblies; }
     const std::vector<WayPointRecord>& WayPoints() const { return snapshot.wayPoints; }
     const std::vector<PathRecord>& Paths() const { return snapshot.paths; }
     const auto& Conflicts() const { return snapshot.conflicts; }
@@ -109,6 +116,19 @@ void WriteMapChunks(const Source& map, std::string& out, std::size_t chunk,
             separator = ",\n";
         }
         out += "\n  ],\n";
+    }
+    if (map.Version() >= AssembliesMapFormatVersion)
+    {
+        out += "  \"groups\": [";
+        separator = "\n";
+        for (const AssemblyRecord& a : ParentsFirst(map.Assemblies()))
+        {
+            out += separator;
+            out += "    ";
+            AssemblyLine(out, a);
+            separator = ",\n";
+        }
+        out += map.Assemblies().empty() ? "],\n" : "\n  ],\n";
     }
     out += "  \"objects\": [";
     separator = "\n";
@@ -444,6 +464,7 @@ void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot)
     snapshot.properties = map.PropertyTable();
     snapshot.layers = map.Layers();
     snapshot.usesLayers = map.UsesLayers();
+    snapshot.assemblies = map.Assemblies();
     snapshot.wayPoints = map.WayPoints();
     snapshot.paths = map.Paths();
     snapshot.conflicts = map.Conflicts();

@@ -118,7 +118,7 @@ void MapModel::DeleteLayer(LayerId id)
         for (std::uint32_t s = m_firstAll; s != NoSlot; s = m_slots[s].nextAll)
         {
             if (m_slots[s].layer == id)
-                SetLayerState(m_slots[s].id, {DefaultLayer, m_slots[s].flags});
+                SetLayerState(m_slots[s].id, {DefaultLayer, m_slots[s].flags, m_slots[s].assembly});
         }
     }
     const LayerRecord layer = m_layers[place];
@@ -158,7 +158,7 @@ void MapModel::SetActiveLayer(LayerId id)
 bool MapModel::SetLayerState(ObjectId id, ObjectLayerState state)
 {
     const std::uint32_t slot = SlotOf(id);
-    if (slot == NoSlot || !FindLayer(state.layer))
+    if (slot == NoSlot || !FindLayer(state.layer) || (state.assembly != NoAssembly && !FindAssembly(state.assembly)))
         return false;
     state.flags &= ObjectHidden | ObjectLocked;
     MapObjectRecord& r = m_slots[slot];
@@ -169,9 +169,17 @@ bool MapModel::SetLayerState(ObjectId id, ObjectLayerState state)
     CountLayerState(r, -1);
     r.layer = state.layer;
     r.flags = state.flags;
+    r.assembly = state.assembly;
     CountLayerState(r, +1);
-    ++m_layersRevision;
+    if (before.layer != state.layer || before.flags != state.flags)
+        ++m_layersRevision;
     RecordSlotChange(slot);
+    if (before.assembly != state.assembly)
+    {
+        ++m_assembliesRevision;
+        CountAssemblyMember(state.assembly, +1);
+        CountAssemblyMember(before.assembly, -1);
+    }
     return true;
 }
 

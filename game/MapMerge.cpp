@@ -46,10 +46,17 @@ struct ObjectFields
     PropertyList properties;
 };
 
-ObjectFields FieldsOf(const MapModel& map, const MapObjectRecord& r)
+// Theirs' groups that took other ids in the merge: theirs' id to the merged one.
+using GroupRenumbering = std::unordered_map<AssemblyId, AssemblyId>;
+
+ObjectFields FieldsOf(const MapModel& map, const MapObjectRecord& r, const GroupRenumbering* groups = nullptr)
 {
-    return {map.KindKey(r), r.name, r.transform, MapModel::LayerStateOf(r),
-            map.UsesProperties() ? map.Properties(r.id) : PropertyList{}};
+    ObjectFields f{map.KindKey(r), r.name, r.transform, MapModel::LayerStateOf(r),
+                   map.UsesProperties() ? map.Properties(r.id) : PropertyList{}};
+    if (groups)
+        if (const auto to = groups->find(f.layerState.assembly); to != groups->end())
+            f.layerState.assembly = to->second;
+    return f;
 }
 
 bool SameObject(const ObjectFields& a, const ObjectFields& b)
@@ -187,8 +194,56 @@ void MergeLayers(const MapModel& base, const MapModel& ours, const MapModel& the
     }
 }
 
+// Groups by id: a name or a group's group changed on one side is taken;
+// changed on both, ours is kept. A group one side deleted goes unless the
+// other changed it. Groups both sides made under one id keep ours, and
+// theirs get new ids (returned), as objects do.
+GroupRenumbering MergeAssemblies(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out)
+{
+    GroupRenumbering renumbered;
+    AssemblyId next = 1;
+    for (const MapModel* map : {&base, &ours, &theirs})
+        for (const AssemblyRecord& a : map->Assemblies())
+            next = std::max(next, a.id + 1);
+    std::vector<AssemblyRecord> merged;
+    for (const AssemblyRecord& o : ours.Assemblies())
+    {
+        const AssemblyRecord* b = base.FindAssembly(o.id);
+        const AssemblyRecord* t = theirs.FindAssembly(o.id);
+        if (b && t)
+        {
+            const auto ignore = [](const char*) {};
+            merged.push_back({o.id, MergeField(b->name, o.name, t->name, "name", ignore),
+                              MergeField(b->parent, o.parent, t->parent, "group", ignore)});
+        }
+        else if (!b || !(o == *b)) // added by ours, or changed by ours and deleted by theirs
+            merged.push_back(o);
+    }
+    for (const AssemblyRecord& t : theirs.Assemblies())
+    {
+        if (const AssemblyRecord* b = base.FindAssembly(t.id); b && !ours.FindAssembly(t.id) && !(t == *b))
+            merged.push_back(t); // deleted by ours, changed by theirs
+        else if (!b && ours.FindAssembly(t.id))
+            renumbered[t.id] = next++;
+        else if (!b)
+            merged.push_back(t);
+    }
+    for (const AssemblyRecord& t : theirs.Assemblies())
+        if (const auto to = renumbered.find(t.id); to != renumbered.end())
+            merged.push_back({to->second, t.name, t.parent});
+    for (AssemblyRecord& a : merged)
+        if (const auto to = renumbered.find(a.parent); to != renumbered.end() && !ours.FindAssembly(a.id))
+            a.parent = to->second;
+    // A group whose group the merge dropped (or that ended up inside
+    // itself) sits in the map.
+    for (AssemblyRecord a : ParentsFirst(merged))
+        if (!out.InsertAssembly(a))
+            a.parent = NoAssembly, out.InsertAssembly(a);
+    return renumbered;
+}
+
 void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
-                  std::vector<MapConflict>& conflicts)
+                  std::vector<MapConflict>& conflicts, const GroupRenumbering& theirsGroups)
 {
     // Ours first, in its order, merged with what theirs did to each.
     std::vector<std::pair<ObjectId, ObjectFields>> theirsOnlyAdded;
@@ -210,8 +265,8 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
         if (!b)
         {
             // Added by ours; theirs may have added another with this id.
-            if (t && !SameObject(mine, FieldsOf(theirs, *t)))
-                theirsOnlyAdded.emplace_back(t->id, FieldsOf(theirs, *t)); // a new id below
+            if (t && !SameObject(mine, FieldsOf(theirs, *t, &theirsGroups)))
+                theirsOnlyAdded.emplace_back(t->id, FieldsOf(theirs, *t, &theirsGroups)); // a new id below
             add(o.id, mine);
             continue;
         }
@@ -226,7 +281,7 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
             add(o.id, mine);
             continue;
         }
-        const ObjectFields other = FieldsOf(theirs, *t);
+        const ObjectFields other = FieldsOf(theirs, *t, &theirsGroups);
         const auto conflict = [&](const char* field) {
             conflicts.push_back(Conflict(ConflictOn::Object, o.id, field, ObjectSide(o.id, &old),
                                          ObjectSide(o.id, &mine), ObjectSide(o.id, &other)));
@@ -243,6 +298,8 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
             field(old.transform.rotation, mine.transform.rotation, other.transform.rotation, "rotation");
         merged.transform.scale = field(old.transform.scale, mine.transform.scale, other.transform.scale, "scale");
         merged.layerState.layer = field(old.layerState.layer, mine.layerState.layer, other.layerState.layer, "layer");
+        merged.layerState.assembly =
+            field(old.layerState.assembly, mine.layerState.assembly, other.layerState.assembly, "group");
         // Hide and lock each on its own: one side hiding, the other locking is no conflict.
         const auto has = [](const ObjectFields& f, std::uint8_t flag) { return (f.layerState.flags & flag) != 0; };
         const bool hidden = field(has(old, ObjectHidden), has(mine, ObjectHidden), has(other, ObjectHidden), "hidden");
@@ -262,8 +319,8 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
             continue;
         const MapObjectRecord* b = base.Find(t.id);
         if (!b)
-            theirsOnlyAdded.emplace_back(t.id, FieldsOf(theirs, t));
-        else if (const ObjectFields other = FieldsOf(theirs, t), old = FieldsOf(base, *b); !SameObject(other, old))
+            theirsOnlyAdded.emplace_back(t.id, FieldsOf(theirs, t, &theirsGroups));
+        else if (const ObjectFields other = FieldsOf(theirs, t, &theirsGroups), old = FieldsOf(base, *b); !SameObject(other, old))
             conflicts.push_back(
                 Conflict(ConflictOn::Object, t.id, "", ObjectSide(t.id, &old), {}, ObjectSide(t.id, &other)));
     }
@@ -463,7 +520,8 @@ MergeResult MergeMaps(const MapModel& base, const MapModel& ours, const MapModel
     result.map = std::make_unique<MapModel>(std::move(library));
     result.map->Reserve(ours.ObjectCount() + theirs.ObjectCount() / 16);
     MergeLayers(base, ours, theirs, *result.map, result.conflicts);
-    MergeObjects(base, ours, theirs, *result.map, result.conflicts);
+    const GroupRenumbering theirsGroups = MergeAssemblies(base, ours, theirs, *result.map);
+    MergeObjects(base, ours, theirs, *result.map, result.conflicts, theirsGroups);
     MergeWayPoints(base, ours, theirs, *result.map, result.conflicts);
     MergePaths(base, ours, theirs, *result.map, result.conflicts);
     KeepNodesWhole(base, ours, theirs, *result.map, result.conflicts);

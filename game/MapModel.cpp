@@ -206,7 +206,9 @@ bool MapModel::InsertObject(ObjectId id, const std::string& kindKey, const std::
     r.alive = true;
     r.layer = FindLayer(layerState.layer) ? layerState.layer : DefaultLayer;
     r.flags = layerState.flags & (ObjectHidden | ObjectLocked);
+    r.assembly = FindAssembly(layerState.assembly) ? layerState.assembly : NoAssembly;
     CountLayerState(r, +1);
+    CountAssemblyMember(r.assembly, +1);
     r.worldBox = TransformBox(LocalBounds(r), stored->position, stored->rotation, stored->scale);
 
     r.prevAll = m_lastAll;
@@ -277,6 +279,7 @@ void MapModel::DeleteObject(ObjectId id)
         ++m_propertiesRevision;
     }
     MapObjectRecord& r = m_slots[slot];
+    const AssemblyId assembly = r.assembly;
     CountLayerState(r, -1);
     CatchUpGrid();
     m_grid.Remove(slot);
@@ -287,6 +290,11 @@ void MapModel::DeleteObject(ObjectId id)
     r = MapObjectRecord{};
     m_freeSlots.push_back(slot);
     RecordSlotChange(slot);
+    if (assembly != NoAssembly)
+    {
+        ++m_assembliesRevision;
+        CountAssemblyMember(assembly, -1);
+    }
 }
 
 ObjectSnapshot MapModel::Snapshot(std::uint32_t slot) const

@@ -54,11 +54,16 @@ struct MapObjectRecord
     Transform transform;
     Aabb worldBox;
     std::string name;
+    // In the record's padding: layers and groups cost the map no memory.
     bool alive = false;
-    // In the record's padding: layers cost the map no memory.
-    LayerId layer = DefaultLayer;
     std::uint8_t flags = 0; // ObjectFlag bits
+    LayerId layer = DefaultLayer;
+    AssemblyId assembly = NoAssembly;
 };
+
+// The groups with each one's parent before it (the order a file lists
+// them in), otherwise in their order.
+std::vector<AssemblyRecord> ParentsFirst(const std::vector<AssemblyRecord>& assemblies);
 
 // A kind's box in its own space: its mesh's, or a placeholder's (null).
 Aabb BoundsOfKind(const LibraryEntry* entry);
@@ -178,7 +183,7 @@ public:
     void SetActiveLayer(LayerId id);
     // False for an object not in the map or a layer there is not.
     bool SetLayerState(ObjectId id, ObjectLayerState state);
-    static ObjectLayerState LayerStateOf(const MapObjectRecord& r) { return {r.layer, r.flags}; }
+    static ObjectLayerState LayerStateOf(const MapObjectRecord& r) { return {r.layer, r.flags, r.assembly}; }
     // Drawn, picked and selectable: neither it nor its layer is hidden.
     bool IsShown(const MapObjectRecord& r) const
     {
@@ -201,6 +206,49 @@ public:
     std::uint64_t LayerLookRevision() const { return m_layerLookRevision; }
     // Raised by every change to layers and to objects' layer, hide or lock.
     std::uint64_t LayersRevision() const { return m_layersRevision; }
+
+    // Groups (MapAssemblies.cpp), in the order they were made. A group
+    // whose last member goes is removed with it (told, so undo brings it
+    // back); an object joins one by SetLayerState.
+    const std::vector<AssemblyRecord>& Assemblies() const { return m_assemblies; }
+    const AssemblyRecord* FindAssembly(AssemblyId id) const;
+    std::size_t AssemblyPlace(AssemblyId id) const; // Assemblies().size() when none
+    // A new empty group inside `parent` (NoAssembly: the map); throws
+    // MapFullError when every id is taken, zep::Error for a parent there
+    // is not.
+    AssemblyId AddAssembly(const std::string& name, AssemblyId parent);
+    // For the reader: false when the id is 0 or taken, or the parent is
+    // not listed before it.
+    bool InsertAssembly(const AssemblyRecord& assembly);
+    void RestoreAssembly(const AssemblyRecord& assembly, std::size_t index);
+    // Name and parent of a group there is; false otherwise, or when the
+    // parent is not a group or would hold the group inside itself.
+    bool SetAssembly(const AssemblyRecord& assembly);
+    // Its members (objects and groups) go to its parent; world places stay.
+    void DeleteAssembly(AssemblyId id);
+    // The group holding the object, or NoAssembly.
+    AssemblyId AssemblyOf(ObjectId id) const;
+    // True when `inner` is `outer` or lies inside it (any depth); every
+    // group lies inside NoAssembly, the map.
+    bool AssemblyWithin(AssemblyId inner, AssemblyId outer) const;
+    // The group directly inside `within` that holds `inner` (any depth);
+    // NoAssembly when `inner` is `within` or not inside it.
+    AssemblyId AssemblyBelow(AssemblyId inner, AssemblyId within) const;
+    // Every object inside the group, at any depth, in creation order.
+    std::vector<ObjectId> AssemblyObjects(AssemblyId id) const;
+    // Objects and groups directly inside the group.
+    std::size_t AssemblyMemberCount(AssemblyId id) const;
+    bool UsesAssemblies() const { return !m_assemblies.empty(); }
+    // The groups every object of which (at any depth, one at least) is
+    // among `ids`, in Assemblies() order: what a copy of `ids` takes along.
+    std::vector<AssemblyId> AssembliesWhole(const std::vector<ObjectId>& ids) const;
+    // Files copies as their originals are (pairs of original and copy): a
+    // group copied whole becomes a new group of the same name, in the copy
+    // of its parent or beside the original; a copy of a member of a group
+    // not copied whole joins that group.
+    void GroupCopies(const std::vector<std::pair<ObjectId, ObjectId>>& pairs);
+    // Raised by every change to groups and to which group objects are in.
+    std::uint64_t AssembliesRevision() const { return m_assembliesRevision; }
 
     // Custom properties (MapProperties.cpp): only what objects were given;
     // their kinds' defaults stay in the library.
@@ -364,6 +412,12 @@ private:
     std::uint8_t LayerFlags(LayerId id) const { return id < m_layerFlags.size() ? m_layerFlags[id] : 0; }
     void CountLayerState(const MapObjectRecord& r, int sign);
     void IndexLayers();
+
+    void CountAssemblyMember(AssemblyId id, int sign);
+    std::vector<AssemblyRecord> m_assemblies;
+    std::unordered_map<AssemblyId, std::size_t> m_assemblyPlace;
+    std::unordered_map<AssemblyId, std::size_t> m_assemblyMembers; // direct members, by id
+    std::uint64_t m_assembliesRevision = 0;
 
     std::vector<LayerRecord> m_layers{LayerRecord{}};
     std::vector<std::uint8_t> m_layerFlags{0};   // by id: the layer's ObjectFlag bits

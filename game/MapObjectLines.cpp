@@ -198,6 +198,13 @@ void ParseObject(LineReader& scan, NumberList& list, ObjectBatch& batch)
         o.layerState.flags |= ObjectHidden;
     if (scan.Accept(", \"locked\": true"))
         o.layerState.flags |= ObjectLocked;
+    if (scan.Accept(", \"group\": "))
+    {
+        const double group = scan.Whole();
+        if (group < 1 || group > 4294967295.0 || group != static_cast<double>(static_cast<AssemblyId>(group)))
+            throw NotTaken{};
+        o.layerState.assembly = static_cast<AssemblyId>(group);
+    }
     if (scan.Accept(", \"properties\": "))
     {
         o.properties = static_cast<std::uint32_t>(batch.properties.size());
@@ -246,7 +253,9 @@ void ObjectInserter::Insert(const ObjectBatch& batch)
         const ParsedObject& o = batch.objects[i];
         m_kind.assign(o.kind);
         m_name.assign(o.name);
-        if (!m_map.FindLayer(o.layerState.layer) || !m_map.InsertObject(o.id, m_kind, m_name, o.transform, o.layerState))
+        if (!m_map.FindLayer(o.layerState.layer) ||
+            (o.layerState.assembly != NoAssembly && !m_map.FindAssembly(o.layerState.assembly)) ||
+            !m_map.InsertObject(o.id, m_kind, m_name, o.transform, o.layerState))
             throw NotTaken{};
         if (o.properties != ParsedObject::NoProperties)
         {

@@ -15,6 +15,7 @@
 #include "game/MapNumbers.h"
 #include "game/MapReadConflicts.h"
 #include "game/MapReadList.h"
+#include "game/MapReadRecords.h"
 #include "game/MapReadStream.h"
 #include "game/StorableValues.h"
 #include "game/Utf8.h"
@@ -27,13 +28,11 @@ namespace vel::game::reading
 class MapHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, MapHandler>
 {
 public:
-    // A fragment: one record of a list, as a conflict's side holds it; its
-    // layer need not be listed and its links are not followed.
-    // The "conflicts" list is handed to `conflicts` (MapEvents routes its
+    // A fragment: see MapRecords. The "conflicts" list is handed to `conflicts` (MapEvents routes its
     // events there while it lasts).
     MapHandler(MapModel& map, const PlaceStream& stream, ConflictCapture& conflicts,
                const ReadProgress* progress = nullptr, double from = 0, bool fragment = false)
-        : m_map(map), m_stream(stream), m_progress(progress), m_progressFrom(from), m_fragment(fragment),
+        : m_records(map, fragment), m_stream(stream), m_progress(progress), m_progressFrom(from),
           m_conflicts(conflicts)
     {
     }
@@ -120,6 +119,13 @@ public:
                 return Member();
             }
             break;
+        case State::AssemblyValue:
+            if (m_key == "name")
+            {
+                m_assembly.name = value;
+                return Member();
+            }
+            break;
         case State::LayerValue:
             if (m_key == "name")
             {
@@ -163,6 +169,13 @@ public:
             m_layer = LayerRecord{};
             m_layer.name.clear();
             m_state = State::LayerKey;
+            return true;
+        case State::Assemblies:
+            m_objectAt = Here() - 1;
+            m_memberKeys = 0;
+            m_have = 0;
+            m_assembly = AssemblyRecord{};
+            m_state = State::AssemblyKey;
             return true;
         case State::ObjectValue:
             if (m_key != "properties")
@@ -219,6 +232,7 @@ public:
         case State::WayPointKey: m_state = State::WayPointValue; return true;
         case State::PathKey: m_state = State::PathValue; return true;
         case State::LayerKey: m_state = State::LayerValue; return true;
+        case State::AssemblyKey: m_state = State::AssemblyValue; return true;
         default: Unexpected("member");
         }
     }
@@ -238,6 +252,7 @@ public:
         case State::WayPointKey: return EndWayPoint();
         case State::PathKey: return EndPath();
         case State::LayerKey: return EndLayer();
+        case State::AssemblyKey: return EndAssembly();
         case State::PropertyKey:
             m_state = State::ObjectValue;
             return Member();
@@ -260,6 +275,8 @@ public:
                 m_state = State::Paths;
             else if (m_key == "layers")
                 m_state = State::Layers;
+            else if (m_key == "groups")
+                m_state = State::Assemblies;
             else if (m_key == "conflicts")
                 m_conflicts.Begin();
             else
@@ -286,7 +303,8 @@ public:
         case State::Objects:
         case State::WayPoints:
         case State::Paths:
-        case State::Layers: return Root();
+        case State::Layers:
+        case State::Assemblies: return Root();
         case State::Numbers: m_state = m_return; return EndNumbers();
         case State::PropertyType:
         case State::PropertyValue:
@@ -305,26 +323,7 @@ public:
     {
         if (m_state != State::Done)
             FailAt(Here(), "the map is incomplete");
-        if (m_fragment)
-            return;
-        for (const auto& [id, at] : m_referring)
-        {
-            for (const Property& p : m_map.Properties(id))
-            {
-                const auto* ref = std::get_if<ObjectRef>(&p.value);
-                if (ref && ref->id && !m_map.Find(ref->id))
-                    FailAt(at, "property \"" + p.name + "\" refers to object " + std::to_string(ref->id) +
-                                   ", which the map does not hold");
-            }
-        }
-        for (const auto& [path, at] : m_pathPlaces)
-        {
-            for (const PathNodeRecord& n : m_map.FindPath(path)->nodes)
-            {
-                if (!m_map.FindWayPoint(n.wayPoint))
-                    FailAt(at, "path node names waypoint " + std::to_string(n.wayPoint) + ", which does not exist");
-            }
-        }
+        m_records.Finish();
     }
 
     std::size_t Here() const { return m_stream.Tell(); }
@@ -344,6 +343,7 @@ private:
         WayPoints, WayPointKey, WayPointValue,
         Paths, PathKey, PathValue,
         Layers, LayerKey, LayerValue,
+        Assemblies, AssemblyKey, AssemblyValue,
         // An object's properties: {"name": ["type", value], ...}.
         PropertyKey, PropertyList, PropertyType, PropertyValue,
         Numbers, Done,
@@ -361,7 +361,7 @@ private:
     {
         const bool inMember = m_state == State::ObjectValue || m_state == State::WayPointValue ||
                               m_state == State::PathValue || m_state == State::RootValue ||
-                              m_state == State::LayerValue;
+                              m_state == State::LayerValue || m_state == State::AssemblyValue;
         FailAt(inMember ? m_keyAt : Here(), inMember ? m_key + ": " + reason : reason);
     }
     [[noreturn]] static void FailAt(std::size_t offset, const std::string& reason)
@@ -400,6 +400,7 @@ private:
         m_state = m_state == State::ObjectValue     ? State::ObjectKey
                   : m_state == State::WayPointValue ? State::WayPointKey
                   : m_state == State::LayerValue    ? State::LayerKey
+                  : m_state == State::AssemblyValue ? State::AssemblyKey
                                                     : State::PathKey;
         return true;
     }
@@ -448,6 +449,21 @@ private:
                 Fail("must be a whole number from 0 to 65535");
             (m_state == State::ObjectValue ? m_layerState.layer : m_layer.id) = static_cast<LayerId>(v);
             m_have |= HaveId;
+            return Member();
+        }
+        // Groups are numbered from 1; an object or group names its group.
+        if ((m_state == State::AssemblyValue && m_key == "id") ||
+            ((m_state == State::ObjectValue || m_state == State::AssemblyValue) && m_key == "group"))
+        {
+            if (!whole || v < 1 || v > 4294967295.0)
+                Fail("must be a whole number from 1");
+            const auto id = static_cast<AssemblyId>(v);
+            if (m_state == State::ObjectValue)
+                m_layerState.assembly = id;
+            else if (m_key == "id")
+                m_assembly.id = id, m_have |= HaveId;
+            else
+                m_assembly.parent = id;
             return Member();
         }
         if (m_state == State::WayPointValue && m_key == "number")
@@ -515,27 +531,7 @@ private:
         Require(HaveId, "id");
         Require(HaveKind, "kind");
         Require(HavePosition, "position");
-        if (m_fragment && !m_map.FindLayer(m_layerState.layer))
-            m_map.InsertLayer(LayerRecord{m_layerState.layer});
-        if (!m_map.FindLayer(m_layerState.layer))
-            FailAt(m_objectAt, "layer " + std::to_string(m_layerState.layer) +
-                                   " does not exist (layers are listed before the objects)");
-        if (!m_map.InsertObject(m_id, m_kind, m_name, m_transform, m_layerState))
-            FailAt(m_objectAt, "id " + std::to_string(m_id) + " is used twice");
-        if (!m_properties.empty())
-        {
-            std::sort(m_properties.begin(), m_properties.end(),
-                      [](const Property& a, const Property& b) { return a.name < b.name; });
-            m_map.LoadProperties(m_id, m_properties);
-            for (const Property& p : m_properties)
-            {
-                if (p.Type() == PropertyType::Object)
-                {
-                    m_referring.emplace_back(m_id, m_objectAt);
-                    break;
-                }
-            }
-        }
+        m_records.Object(m_id, m_kind, m_name, m_transform, m_layerState, m_properties, m_objectAt);
         m_state = State::Objects;
         return true;
     }
@@ -545,8 +541,7 @@ private:
         Tick();
         Require(HaveNumber, "number");
         Require(HavePosition, "position");
-        if (!m_map.InsertWayPoint(m_wayPoint))
-            FailAt(m_objectAt, "waypoint number " + std::to_string(m_wayPoint.number) + " is used twice");
+        m_records.WayPoint(m_wayPoint, m_objectAt);
         m_state = State::WayPoints;
         return true;
     }
@@ -554,37 +549,38 @@ private:
     bool EndLayer()
     {
         Require(HaveId, "id");
-        if (m_layer.id == DefaultLayer && std::exchange(m_sawDefaultLayer, true))
-            FailAt(m_objectAt, "layer id 0 is used twice");
-        if (!m_map.InsertLayer(m_layer))
-            FailAt(m_objectAt, "layer id " + std::to_string(m_layer.id) + " is used twice");
+        m_records.Layer(m_layer, m_objectAt);
         m_state = State::Layers;
+        return true;
+    }
+
+    bool EndAssembly()
+    {
+        Require(HaveId, "id");
+        m_records.Assembly(m_assembly, m_objectAt);
+        m_state = State::Assemblies;
         return true;
     }
 
     bool EndPath()
     {
         Require(HaveNodes, "nodes");
-        const std::uint32_t path = m_map.AddPath();
-        for (int n : m_nodes)
-            m_map.AppendNodeUnchecked(path, n);
-        m_pathPlaces.emplace_back(path, m_objectAt);
+        m_records.Path(m_nodes, m_objectAt);
         m_state = State::Paths;
         return true;
     }
 
-    MapModel& m_map;
+    MapRecords m_records;
     const PlaceStream& m_stream;
     const ReadProgress* m_progress;
     double m_progressFrom; // where the parse starts on the 0..1 scale
-    bool m_fragment;
     ConflictCapture& m_conflicts;
     std::size_t m_items = 0;
     State m_state = State::Document;
     State m_return = State::Document;
     std::string m_key;
     std::size_t m_keyAt = 0, m_objectAt = 0;
-    bool m_sawFormat = false, m_sawVersion = false, m_sawDefaultLayer = false;
+    bool m_sawFormat = false, m_sawVersion = false;
     unsigned m_have = 0;
     NumberList m_list; // the list of numbers being read
     unsigned m_rootKeys = 0, m_memberKeys = 0; // members seen in the current object, as KeyBit
@@ -594,13 +590,12 @@ private:
     WayPointRecord m_wayPoint;
     ObjectLayerState m_layerState;
     LayerRecord m_layer;
+    AssemblyRecord m_assembly;
     PropertyList m_properties; // the current object's
     Property m_property;
     PropertyType m_propertyType = PropertyType::String;
     bool m_propertyTaken = false;
-    std::vector<std::pair<ObjectId, std::size_t>> m_referring; // objects with references, and where
     std::vector<int> m_nodes;
-    std::vector<std::pair<std::uint32_t, std::size_t>> m_pathPlaces;
 };
 
 } // namespace vel::game::reading

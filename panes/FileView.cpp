@@ -70,6 +70,12 @@ void CFileView::MapDocEvent::OnLayersChanged()
         m_pView->m_model->LookChanged();
 }
 
+void CFileView::MapDocEvent::OnAssembliesChanged()
+{
+    if (m_pView->m_pDoc)
+        m_pView->m_model->GroupsChanged();
+}
+
 void CFileView::MapDocEvent::OnObjectsRegrouped()
 {
     if (m_pView->m_pDoc)
@@ -146,8 +152,12 @@ void CFileView::OnCreate()
             m_wndObjects->expandAll();
     });
     connect(m_wndObjects, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (m_pDoc && m_model->ObjectAt(index))
-            framing::FrameSelection(*m_pDoc);
+        const ObjHandle<IMapObject> object = m_model->ObjectAt(index);
+        if (!m_pDoc || !object)
+            return;
+        // A member of a group: the group is selected, as a click in the view picks it.
+        m_pDoc->SelectUnit(object->GetId(), false, false);
+        framing::FrameSelection(*m_pDoc);
     });
 
     SetContent(header, m_wndObjects);

@@ -37,6 +37,7 @@ public:
         void OnMapObjRenamed(const ObjHandle<vel::edit::IMapObject>& object) override;
         // Hidden and locked rows are drawn greyed.
         void OnLayersChanged() override;
+        void OnAssembliesChanged() override;
         void OnObjectsRegrouped() override;
         void OnMapOpened() override;
         void OnMapClosing() override;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/QtStrings.h"
+#include "engine/Assemblies.h"
 #include "engine/Layers.h"
 #include "engine/Properties.h"
 
@@ -93,6 +94,13 @@ void CMapObjectListModel::ApplyFilter()
             m_filterRows[CountSlot(place.group)].push_back(place.row);
         }
         AddPropertyMatches();
+        AddAssemblyMatches();
+        // Names, properties and groups may each have found a row.
+        for (std::vector<unsigned>& rows : m_filterRows)
+        {
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        }
         for (std::size_t slot = 0; slot < slotCount; ++slot)
             m_counts[slot] = static_cast<int>(m_filterRows[slot].size());
     }
@@ -125,10 +133,23 @@ void CMapObjectListModel::AddPropertyMatches()
         if (row >= 0)
             m_filterRows[CountSlot(object->GetMapGroup())].push_back(static_cast<unsigned>(row));
     }
-    for (std::vector<unsigned>& rows : m_filterRows)
+}
+
+void CMapObjectListModel::AddAssemblyMatches()
+{
+    // A group's name finds its objects, as the name beside theirs shows.
+    vel::edit::IAssemblies* groups = m_map->GetAssemblies();
+    for (const vel::edit::AssemblyInfo& g : groups->GetAssemblies())
     {
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        if (!ToCString(g.name).contains(m_filter, Qt::CaseInsensitive))
+            continue;
+        for (unsigned id : groups->GetAssemblyObjects(g.id))
+        {
+            const ObjHandle<IMapObject> object = m_map->GetObjectById(id);
+            const int row = object ? m_map->GetObjectRow(object) : -1;
+            if (row >= 0)
+                m_filterRows[CountSlot(object->GetMapGroup())].push_back(static_cast<unsigned>(row));
+        }
     }
 }
 
@@ -387,7 +408,12 @@ QVariant CMapObjectListModel::data(const QModelIndex& index, int role) const
     const ObjHandle<IMapObject> object = ObjectAt(index);
     if (!object)
         return QString();
-    const QString name = ToCString(object->GetName());
+    QString name = ToCString(object->GetName());
+    // A member of a group shows the group's name beside its own.
+    vel::edit::IAssemblies* groups = m_map->GetAssemblies();
+    if (const unsigned in = groups->GetObjectAssembly(object->GetId()))
+        if (const auto group = groups->GetAssembly(in))
+            name = tr("%1  [%2]").arg(name, ToCString(group->name));
     if (role != Qt::ToolTipRole)
         return name;
     switch (Look(*object))
@@ -436,6 +462,16 @@ QIcon CMapObjectListModel::StateIcon(bool hidden) const
     m_stateIcons[0] = icons[0];
     m_stateIcons[1] = icons[1];
     return m_stateIcons[hidden ? 1 : 0];
+}
+
+void CMapObjectListModel::GroupsChanged()
+{
+    LookChanged();
+    if (IsFiltered())
+    {
+        m_stale = true;
+        ScheduleSync();
+    }
 }
 
 void CMapObjectListModel::LookChanged()

@@ -25,6 +25,9 @@ public:
     void SetMap(vel::edit::IMap* map);
     // Objects' hide or lock changed: every shown row is drawn again.
     void LookChanged();
+    // Groups changed (names beside objects' own): the same, and with a
+    // filter on, the matches are listed afresh.
+    void GroupsChanged();
     vel::edit::IMap* Map() const { return m_map; }
 
     // Changes as the document reports them: an object added or put back
@@ -74,6 +77,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+    void AddAssemblyMatches();
     enum class RowLook { Plain, Hidden, Locked };
     RowLook Look(vel::edit::IMapObject& object) const;
     // The row icon of a hidden object (an eye struck through) or a locked

@@ -422,7 +422,7 @@ std::string ChangedKinds(const DiffCounts& counts)
         {counts.scaled, "scaled"},        {counts.renamed, "renamed"},
         {counts.rekinded, "kind changed"}, {counts.relayered, "to another layer"},
         {counts.hiddenOrShown, "hidden or shown"}, {counts.lockedOrUnlocked, "locked or unlocked"},
-        {counts.propertiesChanged, "properties changed"}};
+        {counts.propertiesChanged, "properties changed"}, {counts.regrouped, "to another group"}};
     std::string text;
     for (const auto& [n, what] : kinds)
         if (n)
@@ -469,7 +469,8 @@ int Diff(const std::vector<std::string>& args)
                   << " changed\n" << ChangedKinds(counts) << "waypoints: " << counts.wayPointsAdded << " added, " << counts.wayPointsRemoved
                   << " removed, " << counts.wayPointsChanged << " changed\npaths: " << counts.pathsAdded << " added, "
                   << counts.pathsRemoved << " removed, " << counts.pathsChanged << " changed\n"
-                  << (counts.layersChanged ? "layers: " + std::to_string(counts.layersChanged) + " changed\n" : "");
+                  << (counts.layersChanged ? "layers: " + std::to_string(counts.layersChanged) + " changed\n" : "")
+                  << (counts.groupsChanged ? "groups: " + std::to_string(counts.groupsChanged) + " changed\n" : "");
     else
         for (const std::string& line : lines)
             std::cout << line << "\n";

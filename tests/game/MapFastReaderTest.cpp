@@ -105,6 +105,17 @@ std::vector<std::string> WrittenMaps()
     layered.LoadProperties(b, {{"target", ObjectRef{a}}});
     texts.push_back(WriteMapText(layered));
 
+    // Groups nested both ways: the outer group made after the inner one is
+    // listed before it.
+    MapModel grouped(BuiltinLibrary());
+    GenerateMap(grouped, 12, 0, 3);
+    const AssemblyId inner = grouped.AddAssembly("Stall", NoAssembly);
+    const AssemblyId outer = grouped.AddAssembly("Market \"east\"", NoAssembly);
+    grouped.SetAssembly({inner, "Stall", outer});
+    grouped.SetLayerState(2, {DefaultLayer, 0, inner});
+    grouped.SetLayerState(3, {DefaultLayer, ObjectLocked, outer});
+    texts.push_back(WriteMapText(grouped));
+
     // With a merge's conflicts after the paths.
     MapModel ours(BuiltinLibrary()), theirs(BuiltinLibrary());
     GenerateMap(ours, 5, 3, 3);

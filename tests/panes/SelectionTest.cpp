@@ -2,6 +2,7 @@
 // view and the object list, the clipboard, and undo of each action.
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 #include "app/MapEditorApp.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
+#include "engine/Assemblies.h"
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
 #include "frame/CustomPropertyBar.h"
@@ -71,6 +73,14 @@ std::vector<unsigned> Ids(std::initializer_list<ObjHandle<IMapObject>> objects)
         ids.push_back(o->GetId());
     std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+// A command as the menu gives it: enabled as the idle pass leaves it.
+void Trigger(UINT id)
+{
+    theApp.OnIdle(0);
+    QVERIFY(Frame()->Command(id)->isEnabled());
+    Frame()->Command(id)->trigger();
 }
 
 int ObjectCount()
@@ -161,6 +171,90 @@ private slots:
         QCOMPARE(Doc()->GetUndoStack()->count(), steps + 1);
         Doc()->GetUndoStack()->undo();
         QCOMPARE(ObjectCount(), 3);
+        theApp.m_pWorld->GetCamera()->SetCameraMode(0);
+    }
+
+    // Groups: Ctrl+G makes one step; a click picks the whole group; a
+    // double-click opens it so that members are picked alone; a click
+    // outside or Escape closes it; the File View names each member's group,
+    // finds members by it, and a double-click there picks the group.
+    void groupsArePickedWholeAndOpenedToEditTheirMembers()
+    {
+        const auto a = Place("Props/Crate", -6, 0), b = Place("Props/Crate", 0, 0), c = Place("Props/Barrel", 6, 0);
+        theApp.m_pWorld->GetCamera()->SetCameraMode(3);
+        const CPoint pa = PointOn(a), pb = PointOn(b), pc = PointOn(c);
+        QVERIFY(pa.x >= 0 && pb.x >= 0 && pc.x >= 0);
+        Click(pa);
+        Click(pb, false, true);
+        Doc()->SyncHistory();
+        const int steps = Doc()->GetUndoStack()->count();
+        Trigger(cmd::EditGroup);
+        Doc()->SyncHistory();
+        QCOMPARE(Doc()->GetUndoStack()->count(), steps + 1);
+        QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Group"));
+
+        Click(pc);
+        Click(pa);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b}));
+        QVERIFY2(vel::IsSameObject(Doc()->GetSelection(), a), "the member clicked stays the one shown");
+        Click(pc, false, true); // Ctrl: the barrel joins, the group stays whole
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b, c}));
+        Click(pb, false, true); // Ctrl on a member: the whole group leaves
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({c}));
+
+        View()->HandleDoubleClick(pb);
+        QVERIFY(Doc()->GetOpenAssembly() != 0);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({b}));
+        Click(pa);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a}));
+        View()->HandleKey(VK_ESCAPE, 0);
+        QCOMPARE(Doc()->GetOpenAssembly(), 0u);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b}));
+        View()->HandleKey(VK_RETURN, 0); // Enter opens it again
+        QVERIFY(Doc()->GetOpenAssembly() != 0);
+        Click(pc); // outside: closed
+        QCOMPARE(Doc()->GetOpenAssembly(), 0u);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({c}));
+
+        // The File View.
+        auto* list = FramePane<CFileView>("pane-file-view");
+        list->Model()->Sync();
+        const QString shown = list->Model()->data(list->Model()->IndexOf(a)).toString();
+        QCOMPARE(shown, QString::fromStdString(a->GetName()) + QStringLiteral("  [Group 1]"));
+        QCOMPARE(list->Model()->data(list->Model()->IndexOf(c)).toString(), QString::fromStdString(c->GetName()));
+        list->FilterBox()->setText(QStringLiteral("group 1"));
+        list->Model()->Sync();
+        QVERIFY(list->Model()->IndexOf(a).isValid() && list->Model()->IndexOf(b).isValid());
+        QVERIFY(!list->Model()->IndexOf(c).isValid());
+        emit list->Tree()->doubleClicked(list->Model()->IndexOf(b));
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a, b}));
+        list->FilterBox()->clear();
+
+        // A copy of the group is a group of its own; a paste into the open
+        // group goes into it.
+        Trigger(cmd::EditDuplicate);
+        QCOMPARE(ObjectCount(), 5);
+        IAssemblies& groups = *EditorMap().GetAssemblies();
+        QCOMPARE(groups.GetAssemblies().size(), std::size_t{2});
+        const std::vector<unsigned> copies = Doc()->GetSelectedIds();
+        QCOMPARE(groups.GetObjectAssembly(copies[0]), groups.GetObjectAssembly(copies[1]));
+        QVERIFY(groups.GetObjectAssembly(copies[0]) != groups.GetObjectAssembly(a->GetId()));
+        Doc()->GetUndoStack()->undo();
+        View()->HandleDoubleClick(pa);
+        Click(pa);
+        Trigger(cmd::EditDuplicate);
+        QCOMPARE(groups.GetObjectAssembly(Doc()->GetSelectedIds().front()), groups.GetObjectAssembly(a->GetId()));
+        Doc()->GetUndoStack()->undo();
+        View()->HandleKey(VK_ESCAPE, 0);
+
+        // Ctrl+Shift+G: one step; the members are picked alone again.
+        Trigger(cmd::EditUngroup);
+        Doc()->SyncHistory();
+        QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Ungroup"));
+        QVERIFY(groups.GetAssemblies().empty());
+        Click(pa);
+        QCOMPARE(Doc()->GetSelectedIds(), Ids({a}));
+        QCOMPARE(list->Model()->data(list->Model()->IndexOf(a)).toString(), QString::fromStdString(a->GetName()));
         theApp.m_pWorld->GetCamera()->SetCameraMode(0);
     }
 

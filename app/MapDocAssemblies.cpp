@@ -1,0 +1,160 @@
+// The document's groups: what a click picks, grouping and ungrouping as
+// steps, and the group open for editing its members.
+#include "app/MapEditorDoc.h"
+
+#include <algorithm>
+
+#include "app/DocEngine.h"
+
+vel::edit::IAssemblies* CMapEditorDoc::Assemblies() const
+{
+    return m_world ? Map()->GetAssemblies() : nullptr;
+}
+
+std::vector<unsigned> CMapEditorDoc::PickUnit(unsigned objectId)
+{
+    if (!m_world)
+        return {};
+    vel::edit::IAssemblies* groups = Assemblies();
+    // A click outside the open group closes it, as far out as needed.
+    if (m_openAssembly && !groups->IsWithin(groups->GetObjectAssembly(objectId), m_openAssembly))
+    {
+        while (m_openAssembly && !groups->IsWithin(groups->GetObjectAssembly(objectId), m_openAssembly))
+            m_openAssembly = groups->GetAssembly(m_openAssembly)->parent;
+        ForEachObserver([](MapDocObserver* o) { o->OnAssembliesChanged(); });
+    }
+    const unsigned group = groups->GetPickedAssembly(objectId, m_openAssembly);
+    if (!group)
+        return {objectId};
+    std::vector<unsigned> unit = groups->GetAssemblyObjects(group);
+    std::sort(unit.begin(), unit.end());
+    return unit;
+}
+
+std::vector<unsigned> CMapEditorDoc::PickUnits(const std::vector<unsigned>& ids)
+{
+    if (!m_world)
+        return {};
+    vel::edit::IAssemblies* groups = Assemblies();
+    if (groups->GetAssemblies().empty())
+        return ids;
+    std::vector<unsigned> units;
+    std::vector<unsigned> taken; // groups already added
+    for (unsigned id : ids)
+    {
+        const unsigned in = groups->GetObjectAssembly(id);
+        if (!groups->IsWithin(in, m_openAssembly))
+            continue;
+        const unsigned group = groups->GetPickedAssembly(id, m_openAssembly);
+        if (!group)
+            units.push_back(id);
+        else if (std::find(taken.begin(), taken.end(), group) == taken.end())
+        {
+            taken.push_back(group);
+            const std::vector<unsigned> members = groups->GetAssemblyObjects(group);
+            units.insert(units.end(), members.begin(), members.end());
+        }
+    }
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    return units;
+}
+
+unsigned CMapEditorDoc::GroupSelected(const std::string& stepName)
+{
+    if (!m_world || m_selectedIds.empty())
+        return 0;
+    const StepScope step(this, stepName);
+    return Assemblies()->GroupObjects(m_selectedIds, m_openAssembly, Assemblies()->NextAssemblyName());
+}
+
+bool CMapEditorDoc::UngroupSelected(const std::string& stepName)
+{
+    if (!m_world)
+        return false;
+    vel::edit::IAssemblies* groups = Assemblies();
+    std::vector<unsigned> selected;
+    for (unsigned id : m_selectedIds)
+    {
+        const unsigned group = groups->GetPickedAssembly(id, m_openAssembly);
+        if (group && std::find(selected.begin(), selected.end(), group) == selected.end())
+            selected.push_back(group);
+    }
+    if (selected.empty())
+        return false;
+    const StepScope step(this, stepName);
+    for (unsigned group : selected)
+        groups->Ungroup(group);
+    return true;
+}
+
+bool CMapEditorDoc::OpenAssemblyOf(unsigned objectId)
+{
+    if (!m_world)
+        return false;
+    PickUnit(objectId); // closes what the object lies outside of
+    const unsigned group = Assemblies()->GetPickedAssembly(objectId, m_openAssembly);
+    if (!group)
+        return false;
+    m_openAssembly = group;
+    ForEachObserver([](MapDocObserver* o) { o->OnAssembliesChanged(); });
+    SetSelectedIds(PickUnit(objectId), objectId);
+    return true;
+}
+
+bool CMapEditorDoc::OpenSelectedAssembly()
+{
+    return m_selection && OpenAssemblyOf(m_selection->GetId());
+}
+
+bool CMapEditorDoc::CloseAssembly()
+{
+    if (!m_world || !m_openAssembly)
+        return false;
+    const unsigned closed = m_openAssembly;
+    const auto info = Assemblies()->GetAssembly(closed);
+    m_openAssembly = info ? info->parent : 0;
+    ForEachObserver([](MapDocObserver* o) { o->OnAssembliesChanged(); });
+    const std::vector<unsigned> members = Assemblies()->GetAssemblyObjects(closed);
+    const unsigned primary = m_selection && std::find(members.begin(), members.end(), m_selection->GetId()) != members.end()
+                                 ? m_selection->GetId()
+                                 : (members.empty() ? 0 : members.front());
+    SetSelectedIds(members, primary);
+    return true;
+}
+
+std::string CMapEditorDoc::AssemblyNameOf(unsigned objectId) const
+{
+    if (!m_world)
+        return {};
+    const unsigned group = Assemblies()->GetObjectAssembly(objectId);
+    const auto info = group ? Assemblies()->GetAssembly(group) : std::nullopt;
+    return info ? info->name : std::string();
+}
+
+void CMapEditorDoc::SelectUnit(unsigned objectId, bool add, bool toggle)
+{
+    const std::vector<unsigned> unit = PickUnit(objectId);
+    if (unit.size() == 1 && m_world)
+    {
+        const ObjHandle<vel::edit::IMapObject> object = Map()->GetObjectById(objectId);
+        toggle ? ToggleSelected(object) : add ? AddSelected(object) : SetSelection(object);
+        return;
+    }
+    std::vector<unsigned> ids = m_selectedIds;
+    const bool allIn = std::all_of(unit.begin(), unit.end(),
+                                   [&](unsigned id) { return std::binary_search(ids.begin(), ids.end(), id); });
+    if (toggle && allIn)
+    {
+        std::vector<unsigned> kept;
+        std::set_difference(ids.begin(), ids.end(), unit.begin(), unit.end(), std::back_inserter(kept));
+        const unsigned picked = m_selection ? m_selection->GetId() : 0;
+        const bool pickedLeft = std::binary_search(unit.begin(), unit.end(), picked);
+        SetSelectedIds(std::move(kept), pickedLeft ? 0 : picked);
+        return;
+    }
+    if (!toggle && !add)
+        ids.clear();
+    ids.insert(ids.end(), unit.begin(), unit.end());
+    SetSelectedIds(std::move(ids), objectId);
+}

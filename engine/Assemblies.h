@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vel::edit
+{
+
+// A group as the editor shows it: objects and groups gathered (Ctrl+G) so
+// that a click picks them all and the gizmo moves them as one. Called an
+// assembly here, since a map group is the list of a kind's objects.
+struct AssemblyInfo
+{
+    unsigned id = 0;
+    std::string name;
+    unsigned parent = 0; // the group holding it; 0: the map
+    unsigned members = 0; // objects and groups directly inside
+    bool operator==(const AssemblyInfo&) const = default;
+};
+
+// The map's groups. Each change is one change of the map (an edit-history
+// step when the caller opens one). Objects keep their places in the world:
+// joining or leaving a group moves nothing.
+class IAssemblies
+{
+public:
+    // In the order they were made.
+    virtual std::vector<AssemblyInfo> GetAssemblies() = 0;
+    virtual std::optional<AssemblyInfo> GetAssembly(unsigned id) = 0;
+    // Gathers the objects into a new group inside `within` (0: the map):
+    // each goes in with the group directly inside `within` that holds it,
+    // so groups nest. Objects not inside `within` stay where they are.
+    // Returns the new group's id, 0 when no object could go in.
+    virtual unsigned GroupObjects(const std::vector<unsigned>& ids, unsigned within, const std::string& name) = 0;
+    // Puts the objects into the group `into`: each with the outermost group
+    // that holds it, or alone when it is in none (pasted copies going into
+    // the open group).
+    virtual void PutInto(const std::vector<unsigned>& ids, unsigned into) = 0;
+    // Its members go to the group holding it (or the map); it goes.
+    virtual void Ungroup(unsigned id) = 0;
+    virtual bool RenameAssembly(unsigned id, const std::string& name) = 0;
+    // The group directly holding the object; 0 for none or no such object.
+    virtual unsigned GetObjectAssembly(unsigned objectId) = 0;
+    // What a click on the object picks while the group `open` is open (0:
+    // none): the group directly inside `open` that holds the object, or 0
+    // when the object itself is picked (it sits directly in `open`, or
+    // outside it).
+    virtual unsigned GetPickedAssembly(unsigned objectId, unsigned open) = 0;
+    // True when `inner` is `outer` or lies inside it; everything lies
+    // inside 0, the map.
+    virtual bool IsWithin(unsigned inner, unsigned outer) = 0;
+    // Every object inside the group, at any depth, in map order.
+    virtual std::vector<unsigned> GetAssemblyObjects(unsigned id) = 0;
+    // The name a new group takes: "Group N", N the lowest not in use.
+    virtual std::string NextAssemblyName() = 0;
+    // Raised by every change to groups and to which group objects are in.
+    virtual unsigned long long GetAssembliesRevision() = 0;
+
+protected:
+    ~IAssemblies() = default;
+};
+
+} // namespace vel::edit

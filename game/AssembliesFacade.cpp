@@ -1,0 +1,136 @@
+#include "game/AssembliesFacade.h"
+
+#include <charconv>
+#include <unordered_set>
+
+#include "game/World.h"
+
+namespace vel::game
+{
+
+MapModel& AssembliesFacade::Map() const
+{
+    return *m_world.Map();
+}
+
+edit::AssemblyInfo AssembliesFacade::Info(const AssemblyRecord& a) const
+{
+    return {a.id, a.name, a.parent, static_cast<unsigned>(Map().AssemblyMemberCount(a.id))};
+}
+
+std::vector<edit::AssemblyInfo> AssembliesFacade::GetAssemblies()
+{
+    std::vector<edit::AssemblyInfo> all;
+    for (const AssemblyRecord& a : Map().Assemblies())
+        all.push_back(Info(a));
+    return all;
+}
+
+std::optional<edit::AssemblyInfo> AssembliesFacade::GetAssembly(unsigned id)
+{
+    const AssemblyRecord* a = Map().FindAssembly(id);
+    return a ? std::optional(Info(*a)) : std::nullopt;
+}
+
+unsigned AssembliesFacade::GroupObjects(const std::vector<unsigned>& ids, unsigned within, const std::string& name)
+{
+    MapModel& map = Map();
+    if (within != NoAssembly && !map.FindAssembly(within))
+        return NoAssembly;
+    // What goes in: objects directly in `within`, and the groups directly
+    // inside it that hold the others.
+    std::vector<ObjectId> objects;
+    std::vector<AssemblyId> groups;
+    std::unordered_set<AssemblyId> seen;
+    for (ObjectId id : ids)
+    {
+        const MapObjectRecord* r = map.Find(id);
+        if (!r || !map.AssemblyWithin(r->assembly, within))
+            continue;
+        if (r->assembly == within)
+            objects.push_back(id);
+        else if (const AssemblyId below = map.AssemblyBelow(r->assembly, within); seen.insert(below).second)
+            groups.push_back(below);
+    }
+    if (objects.empty() && groups.empty())
+        return NoAssembly;
+    const AssemblyId made = map.AddAssembly(name, within);
+    for (AssemblyId g : groups)
+    {
+        AssemblyRecord moved = *map.FindAssembly(g);
+        moved.parent = made;
+        map.SetAssembly(moved);
+    }
+    for (ObjectId id : objects)
+    {
+        ObjectLayerState state = MapModel::LayerStateOf(*map.Find(id));
+        state.assembly = made;
+        map.SetLayerState(id, state);
+    }
+    return made;
+}
+
+void AssembliesFacade::PutInto(const std::vector<unsigned>& ids, unsigned into)
+{
+    MapModel& map = Map();
+    if (into != NoAssembly && !map.FindAssembly(into))
+        return;
+    for (ObjectId id : ids)
+    {
+        const MapObjectRecord* r = map.Find(id);
+        if (!r || r->assembly == into)
+            continue;
+        if (r->assembly == NoAssembly)
+        {
+            ObjectLayerState state = MapModel::LayerStateOf(*r);
+            state.assembly = into;
+            map.SetLayerState(id, state);
+        }
+        else if (AssemblyRecord outer = *map.FindAssembly(map.AssemblyBelow(r->assembly, NoAssembly));
+                 outer.id != into && !map.AssemblyWithin(into, outer.id))
+        {
+            outer.parent = into;
+            map.SetAssembly(outer);
+        }
+    }
+}
+
+void AssembliesFacade::Ungroup(unsigned id)
+{
+    Map().DeleteAssembly(id);
+}
+
+bool AssembliesFacade::RenameAssembly(unsigned id, const std::string& name)
+{
+    const AssemblyRecord* a = Map().FindAssembly(id);
+    if (!a)
+        return false;
+    AssemblyRecord renamed = *a;
+    renamed.name = name;
+    return Map().SetAssembly(renamed);
+}
+
+unsigned AssembliesFacade::GetPickedAssembly(unsigned objectId, unsigned open)
+{
+    return Map().AssemblyBelow(Map().AssemblyOf(objectId), open);
+}
+
+std::string AssembliesFacade::NextAssemblyName()
+{
+    static const std::string base = "Group ";
+    std::vector<unsigned> used;
+    for (const AssemblyRecord& a : Map().Assemblies())
+    {
+        unsigned n = 0;
+        const char* last = a.name.data() + a.name.size();
+        if (a.name.compare(0, base.size(), base) == 0)
+        {
+            const auto [end, error] = std::from_chars(a.name.data() + base.size(), last, n);
+            if (error == std::errc() && end == last && n > 0)
+                used.push_back(n);
+        }
+    }
+    return base + std::to_string(LowestUnused(std::move(used)));
+}
+
+} // namespace vel::game
