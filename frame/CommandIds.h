@@ -76,12 +76,13 @@ inline constexpr UINT ToolFirst = 32771;
 inline constexpr UINT ToolLast = 32804;
 // Scripts: the console, reloading and the folder of extensions; the
 // actions extensions register take ids from ExtensionFirst on.
-inline constexpr UINT ScriptConsole = 32830;
-inline constexpr UINT ScriptReload = 32831;
-inline constexpr UINT ScriptOpenFolder = 32832;
+inline constexpr UINT ScriptConsole = 32853;
+// Apart from the nudges' ids, which they once shared.
+inline constexpr UINT ScriptReload = 32849;
+inline constexpr UINT ScriptOpenFolder = 32850;
 // Groups: Ctrl+G, Ctrl+Shift+G.
-inline constexpr UINT EditGroup = 32833;
-inline constexpr UINT EditUngroup = 32834;
+inline constexpr UINT EditGroup = 32851;
+inline constexpr UINT EditUngroup = 32852;
 inline constexpr UINT ExtensionFirst = 46000;
 inline constexpr UINT ExtensionLast = 46999;
 } // namespace cmd

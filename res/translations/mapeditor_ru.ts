@@ -704,6 +704,34 @@
         <source>The map was not exported: %1</source>
         <translation>Карта не экспортирована: %1</translation>
     </message>
+    <message>
+        <source>&amp;Group</source>
+        <translation>&amp;Сгруппировать</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Сгруппировать</translation>
+    </message>
+    <message>
+        <source>U&amp;ngroup</source>
+        <translation>Р&amp;азгруппировать</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+G</source>
+        <translation>Ctrl+Shift+G</translation>
+    </message>
+    <message>
+        <source>Ungroup</source>
+        <translation>Разгруппировать</translation>
+    </message>
+    <message>
+        <source>No group is selected</source>
+        <translation>Группа не выбрана</translation>
+    </message>
 </context>
 <context>
     <name>CMapObjectListModel</name>
@@ -714,6 +742,10 @@
     <message>
         <source>%1 (locked)</source>
         <translation>%1 (закреплён)</translation>
+    </message>
+    <message>
+        <source>%1  [%2]</source>
+        <translation>%1  [%2]</translation>
     </message>
 </context>
 <context>
