@@ -2,6 +2,7 @@
 // steps, and the group open for editing its members.
 #include "app/MapEditorDoc.h"
 
+#include <QObject>
 #include <algorithm>
 
 #include "app/DocEngine.h"
@@ -16,13 +17,7 @@ std::vector<unsigned> CMapEditorDoc::PickUnit(unsigned objectId)
     if (!m_world)
         return {};
     vel::edit::IAssemblies* groups = Assemblies();
-    // A click outside the open group closes it, as far out as needed.
-    if (m_openAssembly && !groups->IsWithin(groups->GetObjectAssembly(objectId), m_openAssembly))
-    {
-        while (m_openAssembly && !groups->IsWithin(groups->GetObjectAssembly(objectId), m_openAssembly))
-            m_openAssembly = groups->GetAssembly(m_openAssembly)->parent;
-        ForEachObserver([](MapDocObserver* o) { o->OnAssembliesChanged(); });
-    }
+    CloseAssembliesOutside(objectId);
     const unsigned group = groups->GetPickedAssembly(objectId, m_openAssembly);
     if (!group)
         return {objectId};
@@ -96,8 +91,7 @@ bool CMapEditorDoc::OpenAssemblyOf(unsigned objectId)
     const unsigned group = Assemblies()->GetPickedAssembly(objectId, m_openAssembly);
     if (!group)
         return false;
-    m_openAssembly = group;
-    ForEachObserver([](MapDocObserver* o) { o->OnAssembliesChanged(); });
+    SetOpenAssembly(group);
     SetSelectedIds(PickUnit(objectId), objectId);
     return true;
 }
@@ -113,8 +107,7 @@ bool CMapEditorDoc::CloseAssembly()
         return false;
     const unsigned closed = m_openAssembly;
     const auto info = Assemblies()->GetAssembly(closed);
-    m_openAssembly = info ? info->parent : 0;
-    ForEachObserver([](MapDocObserver* o) { o->OnAssembliesChanged(); });
+    SetOpenAssembly(info ? info->parent : 0);
     const std::vector<unsigned> members = Assemblies()->GetAssemblyObjects(closed);
     const unsigned primary = m_selection && std::find(members.begin(), members.end(), m_selection->GetId()) != members.end()
                                  ? m_selection->GetId()
@@ -157,4 +150,88 @@ void CMapEditorDoc::SelectUnit(unsigned objectId, bool add, bool toggle)
         ids.clear();
     ids.insert(ids.end(), unit.begin(), unit.end());
     SetSelectedIds(std::move(ids), objectId);
+}
+
+void CMapEditorDoc::CloseAssembliesOutside(unsigned objectId)
+{
+    // Picking or selecting outside the open group closes it, as far out as
+    // needed: an edit there must not be taken for one inside.
+    if (!m_world || !m_openAssembly || !objectId)
+        return;
+    vel::edit::IAssemblies* groups = Assemblies();
+    unsigned open = m_openAssembly;
+    while (open && !groups->IsWithin(groups->GetObjectAssembly(objectId), open))
+    {
+        const auto info = groups->GetAssembly(open);
+        open = info ? info->parent : 0;
+    }
+    if (open != m_openAssembly)
+        SetOpenAssembly(open);
+}
+
+void CMapEditorDoc::SetOpenAssembly(unsigned id)
+{
+    m_openAssembly = id;
+    if (m_world)
+    {
+        // A linked copy opened: its copies' places are taken now.
+        Assemblies()->BeginLinkedEdit(id);
+        m_spreadRevision = Map()->GetRevision();
+    }
+    ForEachObserver([](MapDocObserver* o) { o->OnAssembliesChanged(); });
+}
+
+void CMapEditorDoc::SpreadLinkedEdits()
+{
+    if (!m_world || !m_openAssembly || Map()->GetRevision() == m_spreadRevision)
+        return;
+    Assemblies()->SpreadLinkedEdit();
+    m_spreadRevision = Map()->GetRevision();
+}
+
+unsigned CMapEditorDoc::SelectedAssembly()
+{
+    if (!m_world || !m_selection)
+        return 0;
+    const unsigned group = Assemblies()->GetPickedAssembly(m_selection->GetId(), m_openAssembly);
+    return group && PickUnit(m_selection->GetId()) == m_selectedIds ? group : 0;
+}
+
+unsigned CMapEditorDoc::DuplicateSelectedLinked(const std::string& stepName, std::string& why)
+{
+    const unsigned group = SelectedAssembly();
+    if (!group)
+    {
+        why = QObject::tr("Select one group to copy linked").toStdString();
+        return 0;
+    }
+    unsigned copy = 0;
+    {
+        const StepScope step(this, stepName);
+        copy = Assemblies()->DuplicateLinked(group);
+    }
+    if (!copy)
+    {
+        why = QObject::tr("A group holding groups cannot be copied linked").toStdString();
+        return 0;
+    }
+    const std::vector<unsigned> ids = Assemblies()->GetAssemblyObjects(copy);
+    for (unsigned id : ids)
+    {
+        const ObjHandle<vel::edit::IMapObject> object = Map()->GetObjectById(id);
+        ForEachObserver([&](MapDocObserver* o) { o->OnMapObjAdded(object); });
+    }
+    SetSelectedIds(ids, ids.empty() ? 0 : ids.front());
+    return copy;
+}
+
+bool CMapEditorDoc::MakeSelectedUnique(const std::string& stepName)
+{
+    const unsigned group = SelectedAssembly();
+    const auto info = group ? Assemblies()->GetAssembly(group) : std::nullopt;
+    if (!info || !info->link)
+        return false;
+    const StepScope step(this, stepName);
+    Assemblies()->MakeUnique(group);
+    return true;
 }

@@ -87,6 +87,8 @@ void CMapEditorDoc::MapContrEvent::OnCloneDiscarding(const ObjHandle<IMapObject>
 
 void CMapEditorDoc::SetSelection(const ObjHandle<IMapObject>& object)
 {
+    if (object)
+        CloseAssembliesOutside(object->GetId());
     const bool wasMany = m_selectedIds.size() > 1;
     if (IsSame(m_selection, object) && !wasMany)
         return;
@@ -118,6 +120,7 @@ void CMapEditorDoc::SetSelectedIds(std::vector<unsigned> ids, unsigned primary)
     }
     if (!std::binary_search(ids.begin(), ids.end(), primary))
         primary = ids.back();
+    CloseAssembliesOutside(primary);
     if (ids == m_selectedIds && m_selection && m_selection->GetId() == primary)
         return;
     ClearSelection();

@@ -137,6 +137,8 @@ void CMapEditorDoc::EndStep()
 {
     if (!m_world)
         return;
+    if (m_openSteps == 1)
+        SpreadLinkedEdits(); // in the same step: one undo takes back the edit in every copy
     m_openSteps = std::max(m_openSteps - 1, 0);
     Edit()->GetHistory()->CloseStep();
     // A step inside another is half of a gesture: the observers hear of it
@@ -181,6 +183,8 @@ void CMapEditorDoc::AnnounceChanges()
 {
     if (!m_world)
         return;
+    if (m_openSteps > 0)
+        SpreadLinkedEdits(); // a drag inside a linked copy shows in every copy as it goes
     SyncHistory();
     const unsigned long long revision = Map()->GetRevision(), layout = Map()->GetTrace()->GetLayoutRevision();
     const bool layoutChanged = layout != m_announcedLayout;
@@ -192,7 +196,10 @@ void CMapEditorDoc::AnnounceChanges()
     const bool assembliesChanged = assemblies != m_announcedAssemblies;
     m_announcedAssemblies = assemblies;
     if (m_openAssembly && !Assemblies()->GetAssembly(m_openAssembly))
+    {
         m_openAssembly = 0; // undone, or emptied: the map is open again
+        Assemblies()->EndLinkedEdit();
+    }
     const unsigned long long grouping = Map()->GetGroupingRevision();
     const bool regrouped = grouping != m_announcedGrouping;
     m_announcedGrouping = grouping;
@@ -244,6 +251,8 @@ void CMapEditorDoc::RememberAnnounced()
     m_announcedGrouping = m_world ? Map()->GetGroupingRevision() : 0;
     m_announcedAssemblies = m_world ? Assemblies()->GetAssembliesRevision() : 0;
     m_openAssembly = 0;
+    if (m_world)
+        Assemblies()->EndLinkedEdit();
     m_announcedConflicts = m_world ? Conflicts()->GetConflictsRevision() : 0;
 }
 

@@ -233,6 +233,16 @@ public:
     bool CloseAssembly();
     // The name of the group directly holding the object, or "".
     std::string AssemblyNameOf(unsigned objectId) const;
+    // The group the selection is, whole (directly inside the open one); 0
+    // when it is not one group.
+    unsigned SelectedAssembly();
+    // Ctrl+Alt+D: a linked copy of the selected group, selected; an edit
+    // inside the open copy is made in every copy at the end of each step
+    // (and as a drag goes). 0 with `why` set when none was made.
+    unsigned DuplicateSelectedLinked(const std::string& stepName, std::string& why);
+    // The selected linked copy shares nothing any more; false when the
+    // selection is no linked copy.
+    bool MakeSelectedUnique(const std::string& stepName);
 
     // What a merge left to settle (MapDocConflicts.cpp). Taking a side is
     // one named step for all the rows given; those that cannot be taken stay
@@ -336,6 +346,13 @@ private:
     // What the observers were last told of (AnnounceChanges).
     unsigned long long m_announcedAssemblies = 0;
     unsigned m_openAssembly = 0; // the group open for editing its members, or 0
+    unsigned long long m_spreadRevision = 0; // the map's revision after the open copy's edit last spread
+    // Opens the group (0: the map), closing the one open before.
+    void SetOpenAssembly(unsigned id);
+    // Closes open groups the object is not inside.
+    void CloseAssembliesOutside(unsigned objectId);
+    // A linked copy is open and changed: its copies take the change.
+    void SpreadLinkedEdits();
     unsigned long long m_announcedRevision = 0, m_announcedLayout = 0, m_announcedLayers = 0, m_announcedGrouping = 0,
                        m_announcedConflicts = 0;
     std::string m_pickingFor; // the property a target is picked for

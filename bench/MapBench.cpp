@@ -608,4 +608,5 @@ void PrintRatios(const std::map<std::string, double>& figures)
     if (bytes > 0)
         std::printf("%-40s %10.0f  (goal <= 256) %s\n", "bytes per object at 1M", bytes,
                     bytes <= 256 ? "met" : "MISSED");
+    PrintGroupRatios(figures);
 }

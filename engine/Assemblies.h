@@ -16,6 +16,10 @@ struct AssemblyInfo
     std::string name;
     unsigned parent = 0; // the group holding it; 0: the map
     unsigned members = 0; // objects and groups directly inside
+    // Linked copies share what they hold: `link` is not 0, and `copies`
+    // counts the copies sharing it, this one too (1 otherwise).
+    unsigned link = 0;
+    unsigned copies = 1;
     bool operator==(const AssemblyInfo&) const = default;
 };
 
@@ -54,6 +58,19 @@ public:
     virtual std::vector<unsigned> GetAssemblyObjects(unsigned id) = 0;
     // The name a new group takes: "Group N", N the lowest not in use.
     virtual std::string NextAssemblyName() = 0;
+    // Ctrl+Alt+D: a copy of the group, where it stands, linked with it
+    // (the group becomes linked when it was not): an edit inside any copy
+    // is made in all. Returns the copy, 0 for a group holding groups.
+    virtual unsigned DuplicateLinked(unsigned id) = 0;
+    // The copy no longer shares what it holds with the others.
+    virtual void MakeUnique(unsigned id) = 0;
+    // While the linked copy `id` is open for editing: where each of its
+    // copies stands is taken when the editing begins, and SpreadLinkedEdit
+    // makes every other copy hold what this one holds now (each at its own
+    // place). Ended by EndLinkedEdit, or by beginning another.
+    virtual void BeginLinkedEdit(unsigned id) = 0;
+    virtual void SpreadLinkedEdit() = 0;
+    virtual void EndLinkedEdit() = 0;
     // Raised by every change to groups and to which group objects are in.
     virtual unsigned long long GetAssembliesRevision() = 0;
 

@@ -83,6 +83,9 @@ inline constexpr UINT ScriptOpenFolder = 32850;
 // Groups: Ctrl+G, Ctrl+Shift+G.
 inline constexpr UINT EditGroup = 32851;
 inline constexpr UINT EditUngroup = 32852;
+// Linked copies: Ctrl+Alt+D; Make Unique.
+inline constexpr UINT EditDuplicateLinked = 32854;
+inline constexpr UINT EditMakeUnique = 32855;
 inline constexpr UINT ExtensionFirst = 46000;
 inline constexpr UINT ExtensionLast = 46999;
 } // namespace cmd

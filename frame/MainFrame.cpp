@@ -408,6 +408,8 @@ void CMainFrame::CreateMenus()
     edit->addSeparator();
     edit->addAction(Command(cmd::EditGroup));
     edit->addAction(Command(cmd::EditUngroup));
+    edit->addAction(Command(cmd::EditDuplicateLinked));
+    edit->addAction(Command(cmd::EditMakeUnique));
     edit->addSeparator();
     AddArrangeMenus(edit);
     edit->addSeparator();

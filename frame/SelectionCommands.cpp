@@ -101,6 +101,18 @@ void CMainFrame::AddSelectionCommands()
                 if (doc && !doc->UngroupSelected(ToStdString(tr("Ungroup"))))
                     statusBar()->showMessage(tr("No group is selected"), 3000);
             });
+    connect(AddCommand(cmd::EditDuplicateLinked, tr("Duplicate &Linked"), QString(), {QKeySequence(tr("Ctrl+Alt+D"))}),
+            &QAction::triggered, this, [this] {
+                std::string why;
+                CMapEditorDoc* doc = EditableDoc();
+                if (doc && !doc->DuplicateSelectedLinked(ToStdString(tr("Duplicate Linked")), why))
+                    statusBar()->showMessage(ToCString(why), 5000);
+            });
+    connect(AddCommand(cmd::EditMakeUnique, tr("Make &Unique"), QString(), {}), &QAction::triggered, this, [this] {
+        CMapEditorDoc* doc = EditableDoc();
+        if (doc && !doc->MakeSelectedUnique(ToStdString(tr("Make Unique"))))
+            statusBar()->showMessage(tr("No linked copy is selected"), 3000);
+    });
     // Enabled only with something selected, so that Delete reaches a tree
     // or a text box otherwise (and text boxes keep it while they edit).
     connect(AddCommand(cmd::EditDelete, tr("&Delete"), QString(), {QKeySequence(QKeySequence::Delete)}),
@@ -116,7 +128,7 @@ void CMainFrame::UpdateSelectionCommands()
     const bool selected = doc && !doc->GetSelectedIds().empty();
     for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate, cmd::EditDelete, cmd::EditSelectNone,
                     cmd::EditHideSelection, cmd::EditLockSelection, cmd::EditSelectSameKind, cmd::EditReplaceKind,
-                    cmd::EditGroup, cmd::EditUngroup})
+                    cmd::EditGroup, cmd::EditUngroup, cmd::EditDuplicateLinked, cmd::EditMakeUnique})
         Command(id)->setEnabled(selected);
     const bool canPaste = doc && clipboard::MayHoldMap();
     Command(cmd::EditPaste)->setEnabled(canPaste);

@@ -1,5 +1,6 @@
 #include "game/AssembliesFacade.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_set>
 
@@ -13,23 +14,28 @@ MapModel& AssembliesFacade::Map() const
     return *m_world.Map();
 }
 
-edit::AssemblyInfo AssembliesFacade::Info(const AssemblyRecord& a) const
+edit::AssemblyInfo AssembliesFacade::Info(const AssemblyRecord& a, unsigned copies) const
 {
-    return {a.id, a.name, a.parent, static_cast<unsigned>(Map().AssemblyMemberCount(a.id))};
+    return {a.id, a.name, a.parent, static_cast<unsigned>(Map().AssemblyMemberCount(a.id)), a.link, copies};
 }
 
 std::vector<edit::AssemblyInfo> AssembliesFacade::GetAssemblies()
 {
+    std::unordered_map<std::uint32_t, unsigned> copies; // by link
+    for (const AssemblyRecord& a : Map().Assemblies())
+        if (a.link)
+            ++copies[a.link];
     std::vector<edit::AssemblyInfo> all;
     for (const AssemblyRecord& a : Map().Assemblies())
-        all.push_back(Info(a));
+        all.push_back(Info(a, a.link ? copies[a.link] : 1));
     return all;
 }
 
 std::optional<edit::AssemblyInfo> AssembliesFacade::GetAssembly(unsigned id)
 {
     const AssemblyRecord* a = Map().FindAssembly(id);
-    return a ? std::optional(Info(*a)) : std::nullopt;
+    return a ? std::optional(Info(*a, a->link ? static_cast<unsigned>(Map().LinkedCopies(a->link).size()) : 1))
+             : std::nullopt;
 }
 
 unsigned AssembliesFacade::GroupObjects(const std::vector<unsigned>& ids, unsigned within, const std::string& name)
@@ -131,6 +137,70 @@ std::string AssembliesFacade::NextAssemblyName()
         }
     }
     return base + std::to_string(LowestUnused(std::move(used)));
+}
+
+unsigned AssembliesFacade::DuplicateLinked(unsigned id)
+{
+    MapModel& map = Map();
+    const AssemblyRecord* found = map.FindAssembly(id);
+    if (!found)
+        return NoAssembly;
+    for (const AssemblyRecord& a : map.Assemblies())
+        if (a.parent == id)
+            return NoAssembly; // copies share objects, not groups
+    AssemblyRecord original = *found;
+    if (!original.link)
+    {
+        original.link = map.NewLink();
+        map.SetAssembly(original);
+    }
+    AssemblyRecord copy = *map.FindAssembly(map.AddAssembly(original.name, original.parent));
+    copy.link = original.link;
+    map.SetAssembly(copy);
+    // Where the original stands: the copy fills itself from it.
+    const Transform frame = map.CopyFrame(original.id);
+    map.SpreadCopy(original.id, frame, {{copy.id, frame}});
+    return copy.id;
+}
+
+void AssembliesFacade::MakeUnique(unsigned id)
+{
+    const AssemblyRecord* found = Map().FindAssembly(id);
+    if (!found || !found->link)
+        return;
+    AssemblyRecord unique = *found;
+    unique.link = 0;
+    unique.frame = Transform{};
+    Map().SetAssembly(unique);
+}
+
+void AssembliesFacade::BeginLinkedEdit(unsigned id)
+{
+    EndLinkedEdit();
+    const AssemblyRecord* copy = Map().FindAssembly(id);
+    if (!copy || !copy->link)
+        return;
+    const std::unordered_map<AssemblyId, Transform> frames = Map().CopyFrames();
+    for (AssemblyId c : Map().LinkedCopies(copy->link))
+        if (const auto frame = frames.find(c); frame != frames.end())
+            m_frames.emplace_back(c, frame->second);
+    m_edited = id;
+    m_editedMap = Map().Serial();
+}
+
+void AssembliesFacade::SpreadLinkedEdit()
+{
+    if (m_edited == NoAssembly || Map().Serial() != m_editedMap)
+        return;
+    const auto edited = std::find_if(m_frames.begin(), m_frames.end(), [&](const auto& f) { return f.first == m_edited; });
+    if (edited != m_frames.end())
+        Map().SpreadCopy(m_edited, edited->second, m_frames);
+}
+
+void AssembliesFacade::EndLinkedEdit()
+{
+    m_edited = NoAssembly;
+    m_frames.clear();
 }
 
 } // namespace vel::game

@@ -26,12 +26,21 @@ public:
     std::vector<unsigned> GetAssemblyObjects(unsigned id) override { return Map().AssemblyObjects(id); }
     std::string NextAssemblyName() override;
     unsigned long long GetAssembliesRevision() override { return Map().AssembliesRevision(); }
+    unsigned DuplicateLinked(unsigned id) override;
+    void MakeUnique(unsigned id) override;
+    void BeginLinkedEdit(unsigned id) override;
+    void SpreadLinkedEdit() override;
+    void EndLinkedEdit() override;
 
 private:
     MapModel& Map() const;
-    edit::AssemblyInfo Info(const AssemblyRecord& a) const;
+    edit::AssemblyInfo Info(const AssemblyRecord& a, unsigned copies) const;
 
     World& m_world;
+    // The linked copy being edited, and every copy's frame when it began.
+    AssemblyId m_edited = NoAssembly;
+    std::vector<std::pair<AssemblyId, Transform>> m_frames;
+    std::uint64_t m_editedMap = 0; // the map's serial: another map ends the editing
 };
 
 } // namespace vel::game

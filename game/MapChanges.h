@@ -53,11 +53,18 @@ enum ObjectFlag : std::uint8_t
 using AssemblyId = std::uint32_t;
 inline constexpr AssemblyId NoAssembly = 0;
 
+// Groups with the same `link` (not 0) are linked copies: they hold the same
+// objects, each copy placed by its own frame, and an edit inside one is
+// made in all (see MapModel::SpreadCopy).
 struct AssemblyRecord
 {
     AssemblyId id = NoAssembly;
     std::string name;
     AssemblyId parent = NoAssembly;
+    std::uint32_t link = 0;
+    // A linked copy's place as its file line gives it; in a map in memory
+    // a copy's frame follows its first object (MapModel::CopyFrame).
+    Transform frame{};
     bool operator==(const AssemblyRecord&) const = default;
 };
 

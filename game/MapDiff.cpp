@@ -252,6 +252,10 @@ void DiffAssemblies(const MapModel& before, const MapModel& after, DiffCounts& c
             what.push_back("renamed to " + Quoted(CappedText(b->name)));
         if (a.parent != b->parent)
             what.push_back("from " + AssemblyName(before, a.parent) + " to " + AssemblyName(after, b->parent));
+        if (a.link != b->link)
+            what.push_back(b->link ? "linked (link " + std::to_string(b->link) + ")" : "made unique");
+        else if (a.link && !SameTransform(a.frame, b->frame))
+            what.push_back("copy " + MovedText(a.frame.position, b->frame.position));
         if (what.empty())
             continue;
         ++counts.groupsChanged;
@@ -302,10 +306,15 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
     std::vector<std::string> lines;
     DiffLayers(before, after, counts, lines);
     DiffAssemblies(before, after, counts, lines);
+    // The objects of copies a file names by reference are the copy's
+    // business (its line above), not objects of their own.
+    const std::unordered_set<AssemblyId> beforeDerived = before.DerivedCopies(), afterDerived = after.DerivedCopies();
     for (std::uint32_t s = before.FirstSlot(); s != NoSlot; s = before.NextSlot(s))
     {
         const MapObjectRecord& a = before.Slot(s);
-        const MapObjectRecord* b = after.Find(a.id);
+        if (!OwnRecord(&a, beforeDerived))
+            continue;
+        const MapObjectRecord* b = OwnRecord(after.Find(a.id), afterDerived);
         if (!b)
         {
             ++counts.removed;
@@ -377,7 +386,7 @@ std::vector<std::string> DiffMaps(const MapModel& before, const MapModel& after,
     for (std::uint32_t s = after.FirstSlot(); s != NoSlot; s = after.NextSlot(s))
     {
         const MapObjectRecord& b = after.Slot(s);
-        if (!before.Find(b.id))
+        if (OwnRecord(&b, afterDerived) && !OwnRecord(before.Find(b.id), beforeDerived))
         {
             ++counts.added;
             lines.push_back("+ object " + Describe(after, b));

@@ -106,6 +106,17 @@ void WriteProperties(std::string& out, const PropertyList& properties)
     out += '}';
 }
 
+// ", \"position\": [...], \"rotation\": [...], \"scale\": [...]"
+static void TransformMembers(std::string& out, const Transform& t)
+{
+    out += ", \"position\": ";
+    Numbers(out, {t.position.x, t.position.y, t.position.z});
+    out += ", \"rotation\": ";
+    Numbers(out, {t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w});
+    out += ", \"scale\": ";
+    Numbers(out, {t.scale.x, t.scale.y, t.scale.z});
+}
+
 // One item of each list as the map file writes it on its line.
 void ObjectLine(std::string& out, ObjectId id, const std::string& kind, const std::string& name, const Transform& t,
                 ObjectLayerState layerState, const PropertyList* properties)
@@ -116,12 +127,7 @@ void ObjectLine(std::string& out, ObjectId id, const std::string& kind, const st
     Quoted(out, kind);
     out += ", \"name\": ";
     Quoted(out, name);
-    out += ", \"position\": ";
-    Numbers(out, {t.position.x, t.position.y, t.position.z});
-    out += ", \"rotation\": ";
-    Numbers(out, {t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w});
-    out += ", \"scale\": ";
-    Numbers(out, {t.scale.x, t.scale.y, t.scale.z});
+    TransformMembers(out, t);
     if (layerState.layer != DefaultLayer)
     {
         out += ", \"layer\": ";
@@ -163,6 +169,12 @@ void AssemblyLine(std::string& out, const AssemblyRecord& a)
     {
         out += ", \"group\": ";
         out += std::to_string(a.parent);
+    }
+    if (a.link)
+    {
+        out += ", \"link\": ";
+        out += std::to_string(a.link);
+        TransformMembers(out, a.frame);
     }
     out += '}';
 }

@@ -129,7 +129,10 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
     {
         auto fast = ReadMapTextFast(text, SkeletonReaderFor(fileName, map->LibraryPtr()), progress, progressFrom);
         if (fast)
+        {
+            fast->ExpandLinkedCopies();
             return fast;
+        }
     }
     // Room for the objects up front saves growing the tables again and
     // again on big maps.
@@ -169,6 +172,8 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
             handler.Finish();
             if (!conflicts.Entries().empty())
                 ReadConflicts(*map, conflicts.Entries());
+            if (!fragment)
+                map->ExpandLinkedCopies();
             return map;
         }
     }
@@ -387,6 +392,7 @@ std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<c
         auto fast = ReadMapFileFast(path, SkeletonReaderFor(path, library), progress);
         if (fast)
         {
+            fast->ExpandLinkedCopies();
             if (progress && !progress(1.0))
                 throw MapReadCancelled();
             return fast;

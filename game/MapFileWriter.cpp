@@ -35,10 +35,32 @@ namespace
 {
 
 // What the writer reads: a map, or a snapshot of one.
+// The groups as a file lists them: linked copies with their frames.
+std::vector<AssemblyRecord> AssembliesToWrite(const MapModel& map)
+{
+    std::vector<AssemblyRecord> records = map.Assemblies();
+    const std::unordered_map<AssemblyId, Transform> frames = map.CopyFrames();
+    for (AssemblyRecord& a : records)
+        if (const auto frame = frames.find(a.id); frame != frames.end())
+            a.frame = frame->second;
+    return records;
+}
+
 struct ModelSource
 {
+    explicit ModelSource(const MapModel& model)
+        : map(model), derived(model.DerivedCopies()), assemblies(AssembliesToWrite(model))
+    {
+        objects = map.ObjectCount();
+        if (!derived.empty())
+            for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
+                objects -= OwnRecord(&map.Slot(s), derived) ? 0 : 1;
+    }
     const MapModel& map;
-    std::size_t ObjectCount() const { return map.ObjectCount(); }
+    const std::unordered_set<AssemblyId> derived;
+    const std::vector<AssemblyRecord> assemblies;
+    std::size_t objects = 0;
+    std::size_t ObjectCount() const { return objects; }
     template <class F>
     void ForEachObject(F each) const
     {
@@ -46,6 +68,8 @@ struct ModelSource
         for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
         {
             const MapObjectRecord& r = map.Slot(s);
+            if (!OwnRecord(&r, derived))
+                continue;
             const bool has = map.PropertyTable().CountAt(s) != 0;
             if (has)
                 properties = map.PropertiesAt(s);
@@ -53,7 +77,7 @@ struct ModelSource
         }
     }
     const std::vector<LayerRecord>& Layers() const { return map.Layers(); }
-    const std::vector<AssemblyRecord>& Assemblies() const { return map.Assemblies(); }
+    const std::vector<AssemblyRecord>& Assemblies() const { return assemblies; }
     int Version() const
     {
         return FormatVersionFor(map.UsesLayers(), map.UsesProperties(), !map.Conflicts().empty(),
@@ -194,7 +218,7 @@ std::string WriteMapText(const MapModel& map)
 {
     std::string text;
     text.reserve(map.ObjectCount() * 180 + 256);
-    WriteMapChunks(ModelSource{map}, text, SIZE_MAX, [](std::string&) {});
+    WriteMapChunks(ModelSource(map), text, SIZE_MAX, [](std::string&) {});
     return text;
 }
 
@@ -440,7 +464,7 @@ SaveReport SaveSource(const Source& source, const std::string& path, const SaveO
 
 SaveReport SaveMapFile(const MapModel& map, const std::string& path, const SaveOptions& options)
 {
-    return SaveSource(ModelSource{map}, path, options);
+    return SaveSource(ModelSource(map), path, options);
 }
 
 void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot)
@@ -449,10 +473,13 @@ void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot)
     // that a snapshot taken into the last one's memory touches no new pages.
     snapshot.kinds = map.KindKeys();
     snapshot.objects.resize(map.ObjectCount());
+    const std::unordered_set<AssemblyId> derived = map.DerivedCopies();
     std::size_t i = 0;
-    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s), ++i)
+    for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
     {
         const MapObjectRecord& r = map.Slot(s);
+        if (!OwnRecord(&r, derived))
+            continue;
         MapSnapshot::Object& o = snapshot.objects[i];
         o.id = r.id;
         o.kind = r.kind;
@@ -460,11 +487,13 @@ void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot)
         o.transform = r.transform;
         o.layerState = MapModel::LayerStateOf(r);
         o.slot = s;
+        ++i;
     }
+    snapshot.objects.resize(i);
     snapshot.properties = map.PropertyTable();
     snapshot.layers = map.Layers();
     snapshot.usesLayers = map.UsesLayers();
-    snapshot.assemblies = map.Assemblies();
+    snapshot.assemblies = AssembliesToWrite(map);
     snapshot.wayPoints = map.WayPoints();
     snapshot.paths = map.Paths();
     snapshot.conflicts = map.Conflicts();

@@ -213,8 +213,12 @@ GroupRenumbering MergeAssemblies(const MapModel& base, const MapModel& ours, con
         if (b && t)
         {
             const auto ignore = [](const char*) {};
-            merged.push_back({o.id, MergeField(b->name, o.name, t->name, "name", ignore),
-                              MergeField(b->parent, o.parent, t->parent, "group", ignore)});
+            AssemblyRecord m = o;
+            m.name = MergeField(b->name, o.name, t->name, "name", ignore);
+            m.parent = MergeField(b->parent, o.parent, t->parent, "group", ignore);
+            m.link = MergeField(b->link, o.link, t->link, "link", ignore);
+            m.frame = MergeField(b->frame, o.frame, t->frame, "frame", ignore);
+            merged.push_back(m);
         }
         else if (!b || !(o == *b)) // added by ours, or changed by ours and deleted by theirs
             merged.push_back(o);
@@ -230,7 +234,34 @@ GroupRenumbering MergeAssemblies(const MapModel& base, const MapModel& ours, con
     }
     for (const AssemblyRecord& t : theirs.Assemblies())
         if (const auto to = renumbered.find(t.id); to != renumbered.end())
-            merged.push_back({to->second, t.name, t.parent});
+        {
+            AssemblyRecord copy = t;
+            copy.id = to->second;
+            merged.push_back(copy);
+        }
+    // Links theirs made that ours also made, for other groups: theirs take
+    // new numbers.
+    std::set<std::uint32_t> baseLinks, oursLinks;
+    std::uint32_t nextLink = 1;
+    for (const MapModel* map : {&base, &ours, &theirs})
+        for (const AssemblyRecord& a : map->Assemblies())
+        {
+            nextLink = std::max(nextLink, a.link + 1);
+            if (map == &base)
+                baseLinks.insert(a.link);
+            else if (map == &ours)
+                oursLinks.insert(a.link);
+        }
+    std::unordered_map<std::uint32_t, std::uint32_t> theirsLinks;
+    for (AssemblyRecord& a : merged)
+    {
+        const bool fromTheirs = !ours.FindAssembly(a.id) || renumbered.count(a.id);
+        if (!a.link || !fromTheirs || baseLinks.count(a.link) || !oursLinks.count(a.link))
+            continue;
+        const auto [at, added] = theirsLinks.emplace(a.link, nextLink);
+        nextLink += added ? 1 : 0;
+        a.link = at->second;
+    }
     for (AssemblyRecord& a : merged)
         if (const auto to = renumbered.find(a.parent); to != renumbered.end() && !ours.FindAssembly(a.id))
             a.parent = to->second;
@@ -245,6 +276,13 @@ GroupRenumbering MergeAssemblies(const MapModel& base, const MapModel& ours, con
 void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
                   std::vector<MapConflict>& conflicts, const GroupRenumbering& theirsGroups)
 {
+    // The objects of copies the files name by reference are not merged:
+    // they are made again from the merged source copies at the end.
+    const std::unordered_set<AssemblyId> baseDerived = base.DerivedCopies(), oursDerived = ours.DerivedCopies(),
+                                         theirsDerived = theirs.DerivedCopies();
+    const auto inBase = [&](ObjectId id) { return OwnRecord(base.Find(id), baseDerived); };
+    const auto inOurs = [&](ObjectId id) { return OwnRecord(ours.Find(id), oursDerived); };
+    const auto inTheirs = [&](ObjectId id) { return OwnRecord(theirs.Find(id), theirsDerived); };
     // Ours first, in its order, merged with what theirs did to each.
     std::vector<std::pair<ObjectId, ObjectFields>> theirsOnlyAdded;
     // An object on a layer the merge dropped goes to the default layer.
@@ -259,9 +297,11 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
     for (std::uint32_t s = ours.FirstSlot(); s != NoSlot; s = ours.NextSlot(s))
     {
         const MapObjectRecord& o = ours.Slot(s);
+        if (!OwnRecord(&o, oursDerived))
+            continue;
         const ObjectFields mine = FieldsOf(ours, o);
-        const MapObjectRecord* b = base.Find(o.id);
-        const MapObjectRecord* t = theirs.Find(o.id);
+        const MapObjectRecord* b = inBase(o.id);
+        const MapObjectRecord* t = inTheirs(o.id);
         if (!b)
         {
             // Added by ours; theirs may have added another with this id.
@@ -315,9 +355,11 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
     for (std::uint32_t s = theirs.FirstSlot(); s != NoSlot; s = theirs.NextSlot(s))
     {
         const MapObjectRecord& t = theirs.Slot(s);
-        if (ours.Find(t.id))
+        if (!OwnRecord(&t, theirsDerived))
             continue;
-        const MapObjectRecord* b = base.Find(t.id);
+        if (inOurs(t.id))
+            continue;
+        const MapObjectRecord* b = inBase(t.id);
         if (!b)
             theirsOnlyAdded.emplace_back(t.id, FieldsOf(theirs, t, &theirsGroups));
         else if (const ObjectFields other = FieldsOf(theirs, t, &theirsGroups), old = FieldsOf(base, *b); !SameObject(other, old))
@@ -330,9 +372,9 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
         // Taken ids (by ours, or by a base object either side deleted) give
         // way: theirs gets the next free one.
         const ObjectId theirsId = id;
-        if (id == 0 || out.Find(id) || base.Find(id))
+        if (id == 0 || out.Find(id) || inBase(id))
             id = out.NextObjectId();
-        while (base.Find(id) || out.Find(id))
+        while (inBase(id) || out.Find(id))
             ++id;
         if (theirsId)
             renumbered[theirsId] = id;
@@ -522,6 +564,7 @@ MergeResult MergeMaps(const MapModel& base, const MapModel& ours, const MapModel
     MergeLayers(base, ours, theirs, *result.map, result.conflicts);
     const GroupRenumbering theirsGroups = MergeAssemblies(base, ours, theirs, *result.map);
     MergeObjects(base, ours, theirs, *result.map, result.conflicts, theirsGroups);
+    result.map->ExpandLinkedCopies();
     MergeWayPoints(base, ours, theirs, *result.map, result.conflicts);
     MergePaths(base, ours, theirs, *result.map, result.conflicts);
     KeepNodesWhole(base, ours, theirs, *result.map, result.conflicts);

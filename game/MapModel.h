@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Error.h"
@@ -60,6 +61,13 @@ struct MapObjectRecord
     LayerId layer = DefaultLayer;
     AssemblyId assembly = NoAssembly;
 };
+
+// The record, or null when its object is one of the copies in `derived`
+// (MapModel::DerivedCopies): what files, diff and merge leave out.
+inline const MapObjectRecord* OwnRecord(const MapObjectRecord* r, const std::unordered_set<AssemblyId>& derived)
+{
+    return r && (derived.empty() || !derived.count(r->assembly)) ? r : nullptr;
+}
 
 // The groups with each one's parent before it (the order a file lists
 // them in), otherwise in their order.
@@ -239,6 +247,29 @@ public:
     // Objects and groups directly inside the group.
     std::size_t AssemblyMemberCount(AssemblyId id) const;
     bool UsesAssemblies() const { return !m_assemblies.empty(); }
+
+    // Linked copies (MapLinks.cpp): groups sharing what they hold.
+    // The copies of a link, by id; the lowest link number not in use.
+    std::vector<AssemblyId> LinkedCopies(std::uint32_t link) const;
+    std::uint32_t NewLink() const;
+    // Where a linked copy stands: its first object's position and turn,
+    // and the x of its scale as one size (identity when it is empty).
+    Transform CopyFrame(AssemblyId id) const;
+    // Every linked copy's frame, from one walk of the map.
+    std::unordered_map<AssemblyId, Transform> CopyFrames() const;
+    // The copies whose objects a file leaves out (it names them by
+    // reference): each linked copy but the one of its link with the lowest id.
+    std::unordered_set<AssemblyId> DerivedCopies() const;
+    // Every copy of `others`, placed by its frame, is made to hold what
+    // `edited` holds seen from `editedFrame`: the n-th object of each in
+    // creation order takes the kind, name, place, layer, hide, lock and
+    // properties of the n-th of `edited`; objects are added or removed to
+    // match. Only what differs is changed (told as usual).
+    void SpreadCopy(AssemblyId edited, const Transform& editedFrame,
+                    const std::vector<std::pair<AssemblyId, Transform>>& others);
+    // After a read: the copies listed by reference get their objects, made
+    // from the source copy's through the frames the file gave.
+    void ExpandLinkedCopies();
     // The groups every object of which (at any depth, one at least) is
     // among `ids`, in Assemblies() order: what a copy of `ids` takes along.
     std::vector<AssemblyId> AssembliesWhole(const std::vector<ObjectId>& ids) const;

@@ -289,6 +289,7 @@ public:
         case State::ObjectValue:
         case State::WayPointValue:
         case State::PathValue:
+        case State::AssemblyValue:
             m_return = m_state;
             m_state = State::Numbers;
             return true;
@@ -451,6 +452,13 @@ private:
             m_have |= HaveId;
             return Member();
         }
+        if (m_state == State::AssemblyValue && m_key == "link")
+        {
+            if (!whole || v < 1 || v > 4294967295.0)
+                Fail("must be a whole number from 1");
+            m_assembly.link = static_cast<std::uint32_t>(v);
+            return Member();
+        }
         // Groups are numbered from 1; an object or group names its group.
         if ((m_state == State::AssemblyValue && m_key == "id") ||
             ((m_state == State::ObjectValue || m_state == State::AssemblyValue) && m_key == "group"))
@@ -479,15 +487,18 @@ private:
 
     bool EndNumbers()
     {
-        if (m_state == State::ObjectValue && m_key == "position")
+        Transform* placed = m_state == State::ObjectValue     ? &m_transform
+                            : m_state == State::AssemblyValue ? &m_assembly.frame
+                                                              : nullptr;
+        if (placed && m_key == "position")
         {
-            m_transform.position = m_list.Vector3(m_key);
+            placed->position = m_list.Vector3(m_key);
             m_have |= HavePosition;
         }
-        else if (m_state == State::ObjectValue && m_key == "scale")
-            m_transform.scale = m_list.Vector3(m_key);
-        else if (m_state == State::ObjectValue && m_key == "rotation")
-            m_transform.rotation = m_list.Rotation(m_key);
+        else if (placed && m_key == "scale")
+            placed->scale = m_list.Vector3(m_key);
+        else if (placed && m_key == "rotation")
+            placed->rotation = m_list.Rotation(m_key);
         else if (m_state == State::WayPointValue && m_key == "position")
         {
             m_wayPoint.position = m_list.Vector3(m_key);
@@ -557,6 +568,11 @@ private:
     bool EndAssembly()
     {
         Require(HaveId, "id");
+        // A linked copy stands somewhere; a plain group only holds.
+        if (m_assembly.link)
+            Require(HavePosition, "position");
+        else if (m_memberKeys & (KeyBit("position") | KeyBit("rotation") | KeyBit("scale")))
+            FailAt(m_objectAt, "only a linked copy (with a link) has a position, rotation and scale");
         m_records.Assembly(m_assembly, m_objectAt);
         m_state = State::Assemblies;
         return true;

@@ -10,6 +10,7 @@
 
 #include "game/MapModel.h"
 #include "game/MapReadStream.h"
+#include "game/StorableValues.h"
 
 namespace vel::game::reading
 {
@@ -72,6 +73,9 @@ public:
         if (assembly.parent != NoAssembly && !m_map.FindAssembly(assembly.parent))
             Fail(at, "group " + std::to_string(assembly.parent) +
                          " does not exist (a group's group is listed before it)");
+        std::string why;
+        if (assembly.link && !StorableTransform(assembly.frame, &why))
+            Fail(at, "group " + std::to_string(assembly.id) + ": " + why);
         m_map.InsertAssembly(assembly);
     }
 

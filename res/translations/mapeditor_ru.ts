@@ -732,6 +732,30 @@
         <source>No group is selected</source>
         <translation>Группа не выбрана</translation>
     </message>
+    <message>
+        <source>Duplicate &amp;Linked</source>
+        <translation>Дублировать со &amp;связью</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+D</source>
+        <translation>Ctrl+Alt+D</translation>
+    </message>
+    <message>
+        <source>Duplicate Linked</source>
+        <translation>Дублировать со связью</translation>
+    </message>
+    <message>
+        <source>Make &amp;Unique</source>
+        <translation>Сделать &amp;независимой</translation>
+    </message>
+    <message>
+        <source>Make Unique</source>
+        <translation>Сделать независимой</translation>
+    </message>
+    <message>
+        <source>No linked copy is selected</source>
+        <translation>Связанная копия не выбрана</translation>
+    </message>
 </context>
 <context>
     <name>CMapObjectListModel</name>
@@ -1812,6 +1836,14 @@ Replace it anyway?</source>
     <message>
         <source>Script error: %1</source>
         <translation>Ошибка сценария: %1</translation>
+    </message>
+    <message>
+        <source>Select one group to copy linked</source>
+        <translation>Выберите одну группу для связанной копии</translation>
+    </message>
+    <message>
+        <source>A group holding groups cannot be copied linked</source>
+        <translation>Группу, в которой есть группы, нельзя скопировать со связью</translation>
     </message>
 </context>
 <context>

@@ -12,7 +12,7 @@
 #include "game/MapMerge.h"
 #include "game/MapFile.h"
 #include "game/World.h"
-#include "tests/support/LibraryLookup.h"
+#include "tests/game/AssemblyFixture.h"
 
 using namespace vel;
 using namespace vel::edit;
@@ -21,22 +21,9 @@ using vel::game::World;
 namespace
 {
 
-class AssemblyTest : public ::testing::Test
+class AssemblyTest : public vel::test::AssemblyFixture
 {
 protected:
-    AssemblyTest() : world({nullptr, 800, 600, false}) { world.Initialize(); }
-    ~AssemblyTest() override { world.Shutdown(); }
-
-    IMap& Map() { return *world.GetMap(); }
-    IAssemblies& Groups() { return *Map().GetAssemblies(); }
-    IHistory& History() { return *world.GetHistory(); }
-    game::MapModel& Model() { return *world.Map(); }
-    unsigned Place(const std::string& key, const plat::Vector3& at)
-    {
-        ObjHandle<IMapObject> o = Map().CreateObject(FindLibraryObject(*world.GetLibrary(), key));
-        o->SetPosition(at);
-        return o->GetId();
-    }
     unsigned GroupAsStep(const std::vector<unsigned>& ids, unsigned within = 0)
     {
         History().OpenStep("");
@@ -44,9 +31,6 @@ protected:
         History().CloseStep();
         return made;
     }
-    std::string Text() { return game::WriteMapText(Model()); }
-
-    World world;
 };
 
 TEST_F(AssemblyTest, GroupingAndUngroupingAreStepsThatMoveNothing)

@@ -258,6 +258,55 @@ private slots:
         theApp.m_pWorld->GetCamera()->SetCameraMode(0);
     }
 
+    // Ctrl+Alt+D copies a group linked: a value typed inside the open copy
+    // moves the same object of the other copy in the same step; Make
+    // Unique ends the sharing.
+    void aLinkedCopyTakesEveryEditMadeInsideAnother()
+    {
+        const auto a = Place("Props/Crate", -6, 0), b = Place("Props/Crate", -3, 0);
+        theApp.m_pWorld->GetCamera()->SetCameraMode(3);
+        const CPoint pa = PointOn(a);
+        QVERIFY(pa.x >= 0);
+        Doc()->SetSelectedIds({a->GetId(), b->GetId()}, a->GetId());
+        Trigger(cmd::EditGroup);
+        Trigger(cmd::EditDuplicateLinked);
+        Doc()->SyncHistory();
+        QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Duplicate Linked"));
+        QCOMPARE(ObjectCount(), 4);
+        IAssemblies& groups = *EditorMap().GetAssemblies();
+        const std::vector<unsigned> copies = Doc()->GetSelectedIds();
+        QCOMPARE(groups.GetAssembly(groups.GetObjectAssembly(copies[0]))->copies, 2u);
+        // The copy stands on the original: moved aside, a click finds each.
+        EditorMap().TranslateObjects(copies, {0, 0, 10});
+        Doc()->AnnounceChanges();
+
+        // The original opened, its second crate typed 5 further along z.
+        View()->HandleDoubleClick(pa);
+        QVERIFY(Doc()->GetOpenAssembly() != 0);
+        Doc()->SetSelectedIds({b->GetId()}, b->GetId());
+        std::string why;
+        Doc()->SyncHistory();
+        const int steps = Doc()->GetUndoStack()->count();
+        QVERIFY(Doc()->SetSelectedValue(SelectionValue::PositionZ, 5, "Position Z", why));
+        Doc()->SyncHistory();
+        QCOMPARE(Doc()->GetUndoStack()->count(), steps + 1);
+        const auto copyB = EditorMap().GetObjectById(copies[1]);
+        QCOMPARE(copyB->GetPosition().z, 15.0f);
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(copyB->GetPosition().z, 10.0f);
+        View()->HandleKey(VK_ESCAPE, 0);
+
+        // Unique: the copy no longer follows.
+        Doc()->SetSelectedIds(copies, copies[0]);
+        Trigger(cmd::EditMakeUnique);
+        QCOMPARE(groups.GetAssembly(groups.GetObjectAssembly(copies[0]))->copies, 1u);
+        View()->HandleDoubleClick(pa);
+        Doc()->SetSelectedIds({b->GetId()}, b->GetId());
+        QVERIFY(Doc()->SetSelectedValue(SelectionValue::PositionZ, 7, "Position Z", why));
+        QCOMPARE(copyB->GetPosition().z, 10.0f);
+        theApp.m_pWorld->GetCamera()->SetCameraMode(0);
+    }
+
     // An object reference's target is picked by clicking it in the 3D view
     // or choosing its row in the File View; the selection stays, the value
     // is one step, and the pane shows the target's name.
