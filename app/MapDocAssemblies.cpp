@@ -59,6 +59,9 @@ unsigned CMapEditorDoc::GroupSelected(const std::string& stepName)
 {
     if (!m_world || m_selectedIds.empty())
         return 0;
+    // Linked copies share objects, not groups.
+    if (const auto open = Assemblies()->GetAssembly(m_openAssembly); open && open->link)
+        return 0;
     const StepScope step(this, stepName);
     return Assemblies()->GroupObjects(m_selectedIds, m_openAssembly, Assemblies()->NextAssemblyName());
 }

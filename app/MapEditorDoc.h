@@ -218,7 +218,8 @@ public:
     // `add` (Shift) joins it, or with `toggle` (Ctrl) goes in or out.
     void SelectUnit(unsigned objectId, bool add, bool toggle);
     // Ctrl+G: the selection (whole groups as they are) into a new group
-    // inside the open one; the id made, 0 when nothing could go in.
+    // inside the open one; the id made, 0 when nothing could go in (or the
+    // open group is a linked copy).
     unsigned GroupSelected(const std::string& stepName);
     // Ctrl+Shift+G: each selected group directly inside the open one
     // gives its members to its own group. False when none is selected.

@@ -96,6 +96,13 @@ struct Opened
 void BM_CopiesOpenDrawPick(benchmark::State& state)
 {
     const std::string& text = state.range(0) ? TextsOfCopies().linked : TextsOfCopies().plain;
+    // The process's first world pays for the context and the meshes: not
+    // the map's to carry, whichever runs first.
+    static const bool warm = [] {
+        Opened(TextsOfCopies().linked).world.RunFrame();
+        return true;
+    }();
+    benchmark::DoNotOptimize(warm);
     double read = 0, frame = 0, pick = 0;
     for (auto _ : state)
     {
@@ -110,14 +117,14 @@ void BM_CopiesOpenDrawPick(benchmark::State& state)
             const glm::vec3 target(box.min.x + (box.max.x - box.min.x) * float(i) / 200, 0.5f,
                                    box.min.z + (box.max.z - box.min.z) * float((i * 37) % 200) / 200);
             const Ray ray{target + glm::vec3(0, 40, 30), glm::normalize(glm::vec3(0, -40, -30))};
-            picks.push_back(TimedMillis([&] { benchmark::DoNotOptimize(opened.map->PickObject(ray)); }));
+            picks.push_back(1000 * TimedMillis([&] { benchmark::DoNotOptimize(opened.map->PickObject(ray)); }));
         }
         pick = Median(picks);
         state.counters["objects"] = static_cast<double>(opened.map->ObjectCount());
     }
     state.counters["read_ms"] = read;
     state.counters["frame_ms"] = frame;
-    state.counters["pick_ms"] = pick;
+    state.counters["pick_us"] = pick;
     state.counters["file_bytes"] = static_cast<double>(text.size());
 }
 
@@ -159,12 +166,12 @@ void PrintGroupRatios(const std::map<std::string, double>& figures)
         return it == figures.end() ? 0.0 : it->second;
     };
     const std::string plain = "BM_CopiesOpenDrawPick/0/iterations:1:", linked = "BM_CopiesOpenDrawPick/1/iterations:1:";
-    for (const char* what : {"read_ms", "frame_ms", "pick_ms"})
+    for (const char* what : {"read_ms", "frame_ms", "pick_us"})
     {
         const double a = figure(linked + what), b = figure(plain + what);
         if (a <= 0 || b <= 0)
             continue;
-        std::printf("%-40s %10.2f  (goal <= 1.1) %s; %.2f ms against %.2f ms\n",
+        std::printf("%-40s %10.2f  (goal <= 1.1) %s; %.2f against %.2f\n",
                     (std::string("10k linked copies / 100k plain: ") + what).c_str(), a / b,
                     a / b <= 1.1 ? "met" : "MISSED", a, b);
     }

@@ -39,7 +39,7 @@ public:
     virtual unsigned GroupObjects(const std::vector<unsigned>& ids, unsigned within, const std::string& name) = 0;
     // Puts the objects into the group `into`: each with the outermost group
     // that holds it, or alone when it is in none (pasted copies going into
-    // the open group).
+    // the open group); into a linked copy, each alone.
     virtual void PutInto(const std::vector<unsigned>& ids, unsigned into) = 0;
     // Its members go to the group holding it (or the map); it goes.
     virtual void Ungroup(unsigned id) = 0;

@@ -92,8 +92,9 @@ void CMainFrame::AddSelectionCommands()
     // Groups, keyed as in TrenchBroom, Inkscape and most drawing programs.
     connect(AddCommand(cmd::EditGroup, tr("&Group"), QString(), {QKeySequence(tr("Ctrl+G"))}), &QAction::triggered,
             this, [this] {
-                if (CMapEditorDoc* doc = EditableDoc())
-                    doc->GroupSelected(ToStdString(tr("Group")));
+                CMapEditorDoc* doc = EditableDoc();
+                if (doc && !doc->GroupSelected(ToStdString(tr("Group"))))
+                    statusBar()->showMessage(tr("Nothing grouped: a linked copy holds objects, not groups"), 5000);
             });
     connect(AddCommand(cmd::EditUngroup, tr("U&ngroup"), QString(), {QKeySequence(tr("Ctrl+Shift+G"))}),
             &QAction::triggered, this, [this] {

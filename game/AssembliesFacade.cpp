@@ -79,14 +79,17 @@ unsigned AssembliesFacade::GroupObjects(const std::vector<unsigned>& ids, unsign
 void AssembliesFacade::PutInto(const std::vector<unsigned>& ids, unsigned into)
 {
     MapModel& map = Map();
-    if (into != NoAssembly && !map.FindAssembly(into))
+    const AssemblyRecord* target = map.FindAssembly(into);
+    if (into != NoAssembly && !target)
         return;
+    // A linked copy holds objects only: they go in out of their groups.
+    const bool flat = target && target->link;
     for (ObjectId id : ids)
     {
         const MapObjectRecord* r = map.Find(id);
         if (!r || r->assembly == into)
             continue;
-        if (r->assembly == NoAssembly)
+        if (r->assembly == NoAssembly || flat)
         {
             ObjectLayerState state = MapModel::LayerStateOf(*r);
             state.assembly = into;

@@ -13,11 +13,16 @@ namespace
 
 // A place within a frame, placed in the world; and back. The frame's scale
 // is one size (its x), so that the two undo each other.
+// A copy's first object stands exactly at its frame (no turn computed and
+// normalised again), so that a frame read from a file is written back bit
+// for bit.
 Transform Compose(const Transform& frame, const Transform& local)
 {
     Transform t;
-    t.position = frame.position + frame.rotation * (frame.scale.x * local.position);
-    t.rotation = glm::normalize(frame.rotation * local.rotation);
+    t.position = local.position == glm::vec3(0) ? frame.position
+                                                : frame.position + frame.rotation * (frame.scale.x * local.position);
+    t.rotation = local.rotation == glm::quat(1, 0, 0, 0) ? frame.rotation
+                                                         : glm::normalize(frame.rotation * local.rotation);
     t.scale = frame.scale.x * local.scale;
     return t;
 }
@@ -26,8 +31,9 @@ Transform Relative(const Transform& frame, const Transform& world)
 {
     const glm::quat back = glm::conjugate(frame.rotation);
     Transform t;
-    t.position = (back * (world.position - frame.position)) / frame.scale.x;
-    t.rotation = glm::normalize(back * world.rotation);
+    t.position = world.position == frame.position ? glm::vec3(0)
+                                                  : (back * (world.position - frame.position)) / frame.scale.x;
+    t.rotation = world.rotation == frame.rotation ? glm::quat(1, 0, 0, 0) : glm::normalize(back * world.rotation);
     t.scale = world.scale / frame.scale.x;
     return t;
 }

@@ -6,6 +6,7 @@
 #include "game/MapNumbers.h"
 #include "game/ObjectProperties.h"
 #include "game/Utf8.h"
+#include "game/MapReadRecords.h"
 
 namespace vel::game::reading
 {
@@ -254,7 +255,8 @@ void ObjectInserter::Insert(const ObjectBatch& batch)
         m_kind.assign(o.kind);
         m_name.assign(o.name);
         if (!m_map.FindLayer(o.layerState.layer) ||
-            (o.layerState.assembly != NoAssembly && !m_map.FindAssembly(o.layerState.assembly)) ||
+            (o.layerState.assembly != NoAssembly && (!m_map.FindAssembly(o.layerState.assembly) ||
+                                                     IsDerivedCopy(m_map, o.layerState.assembly, m_derived))) ||
             !m_map.InsertObject(o.id, m_kind, m_name, o.transform, o.layerState))
             throw NotTaken{};
         if (o.properties != ParsedObject::NoProperties)

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,7 @@ private:
     std::function<void(std::size_t)> m_tellProgress;
     std::string m_kind, m_name;
     std::vector<ObjectId> m_referring;
+    std::optional<std::unordered_set<AssemblyId>> m_derived; // linked copies named by reference
     std::size_t m_count = 0, m_read = 0;
 };
 

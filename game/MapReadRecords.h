@@ -4,6 +4,8 @@
 // checks that name where in the text a record went wrong, and the checks
 // left for the end (references, paths' waypoints).
 #include <algorithm>
+#include <optional>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,15 @@
 
 namespace vel::game::reading
 {
+
+// Whether the group is a linked copy a file names by reference (its objects
+// are not listed); `derived` is taken from the map at the first question.
+inline bool IsDerivedCopy(const MapModel& map, AssemblyId group, std::optional<std::unordered_set<AssemblyId>>& derived)
+{
+    if (!derived)
+        derived = map.DerivedCopies();
+    return !derived->empty() && derived->count(group);
+}
 
 class MapRecords
 {
@@ -38,6 +49,9 @@ public:
         if (state.assembly != NoAssembly && !m_map.FindAssembly(state.assembly))
             Fail(at, "group " + std::to_string(state.assembly) +
                          " does not exist (groups are listed before the objects)");
+        if (state.assembly != NoAssembly && !m_fragment && IsDerivedCopy(m_map, state.assembly, m_derived))
+            Fail(at, "group " + std::to_string(state.assembly) +
+                         " is a linked copy, whose objects are those of its link's first group");
         if (!m_map.InsertObject(id, kind, name, transform, state))
             Fail(at, "id " + std::to_string(id) + " is used twice");
         if (properties.empty())
@@ -118,6 +132,7 @@ private:
     MapModel& m_map;
     bool m_fragment;
     bool m_sawDefaultLayer = false;
+    std::optional<std::unordered_set<AssemblyId>> m_derived; // taken at the first object
     std::vector<std::pair<ObjectId, std::size_t>> m_referring; // objects with references, and where
     std::vector<std::pair<std::uint32_t, std::size_t>> m_pathPlaces;
 };

@@ -756,6 +756,10 @@
         <source>No linked copy is selected</source>
         <translation>Связанная копия не выбрана</translation>
     </message>
+    <message>
+        <source>Nothing grouped: a linked copy holds objects, not groups</source>
+        <translation>Ничего не сгруппировано: связанная копия содержит объекты, а не группы</translation>
+    </message>
 </context>
 <context>
     <name>CMapObjectListModel</name>

@@ -154,6 +154,43 @@ TEST_F(LinkedCopyTest, AFileHoldsTheObjectsOnceAndEachCopyAsAReference)
         ExpectNear(read->Find(ids[1])->transform.position, At(Groups().GetAssemblyObjects(third)[1]), "read back");
     }
 
+    // Turned and grown by odd amounts, the copies still read back and write
+    // the same text, again and again.
+    {
+        const std::vector<unsigned> ids = Groups().GetAssemblyObjects(third);
+        world.Attach(Map().CreateGroupControl(ids, ids.front(), {}));
+        game::Control& control = *world.GetManipulatorState().Attached();
+        game::Transform odd = control.Get();
+        odd.rotation = glm::normalize(glm::quat(0.8f, 0.1f, 0.5f, 0.3f));
+        odd.scale = glm::vec3(1.3f);
+        control.Set(odd);
+        world.Attach({});
+        const std::string turned = Text();
+        auto once = game::ReadMapText(turned, "m.velMap", Model().LibraryPtr());
+        EXPECT_EQ(game::WriteMapText(*once), turned);
+        auto twice = game::ReadMapText(game::WriteMapText(*once), "m.velMap", Model().LibraryPtr());
+        EXPECT_EQ(game::WriteMapText(*twice), turned);
+        History().Undo(); // the turn was a step of its own
+    }
+
+    // Objects listed under a copy named by reference are refused: the file
+    // would lose them on the next save.
+    {
+        std::string listed = text;
+        const std::size_t line = listed.find("\"group\": 1}");
+        ASSERT_NE(line, std::string::npos);
+        listed.replace(line, 11, "\"group\": 2}");
+        try
+        {
+            game::ReadMapText(listed, "m.velMap", Model().LibraryPtr());
+            ADD_FAILURE() << "read";
+        }
+        catch (const game::MapFileError& e)
+        {
+            EXPECT_EQ(e.Reason(), "group 2 is a linked copy, whose objects are those of its link's first group");
+        }
+    }
+
     // A copy moved in one file is a moved group line to diff, not objects.
     auto after = game::ReadMapText(text, "m.velMap", Model().LibraryPtr());
     {
