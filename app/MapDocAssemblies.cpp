@@ -192,12 +192,29 @@ void CMapEditorDoc::SpreadLinkedEdits()
     m_spreadRevision = Map()->GetRevision();
 }
 
-unsigned CMapEditorDoc::SelectedAssembly()
+unsigned CMapEditorDoc::SelectedAssembly() const
 {
     if (!m_world || !m_selection)
         return 0;
     const unsigned group = Assemblies()->GetPickedAssembly(m_selection->GetId(), m_openAssembly);
-    return group && PickUnit(m_selection->GetId()) == m_selectedIds ? group : 0;
+    if (!group)
+        return 0;
+    std::vector<unsigned> members = Assemblies()->GetAssemblyObjects(group);
+    std::sort(members.begin(), members.end());
+    return members == m_selectedIds ? group : 0;
+}
+
+std::string CMapEditorDoc::AssemblyText(unsigned group) const
+{
+    const auto info = m_world && group ? Assemblies()->GetAssembly(group) : std::nullopt;
+    if (!info)
+        return {};
+    QString text = QString::fromStdString(info->name);
+    if (info->copies > 1)
+        text = QObject::tr("%1 (linked: %n copies)", nullptr, static_cast<int>(info->copies)).arg(text);
+    if (group == m_openAssembly)
+        text = QObject::tr("%1, open").arg(text);
+    return text.toStdString();
 }
 
 unsigned CMapEditorDoc::DuplicateSelectedLinked(const std::string& stepName, std::string& why)

@@ -236,7 +236,10 @@ public:
     std::string AssemblyNameOf(unsigned objectId) const;
     // The group the selection is, whole (directly inside the open one); 0
     // when it is not one group.
-    unsigned SelectedAssembly();
+    unsigned SelectedAssembly() const;
+    // How the panes name a group: "Stall", "Stall (linked: 3 copies)",
+    // "Stall, open"; "" for none.
+    std::string AssemblyText(unsigned group) const;
     // Ctrl+Alt+D: a linked copy of the selected group, selected; an edit
     // inside the open copy is made in every copy at the end of each step
     // (and as a drag goes). 0 with `why` set when none was made.

@@ -33,6 +33,12 @@ public:
         m_pane.m_layoutChanged = true;
         Values();
     }
+    void OnAssembliesChanged() override
+    {
+        // The "In group" row comes and goes with the groups.
+        m_pane.m_layoutChanged = true;
+        Values();
+    }
     void OnMapOpened() override { Values(); }
     void OnMapClosing() override { Values(); }
     void OnTargetPickChanged() override { m_pane.m_customBar->ShowPicking(); }

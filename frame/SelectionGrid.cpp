@@ -7,6 +7,7 @@
 
 #include "app/MapEditorDoc.h"
 #include "app/QtStrings.h"
+#include "engine/Assemblies.h"
 #include "engine/Engine.h"
 #include "frame/PropertyGrid.h"
 
@@ -250,6 +251,9 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         category = GridProperty::Group(QObject::tr("Objects"));
         m_category = category.get();
         Row(QObject::tr("Selected"), QString::number(ids.size()), false);
+        if (const unsigned group = doc->SelectedAssembly())
+            Row(QObject::tr("In group"), ToCString(doc->AssemblyText(group)), false,
+                QObject::tr("A click picks the whole group; a double-click opens it to pick its members."));
         add(Field::Name, Row(QObject::tr("Name"), QString(), true,
                              QObject::tr("A value typed here goes to every selected object.")));
         for (int i = 0; i < 9; ++i)
@@ -268,6 +272,9 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
             false, QObject::tr("The library object it is made of."));
         Row(QObject::tr("Group"), o->GetMapGroup() < 0 ? QObject::tr("(none)") : ToCString(MapOf(doc)->GetGroupName(o->GetMapGroup())), false);
         Row(QObject::tr("Id"), QString::number(o->GetId()), false);
+        if (const unsigned group = doc->Assemblies()->GetObjectAssembly(o->GetId()))
+            Row(QObject::tr("In group"), ToCString(doc->AssemblyText(group)), false,
+                QObject::tr("A click picks the whole group; a double-click opens it to pick its members."));
         for (int i = 0; i < 9; ++i)
             add(static_cast<Field>(static_cast<int>(Field::PositionX) + i),
                 Row(QObject::tr(TransformNames[i]), QString(), true,

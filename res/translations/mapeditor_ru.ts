@@ -1849,6 +1849,26 @@ Replace it anyway?</source>
         <source>A group holding groups cannot be copied linked</source>
         <translation>Группу, в которой есть группы, нельзя скопировать со связью</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 (linked: %n copies)</source>
+        <translation>
+            <numerusform>%1 (связана: %n копия)</numerusform>
+            <numerusform>%1 (связана: %n копии)</numerusform>
+            <numerusform>%1 (связана: %n копий)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, open</source>
+        <translation>%1, открыта</translation>
+    </message>
+    <message>
+        <source>In group</source>
+        <translation>В группе</translation>
+    </message>
+    <message>
+        <source>A click picks the whole group; a double-click opens it to pick its members.</source>
+        <translation>Щелчок выбирает всю группу; двойной щелчок открывает её, чтобы выбирать её объекты.</translation>
+    </message>
 </context>
 <context>
     <name>ReplaceKindDialog</name>

@@ -276,6 +276,11 @@ private slots:
         IAssemblies& groups = *EditorMap().GetAssemblies();
         const std::vector<unsigned> copies = Doc()->GetSelectedIds();
         QCOMPARE(groups.GetAssembly(groups.GetObjectAssembly(copies[0]))->copies, 2u);
+        // The Properties pane says so.
+        auto* pane = FramePane<CPropertiesWnd>("pane-properties");
+        QTRY_VERIFY(pane->PropertyList()->FindProperty(QStringLiteral("In group")));
+        QCOMPARE(pane->PropertyList()->FindProperty(QStringLiteral("In group"))->Value().toString(),
+                 QStringLiteral("Group 1 (linked: 2 copies)"));
         // The copy stands on the original: moved aside, a click finds each.
         EditorMap().TranslateObjects(copies, {0, 0, 10});
         Doc()->AnnounceChanges();
