@@ -34,21 +34,23 @@ std::vector<unsigned> CMapEditorDoc::PickUnits(const std::vector<unsigned>& ids)
     if (groups->GetAssemblies().empty())
         return ids;
     std::vector<unsigned> units;
-    std::vector<unsigned> taken; // groups already added
+    std::vector<unsigned> taken; // the groups the ids pick
     for (unsigned id : ids)
     {
         const unsigned in = groups->GetObjectAssembly(id);
         if (!groups->IsWithin(in, m_openAssembly))
             continue;
-        const unsigned group = groups->GetPickedAssembly(id, m_openAssembly);
-        if (!group)
-            units.push_back(id);
-        else if (std::find(taken.begin(), taken.end(), group) == taken.end())
-        {
+        if (const unsigned group = groups->GetPickedAssembly(id, m_openAssembly))
             taken.push_back(group);
-            const std::vector<unsigned> members = groups->GetAssemblyObjects(group);
-            units.insert(units.end(), members.begin(), members.end());
-        }
+        else
+            units.push_back(id);
+    }
+    if (!taken.empty())
+    {
+        std::sort(taken.begin(), taken.end());
+        taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+        const std::vector<unsigned> members = groups->GetAssembliesObjects(taken);
+        units.insert(units.end(), members.begin(), members.end());
     }
     std::sort(units.begin(), units.end());
     units.erase(std::unique(units.begin(), units.end()), units.end());
@@ -254,4 +256,13 @@ bool CMapEditorDoc::MakeSelectedUnique(const std::string& stepName)
     const StepScope step(this, stepName);
     Assemblies()->MakeUnique(group);
     return true;
+}
+
+bool CMapEditorDoc::RenameSelectedAssembly(const std::string& name, const std::string& stepName)
+{
+    const unsigned group = SelectedAssembly();
+    if (!group)
+        return false;
+    const StepScope step(this, stepName);
+    return Assemblies()->RenameAssembly(group, name);
 }

@@ -244,6 +244,9 @@ public:
     // inside the open copy is made in every copy at the end of each step
     // (and as a drag goes). 0 with `why` set when none was made.
     unsigned DuplicateSelectedLinked(const std::string& stepName, std::string& why);
+    // Renames the selected group (one step); false when the selection is
+    // no group.
+    bool RenameSelectedAssembly(const std::string& name, const std::string& stepName);
     // The selected linked copy shares nothing any more; false when the
     // selection is no linked copy.
     bool MakeSelectedUnique(const std::string& stepName);

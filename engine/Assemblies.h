@@ -56,6 +56,8 @@ public:
     virtual bool IsWithin(unsigned inner, unsigned outer) = 0;
     // Every object inside the group, at any depth, in map order.
     virtual std::vector<unsigned> GetAssemblyObjects(unsigned id) = 0;
+    // The same for many groups at once (one walk of the map), sorted.
+    virtual std::vector<unsigned> GetAssembliesObjects(const std::vector<unsigned>& ids) = 0;
     // The name a new group takes: "Group N", N the lowest not in use.
     virtual std::string NextAssemblyName() = 0;
     // Ctrl+Alt+D: a copy of the group, where it stands, linked with it

@@ -252,8 +252,16 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         m_category = category.get();
         Row(QObject::tr("Selected"), QString::number(ids.size()), false);
         if (const unsigned group = doc->SelectedAssembly())
-            Row(QObject::tr("In group"), ToCString(doc->AssemblyText(group)), false,
-                QObject::tr("A click picks the whole group; a double-click opens it to pick its members."));
+        {
+            // The selection is one group: its name is typed here.
+            const auto info = doc->Assemblies()->GetAssembly(group);
+            add(Field::GroupName, Row(QObject::tr("Group name"), ToCString(info->name), true,
+                                      QObject::tr("A click picks the whole group; a double-click opens it to "
+                                                  "pick its members.")));
+            if (info->copies > 1)
+                Row(QObject::tr("Linked copies"), QString::number(info->copies), false,
+                    QObject::tr("An edit inside one copy is made in all; Edit > Make Unique separates this one."));
+        }
         add(Field::Name, Row(QObject::tr("Name"), QString(), true,
                              QObject::tr("A value typed here goes to every selected object.")));
         for (int i = 0; i < 9; ++i)
@@ -434,6 +442,8 @@ bool SelectionGrid::Apply(CMapEditorDoc* doc, GridProperty* row, const QVariant&
     const std::string stepName = ToStdString(QObject::tr("Set %1").arg(row->Name()));
     if (field == Field::Name)
         doc->RenameSelected(ToStdString(value.toString()), stepName);
+    else if (field == Field::GroupName)
+        doc->RenameSelectedAssembly(ToStdString(value.toString()), stepName);
     else
     {
         float number = 0;

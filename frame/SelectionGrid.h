@@ -56,6 +56,7 @@ private:
     {
         Name, PositionX, PositionY, PositionZ, Yaw, Pitch, Roll, ScaleX, ScaleY, ScaleZ,
         WayPointX, WayPointY, WayPointZ, Parameter,
+        GroupName, // the selected group's (Ctrl+G)
     };
     GridProperty* Row(const QString& name, const QVariant& value, bool editable, const QString& description = {});
     void Show(Field field, const QVariant& value);

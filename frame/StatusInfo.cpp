@@ -7,6 +7,7 @@
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
 #include "app/QtStrings.h"
+#include "engine/Assemblies.h"
 #include "engine/Engine.h"
 
 namespace
@@ -64,6 +65,10 @@ void StatusInfo::Update(CMapEditorDoc* doc, CMapEditorView* view)
         selection = QObject::tr("%n objects", nullptr, static_cast<int>(ids.size()));
     else if (const ObjHandle<vel::edit::IMapObject> o = doc->GetSelection())
         selection = ToCString(o->GetName());
+    // Inside an open group, clicks pick its members: the bar says where.
+    if (const unsigned open = doc->GetOpenAssembly())
+        if (const auto group = doc->Assemblies()->GetAssembly(open))
+            selection = QObject::tr("In %1: %2").arg(ToCString(group->name), selection);
     Set(m_selection, selection);
 
     vel::edit::IMap* map = world->GetEdit()->GetMap();

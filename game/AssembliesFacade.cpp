@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <unordered_set>
 
 #include "game/World.h"
@@ -102,6 +103,27 @@ void AssembliesFacade::PutInto(const std::vector<unsigned>& ids, unsigned into)
             map.SetAssembly(outer);
         }
     }
+}
+
+std::vector<unsigned> AssembliesFacade::GetAssembliesObjects(const std::vector<unsigned>& ids)
+{
+    const MapModel& map = Map();
+    const std::unordered_set<AssemblyId> wanted(ids.begin(), ids.end());
+    // Each group's answer is kept: one walk up per group, not per object.
+    std::unordered_map<AssemblyId, bool> inside;
+    const std::function<bool(AssemblyId)> within = [&](AssemblyId a) {
+        if (a == NoAssembly)
+            return false;
+        if (const auto known = inside.find(a); known != inside.end())
+            return known->second;
+        inside[a] = false; // a cycle ends here
+        const AssemblyRecord* record = map.FindAssembly(a);
+        const bool in = wanted.count(a) || (record && within(record->parent));
+        return inside[a] = in;
+    };
+    std::vector<unsigned> objects = map.IdsWhere([&](const MapObjectRecord& r) { return within(r.assembly); });
+    std::sort(objects.begin(), objects.end());
+    return objects;
 }
 
 void AssembliesFacade::Ungroup(unsigned id)

@@ -24,6 +24,7 @@ public:
     unsigned GetPickedAssembly(unsigned objectId, unsigned open) override;
     bool IsWithin(unsigned inner, unsigned outer) override { return Map().AssemblyWithin(inner, outer); }
     std::vector<unsigned> GetAssemblyObjects(unsigned id) override { return Map().AssemblyObjects(id); }
+    std::vector<unsigned> GetAssembliesObjects(const std::vector<unsigned>& ids) override;
     std::string NextAssemblyName() override;
     unsigned long long GetAssembliesRevision() override { return Map().AssembliesRevision(); }
     unsigned DuplicateLinked(unsigned id) override;

@@ -139,17 +139,18 @@ void CMapObjectListModel::AddAssemblyMatches()
 {
     // A group's name finds its objects, as the name beside theirs shows.
     vel::edit::IAssemblies* groups = m_map->GetAssemblies();
+    std::vector<unsigned> matching;
     for (const vel::edit::AssemblyInfo& g : groups->GetAssemblies())
+        if (ToCString(g.name).contains(m_filter, Qt::CaseInsensitive))
+            matching.push_back(g.id);
+    if (matching.empty())
+        return;
+    for (unsigned id : groups->GetAssembliesObjects(matching))
     {
-        if (!ToCString(g.name).contains(m_filter, Qt::CaseInsensitive))
-            continue;
-        for (unsigned id : groups->GetAssemblyObjects(g.id))
-        {
-            const ObjHandle<IMapObject> object = m_map->GetObjectById(id);
-            const int row = object ? m_map->GetObjectRow(object) : -1;
-            if (row >= 0)
-                m_filterRows[CountSlot(object->GetMapGroup())].push_back(static_cast<unsigned>(row));
-        }
+        const ObjHandle<IMapObject> object = m_map->GetObjectById(id);
+        const int row = object ? m_map->GetObjectRow(object) : -1;
+        if (row >= 0)
+            m_filterRows[CountSlot(object->GetMapGroup())].push_back(static_cast<unsigned>(row));
     }
 }
 

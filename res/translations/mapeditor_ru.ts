@@ -1869,6 +1869,22 @@ Replace it anyway?</source>
         <source>A click picks the whole group; a double-click opens it to pick its members.</source>
         <translation>Щелчок выбирает всю группу; двойной щелчок открывает её, чтобы выбирать её объекты.</translation>
     </message>
+    <message>
+        <source>In %1: %2</source>
+        <translation>В %1: %2</translation>
+    </message>
+    <message>
+        <source>Group name</source>
+        <translation>Имя группы</translation>
+    </message>
+    <message>
+        <source>Linked copies</source>
+        <translation>Связанные копии</translation>
+    </message>
+    <message>
+        <source>An edit inside one copy is made in all; Edit &gt; Make Unique separates this one.</source>
+        <translation>Правка в одной копии делается во всех; Правка &gt; Сделать независимой отделяет эту.</translation>
+    </message>
 </context>
 <context>
     <name>ReplaceKindDialog</name>

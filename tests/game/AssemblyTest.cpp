@@ -95,6 +95,10 @@ TEST_F(AssemblyTest, NestedGroupsPickFromTheOpenGroupAndMoveTogether)
     const unsigned nested = GroupAsStep({c, d}, outer);
     EXPECT_EQ(Groups().GetAssembly(nested)->parent, outer);
     EXPECT_EQ(Groups().GetObjectAssembly(d), 0u);
+    // Many groups' objects at once (a rubber band over many groups).
+    EXPECT_EQ(Groups().GetAssembliesObjects({inner, nested}), (std::vector<unsigned>{a, b, c}));
+    EXPECT_EQ(Groups().GetAssembliesObjects({outer}), (std::vector<unsigned>{a, b, c}));
+    EXPECT_TRUE(Groups().GetAssembliesObjects({}).empty());
 
     // The outer group turned a quarter about its centre: every member turns
     // with it, however deep.

@@ -205,6 +205,8 @@ private slots:
         View()->HandleDoubleClick(pb);
         QVERIFY(Doc()->GetOpenAssembly() != 0);
         QCOMPARE(Doc()->GetSelectedIds(), Ids({b}));
+        theApp.OnIdle(0);
+        QCOMPARE(Frame()->Status()->SelectionText(), QStringLiteral("In Group 1: ") + QString::fromStdString(b->GetName()));
         Click(pa);
         QCOMPARE(Doc()->GetSelectedIds(), Ids({a}));
         View()->HandleKey(VK_ESCAPE, 0);
@@ -276,11 +278,16 @@ private slots:
         IAssemblies& groups = *EditorMap().GetAssemblies();
         const std::vector<unsigned> copies = Doc()->GetSelectedIds();
         QCOMPARE(groups.GetAssembly(groups.GetObjectAssembly(copies[0]))->copies, 2u);
-        // The Properties pane says so.
+        // The Properties pane says so, and renames the group (one step).
         auto* pane = FramePane<CPropertiesWnd>("pane-properties");
-        QTRY_VERIFY(pane->PropertyList()->FindProperty(QStringLiteral("In group")));
-        QCOMPARE(pane->PropertyList()->FindProperty(QStringLiteral("In group"))->Value().toString(),
-                 QStringLiteral("Group 1 (linked: 2 copies)"));
+        QTRY_VERIFY(pane->PropertyList()->FindProperty(QStringLiteral("Linked copies")));
+        QCOMPARE(pane->PropertyList()->FindProperty(QStringLiteral("Linked copies"))->Value().toString(),
+                 QStringLiteral("2"));
+        QVERIFY(Doc()->RenameSelectedAssembly("Stall", "Set Group name"));
+        QTRY_COMPARE(pane->PropertyList()->FindProperty(QStringLiteral("Group name"))->Value().toString(),
+                     QStringLiteral("Stall"));
+        Doc()->GetUndoStack()->undo();
+        QCOMPARE(groups.GetAssembly(groups.GetObjectAssembly(copies[0]))->name, std::string("Group 1"));
         // The copy stands on the original: moved aside, a click finds each.
         EditorMap().TranslateObjects(copies, {0, 0, 10});
         Doc()->AnnounceChanges();
