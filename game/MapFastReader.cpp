@@ -51,7 +51,11 @@ std::unique_ptr<MapModel> UnlessRefused(Read read)
 {
     try
     {
-        return read();
+        // As the exact reader ends: copies named by reference get their objects.
+        std::unique_ptr<MapModel> map = read();
+        if (map)
+            map->ExpandLinkedCopies();
+        return map;
     }
     catch (const NotTaken&)
     {

@@ -129,10 +129,7 @@ std::unique_ptr<MapModel> ParseMapText(const std::string& text, const std::strin
     {
         auto fast = ReadMapTextFast(text, SkeletonReaderFor(fileName, map->LibraryPtr()), progress, progressFrom);
         if (fast)
-        {
-            fast->ExpandLinkedCopies();
             return fast;
-        }
     }
     // Room for the objects up front saves growing the tables again and
     // again on big maps.
@@ -392,7 +389,6 @@ std::unique_ptr<MapModel> LoadMapFile(const std::string& path, std::shared_ptr<c
         auto fast = ReadMapFileFast(path, SkeletonReaderFor(path, library), progress);
         if (fast)
         {
-            fast->ExpandLinkedCopies();
             if (progress && !progress(1.0))
                 throw MapReadCancelled();
             return fast;

@@ -150,6 +150,43 @@ TEST(MapFastReader, TakesEveryMapTheWriterWritesAsTheExactReaderDoes)
     }
 }
 
+// A linked copy's frame that does not match the first object of its link's
+// stored copy (a hand-edited turn): both readers build the copies alike.
+TEST(MapFastReader, BuildsLinkedCopiesAsTheExactReaderDoes)
+{
+    std::string text = R"({
+  "format": "velMap",
+  "version": 5,
+  "layers": [
+    {"id": 0, "name": "Default", "colour": "#8c8c8c", "hidden": false, "locked": false}
+  ],
+  "groups": [
+    {"id": 2, "name": "Market"},
+    {"id": 1, "name": "Stall", "group": 2, "link": 1, "position": [0, 0, 0], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1]},
+    {"id": 3, "name": "Stall", "link": 1, "position": [10, 0, 0], "rotation": [0, 0.7071068, 0, 0.7071068], "scale": [2, 2, 2]}
+  ],
+  "objects": [
+    {"id": 1, "kind": "Props/Crate", "name": "Crate 1", "position": [0, 0, 0], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1], "group": 1},
+    {"id": 2, "kind": "Props/Barrel", "name": "Barrel 1", "position": [2, 0, 1], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1], "group": 1},
+    {"id": 3, "kind": "Props/Crate", "name": "Crate 2", "position": [5, 0, 5], "rotation": [0, 0, 0, 1], "scale": [1, 1, 1], "group": 2}
+  ],
+  "waypoints": [],
+  "paths": []
+}
+)";
+    const std::string turn = "\"rotation\": [0, 0, 0, 1], \"scale\": [1, 1, 1]}";
+    const std::size_t frame = text.find(turn);
+    ASSERT_NE(frame, std::string::npos);
+    text.replace(frame, turn.size(), "\"rotation\": [5, 0, 0, 1], \"scale\": [1, 1, 1]}");
+    const std::string exact = WriteMapText(*ReadMapTextExactly(text, "m.velMap", BuiltinLibrary()));
+    const auto fast = Fast(text);
+    ASSERT_TRUE(fast);
+    EXPECT_EQ(fast->ObjectCount(), 5u);
+    EXPECT_EQ(WriteMapText(*fast), exact);
+    for (const auto& fromFile : FastFromFile(text))
+        EXPECT_EQ(WriteMapText(*fromFile), exact);
+}
+
 TEST(MapFastReader, LeavesWhatItDoesNotTakeToTheExactReader)
 {
     const std::string head = "{\n  \"format\": \"velMap\",\n  \"version\": 2,\n  \"objects\": [\n";
