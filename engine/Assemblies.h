@@ -20,7 +20,18 @@ struct AssemblyInfo
     // counts the copies sharing it, this one too (1 otherwise).
     unsigned link = 0;
     unsigned copies = 1;
+    // A placed prefab: its file's name inside the prefab folder.
+    std::string prefab;
     bool operator==(const AssemblyInfo&) const = default;
+};
+
+// How a placed prefab stands against its file.
+enum class PrefabState
+{
+    None, // not a prefab
+    Same, // holds what the file holds: a save names the file only
+    Changed, // edited here since; a save keeps the edit in the map
+    Missing, // the file could not be read: a marked box stands in for it
 };
 
 // The map's groups. Each change is one change of the map (an edit-history
@@ -75,6 +86,25 @@ public:
     virtual void EndLinkedEdit() = 0;
     // Raised by every change to groups and to which group objects are in.
     virtual unsigned long long GetAssembliesRevision() = 0;
+
+    // Prefabs: groups kept as small maps of their own in a prefab folder
+    // and placed as linked copies of them. `name` is a file's path inside
+    // `folder`. Each returns false (0) with `why` and changes nothing
+    // when it cannot go on.
+    virtual PrefabState GetPrefabState(unsigned id) = 0;
+    // Writes the group's objects as the prefab, and makes the group and
+    // its linked copies copies of it (a change of the map).
+    virtual bool SaveAsPrefab(unsigned id, const std::string& folder, const std::string& name, std::string& why) = 0;
+    // A new copy of the prefab standing at `at`, linked with the copies the
+    // map already has of it. Returns the copy.
+    virtual unsigned PlacePrefab(const std::string& folder, const std::string& name, const float at[3],
+                                 std::string& why) = 0;
+    // Writes what the copy holds now into its prefab's file.
+    virtual bool UpdatePrefab(unsigned id, const std::string& folder, std::string& why) = 0;
+    // Right after a map is read: the copies it names by reference are
+    // made from their files (a missing file gives a marked box). Returns a
+    // line per file that could not be read.
+    virtual std::vector<std::string> LoadPrefabs(const std::string& folder) = 0;
 
 protected:
     ~IAssemblies() = default;

@@ -17,7 +17,7 @@ MapModel& AssembliesFacade::Map() const
 
 edit::AssemblyInfo AssembliesFacade::Info(const AssemblyRecord& a, unsigned copies) const
 {
-    return {a.id, a.name, a.parent, static_cast<unsigned>(Map().AssemblyMemberCount(a.id)), a.link, copies};
+    return {a.id, a.name, a.parent, static_cast<unsigned>(Map().AssemblyMemberCount(a.id)), a.link, copies, a.prefab};
 }
 
 std::vector<edit::AssemblyInfo> AssembliesFacade::GetAssemblies()
@@ -181,6 +181,7 @@ unsigned AssembliesFacade::DuplicateLinked(unsigned id)
     }
     AssemblyRecord copy = *map.FindAssembly(map.AddAssembly(original.name, original.parent));
     copy.link = original.link;
+    copy.prefab = original.prefab;
     map.SetAssembly(copy);
     // Where the original stands: the copy fills itself from it.
     const Transform frame = map.CopyFrame(original.id);
@@ -195,6 +196,7 @@ void AssembliesFacade::MakeUnique(unsigned id)
         return;
     AssemblyRecord unique = *found;
     unique.link = 0;
+    unique.prefab.clear();
     unique.frame = Transform{};
     Map().SetAssembly(unique);
 }

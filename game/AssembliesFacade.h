@@ -32,6 +32,13 @@ public:
     void BeginLinkedEdit(unsigned id) override;
     void SpreadLinkedEdit() override;
     void EndLinkedEdit() override;
+    // Prefabs (PrefabsFacade.cpp).
+    edit::PrefabState GetPrefabState(unsigned id) override;
+    bool SaveAsPrefab(unsigned id, const std::string& folder, const std::string& name, std::string& why) override;
+    unsigned PlacePrefab(const std::string& folder, const std::string& name, const float at[3],
+                         std::string& why) override;
+    bool UpdatePrefab(unsigned id, const std::string& folder, std::string& why) override;
+    std::vector<std::string> LoadPrefabs(const std::string& folder) override;
 
 private:
     MapModel& Map() const;

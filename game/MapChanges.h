@@ -65,6 +65,9 @@ struct AssemblyRecord
     // A linked copy's place as its file line gives it; in a map in memory
     // a copy's frame follows its first object (MapModel::CopyFrame).
     Transform frame{};
+    // A placed prefab: its file's name inside the prefab folder. Every copy
+    // of the link names the same file.
+    std::string prefab{};
     bool operator==(const AssemblyRecord&) const = default;
 };
 

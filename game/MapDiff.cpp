@@ -256,6 +256,8 @@ void DiffAssemblies(const MapModel& before, const MapModel& after, DiffCounts& c
             what.push_back(b->link ? "linked (link " + std::to_string(b->link) + ")" : "made unique");
         else if (a.link && !SameTransform(a.frame, b->frame))
             what.push_back("copy " + MovedText(a.frame.position, b->frame.position));
+        if (a.prefab != b->prefab)
+            what.push_back(b->prefab.empty() ? "no longer a prefab" : "places prefab " + Quoted(CappedText(b->prefab)));
         if (what.empty())
             continue;
         ++counts.groupsChanged;
@@ -269,7 +271,8 @@ void DiffAssemblies(const MapModel& before, const MapModel& after, DiffCounts& c
         if (!before.FindAssembly(b.id))
         {
             ++counts.groupsChanged;
-            lines.push_back("+ " + AssemblyName(after, b.id) + within(after, b));
+            lines.push_back("+ " + AssemblyName(after, b.id) + within(after, b) +
+                            (b.prefab.empty() ? std::string() : ", prefab " + Quoted(CappedText(b.prefab))));
         }
     }
 }

@@ -13,10 +13,11 @@ namespace vel::game
 
 // Maps that use layers, hiding or locking are version 2, maps with custom
 // properties version 3, maps holding a merge's unsettled conflicts version
-// 4, maps with groups version 5, so that editors before them refuse such
+// 4, maps with groups version 5, maps placing prefabs version 6, so that editors before them refuse such
 // maps instead of dropping what they do not know; every other map is
 // written as version 1, byte for byte as before.
-inline constexpr int MapFormatVersion = 5;
+inline constexpr int MapFormatVersion = 6;
+inline constexpr int PrefabsMapFormatVersion = 6;
 inline constexpr int AssembliesMapFormatVersion = 5;
 inline constexpr int ConflictsMapFormatVersion = 4;
 inline constexpr int PropertiesMapFormatVersion = 3;
@@ -24,9 +25,10 @@ inline constexpr int LayersMapFormatVersion = 2;
 inline constexpr int PlainMapFormatVersion = 1;
 
 inline int FormatVersionFor(bool usesLayers, bool usesProperties, bool hasConflicts = false,
-                            bool usesAssemblies = false)
+                            bool usesAssemblies = false, bool usesPrefabs = false)
 {
-    return usesAssemblies   ? AssembliesMapFormatVersion
+    return usesPrefabs      ? PrefabsMapFormatVersion
+           : usesAssemblies ? AssembliesMapFormatVersion
            : hasConflicts   ? ConflictsMapFormatVersion
            : usesProperties ? PropertiesMapFormatVersion
            : usesLayers     ? LayersMapFormatVersion

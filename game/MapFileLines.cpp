@@ -174,6 +174,11 @@ void AssemblyLine(std::string& out, const AssemblyRecord& a)
     {
         out += ", \"link\": ";
         out += std::to_string(a.link);
+        if (!a.prefab.empty())
+        {
+            out += ", \"prefab\": ";
+            Quoted(out, a.prefab);
+        }
         TransformMembers(out, a.frame);
     }
     out += '}';

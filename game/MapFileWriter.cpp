@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <charconv>
@@ -13,6 +14,7 @@
 #include "game/MapFile.h"
 #include "game/MapFileLines.h"
 #include "game/MapNumbers.h"
+#include "game/MapPrefabs.h"
 
 namespace vel::game
 {
@@ -49,7 +51,7 @@ std::vector<AssemblyRecord> AssembliesToWrite(const MapModel& map)
 struct ModelSource
 {
     explicit ModelSource(const MapModel& model)
-        : map(model), derived(model.DerivedCopies()), assemblies(AssembliesToWrite(model))
+        : map(model), derived(LeftOutCopies(model)), assemblies(AssembliesToWrite(model))
     {
         objects = map.ObjectCount();
         if (!derived.empty())
@@ -81,7 +83,7 @@ struct ModelSource
     int Version() const
     {
         return FormatVersionFor(map.UsesLayers(), map.UsesProperties(), !map.Conflicts().empty(),
-                                map.UsesAssemblies());
+                                map.UsesAssemblies(), map.UsesPrefabs());
     }
     const std::vector<WayPointRecord>& WayPoints() const { return map.WayPoints(); }
     const std::vector<PathRecord>& Paths() const { return map.Paths(); }
@@ -109,7 +111,9 @@ struct SnapshotSource
     int Version() const
     {
         return FormatVersionFor(snapshot.usesLayers, snapshot.properties.Any(), !snapshot.conflicts.empty(),
-                                !snapshot.assemblies.empty());
+                                !snapshot.assemblies.empty(),
+                                std::any_of(snapshot.assemblies.begin(), snapshot.assemblies.end(),
+                                            [](const AssemblyRecord& a) { return !a.prefab.empty(); }));
     }
     const std::vector<AssemblyRecord>& Assemblies() const { return snapshot.assemblies; }
     const std::vector<WayPointRecord>& WayPoints() const { return snapshot.wayPoints; }
@@ -473,7 +477,7 @@ void TakeSnapshot(const MapModel& map, MapSnapshot& snapshot)
     // that a snapshot taken into the last one's memory touches no new pages.
     snapshot.kinds = map.KindKeys();
     snapshot.objects.resize(map.ObjectCount());
-    const std::unordered_set<AssemblyId> derived = map.DerivedCopies();
+    const std::unordered_set<AssemblyId> derived = LeftOutCopies(map);
     std::size_t i = 0;
     for (std::uint32_t s = map.FirstSlot(); s != NoSlot; s = map.NextSlot(s))
     {

@@ -218,6 +218,7 @@ GroupRenumbering MergeAssemblies(const MapModel& base, const MapModel& ours, con
             m.parent = MergeField(b->parent, o.parent, t->parent, "group", ignore);
             m.link = MergeField(b->link, o.link, t->link, "link", ignore);
             m.frame = MergeField(b->frame, o.frame, t->frame, "frame", ignore);
+            m.prefab = MergeField(b->prefab, o.prefab, t->prefab, "prefab", ignore);
             merged.push_back(m);
         }
         else if (!b || !(o == *b)) // added by ours, or changed by ours and deleted by theirs

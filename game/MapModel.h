@@ -73,6 +73,8 @@ inline const MapObjectRecord* OwnRecord(const MapObjectRecord* r, const std::uno
 // them in), otherwise in their order.
 std::vector<AssemblyRecord> ParentsFirst(const std::vector<AssemblyRecord>& assemblies);
 
+struct PrefabContent;
+
 // A kind's box in its own space: its mesh's, or a placeholder's (null).
 Aabb BoundsOfKind(const LibraryEntry* entry);
 
@@ -280,6 +282,12 @@ public:
     void GroupCopies(const std::vector<std::pair<ObjectId, ObjectId>>& pairs);
     // Raised by every change to groups and to which group objects are in.
     std::uint64_t AssembliesRevision() const { return m_assembliesRevision; }
+    // Prefabs (MapPrefabs.cpp): what each prefab file held when it was last
+    // read or written, by name; null for one not read (no folder given).
+    // Not part of the map: what a save leaves out depends on it.
+    std::shared_ptr<const PrefabContent> PrefabContentOf(const std::string& name) const;
+    void KeepPrefabContent(const std::string& name, std::shared_ptr<const PrefabContent> content);
+    bool UsesPrefabs() const;
 
     // Custom properties (MapProperties.cpp): only what objects were given;
     // their kinds' defaults stay in the library.
@@ -446,6 +454,7 @@ private:
 
     void CountAssemblyMember(AssemblyId id, int sign);
     std::vector<AssemblyRecord> m_assemblies;
+    std::unordered_map<std::string, std::shared_ptr<const PrefabContent>> m_prefabContents;
     std::unordered_map<AssemblyId, std::size_t> m_assemblyPlace;
     std::unordered_map<AssemblyId, std::size_t> m_assemblyMembers; // direct members, by id
     std::uint64_t m_assembliesRevision = 0;

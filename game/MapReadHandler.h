@@ -13,6 +13,7 @@
 
 #include "game/MapFile.h"
 #include "game/MapNumbers.h"
+#include "game/MapPrefabs.h"
 #include "game/MapReadConflicts.h"
 #include "game/MapReadList.h"
 #include "game/MapReadRecords.h"
@@ -123,6 +124,14 @@ public:
             if (m_key == "name")
             {
                 m_assembly.name = value;
+                return Member();
+            }
+            if (m_key == "prefab")
+            {
+                // Read and written inside the prefab folder only.
+                if (!IsPrefabName(value))
+                    Fail("prefab must name a .velMap file inside the prefab folder (no \"..\", no \"/\" first)");
+                m_assembly.prefab = value;
                 return Member();
             }
             break;
@@ -571,6 +580,8 @@ private:
         // A linked copy stands somewhere; a plain group only holds.
         if (m_assembly.link)
             Require(HavePosition, "position");
+        else if (!m_assembly.prefab.empty())
+            FailAt(m_objectAt, "only a linked copy (with a link) places a prefab");
         else if (m_memberKeys & (KeyBit("position") | KeyBit("rotation") | KeyBit("scale")))
             FailAt(m_objectAt, "only a linked copy (with a link) has a position, rotation and scale");
         m_records.Assembly(m_assembly, m_objectAt);

@@ -5,6 +5,7 @@
 // left for the end (references, paths' waypoints).
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <string>
 #include <utility>
@@ -90,6 +91,12 @@ public:
         std::string why;
         if (assembly.link && !StorableTransform(assembly.frame, &why))
             Fail(at, "group " + std::to_string(assembly.id) + ": " + why);
+        // The copies of a link hold the same, so they place the same prefab.
+        if (assembly.link)
+            if (const auto [first, added] = m_linkPrefabs.emplace(assembly.link, assembly.prefab);
+                !added && first->second != assembly.prefab)
+                Fail(at, "group " + std::to_string(assembly.id) + ": the copies of link " +
+                             std::to_string(assembly.link) + " place different prefabs");
         m_map.InsertAssembly(assembly);
     }
 
@@ -135,6 +142,7 @@ private:
     std::optional<std::unordered_set<AssemblyId>> m_derived; // taken at the first object
     std::vector<std::pair<ObjectId, std::size_t>> m_referring; // objects with references, and where
     std::vector<std::pair<std::uint32_t, std::size_t>> m_pathPlaces;
+    std::unordered_map<std::uint32_t, std::string> m_linkPrefabs; // by link
 };
 
 } // namespace vel::game::reading

@@ -42,7 +42,8 @@ inline unsigned KeyBit(std::string_view key)
                                                  "id"sv,       "kind"sv,     "name"sv,    "position"sv,  "rotation"sv,
                                                  "scale"sv,    "number"sv,   "parameter"sv, "nodes"sv,
                                                  "layers"sv,   "layer"sv,    "colour"sv,  "hidden"sv,    "locked"sv,
-                                                 "properties"sv, "conflicts"sv, "groups"sv,    "group"sv,     "link"sv};
+                                                 "properties"sv, "conflicts"sv, "groups"sv,    "group"sv,     "link"sv,
+                                                 "prefab"sv};
     for (unsigned i = 0; i < std::size(names); ++i)
         if (key == names[i])
             return 1u << i;
