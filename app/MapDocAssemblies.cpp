@@ -77,7 +77,7 @@ bool CMapEditorDoc::UngroupSelected(const std::string& stepName)
     for (unsigned id : m_selectedIds)
     {
         const unsigned group = groups->GetPickedAssembly(id, m_openAssembly);
-        if (group && std::find(selected.begin(), selected.end(), group) == selected.end())
+        if (group && !IsMissingPrefab(group) && std::find(selected.begin(), selected.end(), group) == selected.end())
             selected.push_back(group);
     }
     if (selected.empty())
@@ -94,8 +94,8 @@ bool CMapEditorDoc::OpenAssemblyOf(unsigned objectId)
         return false;
     PickUnit(objectId); // closes what the object lies outside of
     const unsigned group = Assemblies()->GetPickedAssembly(objectId, m_openAssembly);
-    if (!group)
-        return false;
+    if (!group || IsMissingPrefab(group))
+        return false; // a missing prefab's box holds nothing to edit
     SetOpenAssembly(group);
     SetSelectedIds(PickUnit(objectId), objectId);
     return true;
@@ -237,21 +237,26 @@ unsigned CMapEditorDoc::DuplicateSelectedLinked(const std::string& stepName, std
         why = QObject::tr("A group holding groups cannot be copied linked").toStdString();
         return 0;
     }
-    const std::vector<unsigned> ids = Assemblies()->GetAssemblyObjects(copy);
+    SelectNewAssembly(copy);
+    return copy;
+}
+
+void CMapEditorDoc::SelectNewAssembly(unsigned group)
+{
+    const std::vector<unsigned> ids = Assemblies()->GetAssemblyObjects(group);
     for (unsigned id : ids)
     {
         const ObjHandle<vel::edit::IMapObject> object = Map()->GetObjectById(id);
         ForEachObserver([&](MapDocObserver* o) { o->OnMapObjAdded(object); });
     }
     SetSelectedIds(ids, ids.empty() ? 0 : ids.front());
-    return copy;
 }
 
 bool CMapEditorDoc::MakeSelectedUnique(const std::string& stepName)
 {
     const unsigned group = SelectedAssembly();
     const auto info = group ? Assemblies()->GetAssembly(group) : std::nullopt;
-    if (!info || !info->link)
+    if (!info || !info->link || IsMissingPrefab(group))
         return false;
     const StepScope step(this, stepName);
     Assemblies()->MakeUnique(group);

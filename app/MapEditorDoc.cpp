@@ -383,7 +383,10 @@ BOOL CMapEditorDoc::OnOpenDocument(const QString& path)
     RememberCamera(GetPathName()); // the map being left
     NotifyMapClosing();
     BOOL result = CDocument::OnOpenDocument(path);
-    if (!EngineFileStep([&] { m_world->LoadMap(ToStdString(path), std::move(read)); }))
+    if (!EngineFileStep([&] {
+            m_world->LoadMap(ToStdString(path), std::move(read));
+            LoadPrefabs();
+        }))
         result = FALSE;
     else
     {

@@ -250,6 +250,21 @@ public:
     // The selected linked copy shares nothing any more; false when the
     // selection is no linked copy.
     bool MakeSelectedUnique(const std::string& stepName);
+    // Prefabs (MapDocPrefabs.cpp): groups kept as small maps in the prefab
+    // folder and placed as linked copies of them.
+    // Saves the selected group as the prefab `name` (".velMap" added when
+    // it lacks it) and makes it a copy of it, one step; a name another
+    // prefab has is refused. False with `why`.
+    bool SaveSelectedAsPrefab(const std::string& name, const std::string& stepName, std::string& why);
+    // Writes what the selected (or open) prefab copy holds into its file.
+    bool UpdateSelectedPrefab(std::string& why);
+    // A copy of the prefab standing at `at` (one step), selected; 0 with `why`.
+    unsigned PlacePrefab(const std::string& name, const plat::Vector3& at, const std::string& stepName,
+                         std::string& why);
+    // The selected group, else the open one, when it places a prefab; 0 otherwise.
+    unsigned SelectedPrefabCopy() const;
+    // A prefab copy whose file is missing: its box is kept, never edited.
+    bool IsMissingPrefab(unsigned group) const;
 
     // What a merge left to settle (MapDocConflicts.cpp). Taking a side is
     // one named step for all the rows given; those that cannot be taken stay
@@ -330,6 +345,11 @@ private:
     void ClearSelection();
     void NotifyMapClosing();
     void NotifyMapOpened();
+    // A group just made: the panes hear of its objects, which become the
+    // selection.
+    void SelectNewAssembly(unsigned group);
+    // Right after a map is read: its prefab copies are made from their files.
+    void LoadPrefabs();
     // Calls `call` on every observer in the order they were added.
     template <class F>
     void ForEachObserver(F call)

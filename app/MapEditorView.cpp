@@ -344,13 +344,17 @@ void CMapEditorView::DispatchKey(UINT virtualKey, int up)
 
 bool CMapEditorView::TakeDrop(QDropEvent* event)
 {
-    const QString type = QString::fromLatin1(KindMimeType);
-    if (!event->mimeData() || !event->mimeData()->hasFormat(type))
+    const QString type = QString::fromLatin1(KindMimeType), prefab = QString::fromLatin1(PrefabMimeType);
+    if (!event->mimeData() || (!event->mimeData()->hasFormat(type) && !event->mimeData()->hasFormat(prefab)))
         return false;
     event->acceptProposedAction();
     NoteModifiers(event->modifiers());
     MapViewHost* host = Host();
-    if (event->type() == QEvent::Drop && host)
+    if (event->type() != QEvent::Drop || !host)
+        return true;
+    if (event->mimeData()->hasFormat(prefab))
+        host->PlaceDroppedPrefab(event->mimeData()->data(prefab).toStdString(), ToPoint(event->position()));
+    else
         host->PlaceDroppedKind(event->mimeData()->data(type).toStdString(), ToPoint(event->position()));
     return true;
 }

@@ -34,6 +34,8 @@ public:
     // Places one object of the kind with `key` on the ground under `point`
     // of the 3D view.
     virtual void PlaceDroppedKind(const std::string& key, const CPoint& point) = 0;
+    // Places a copy of the prefab (its name in the prefab folder) there.
+    virtual void PlaceDroppedPrefab(const std::string& name, const CPoint& point) = 0;
 
 protected:
     ~MapViewHost() = default;

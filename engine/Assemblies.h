@@ -105,6 +105,9 @@ public:
     // made from their files (a missing file gives a marked box). Returns a
     // line per file that could not be read.
     virtual std::vector<std::string> LoadPrefabs(const std::string& folder) = 0;
+    // The kinds of a prefab file's objects, in its order (the library's
+    // picture of the first shows it); empty when it cannot be read.
+    virtual std::vector<std::string> GetPrefabKinds(const std::string& folder, const std::string& name) = 0;
 
 protected:
     ~IAssemblies() = default;

@@ -86,6 +86,9 @@ inline constexpr UINT EditUngroup = 32852;
 // Linked copies: Ctrl+Alt+D; Make Unique.
 inline constexpr UINT EditDuplicateLinked = 32854;
 inline constexpr UINT EditMakeUnique = 32855;
+// Prefabs: a group saved into the prefab folder; a placed copy written back.
+inline constexpr UINT EditSaveAsPrefab = 32856;
+inline constexpr UINT EditUpdatePrefab = 32857;
 inline constexpr UINT ExtensionFirst = 46000;
 inline constexpr UINT ExtensionLast = 46999;
 } // namespace cmd

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QSettings>
 #include <QToolButton>
@@ -309,6 +310,21 @@ void CMainFrame::PlaceDroppedKind(const std::string& key, const CPoint& point)
     doc->SetSelection(placed);
 }
 
+void CMainFrame::PlaceDroppedPrefab(const std::string& name, const CPoint& point)
+{
+    CMapEditorDoc* doc = m_pMapView ? m_pMapView->GetDocument() : nullptr;
+    plat::Vector3 ground{};
+    if (!doc || !Edit()->GetManipulator()->GetRestPoint(point, ground))
+    {
+        m_wndStatusBar->showMessage(tr("Nothing placed: drop the prefab on the ground"), 5000);
+        return;
+    }
+    SetActivePane(nullptr);
+    std::string why;
+    if (!doc->PlacePrefab(name, ground, ToStdString(tr("Place %1").arg(QFileInfo(ToCString(name)).baseName())), why))
+        m_wndStatusBar->showMessage(ToCString(why), 5000);
+}
+
 void CMainFrame::ShowLibraryReading()
 {
     LibraryFolders* folders = m_context.Library();
@@ -410,6 +426,8 @@ void CMainFrame::CreateMenus()
     edit->addAction(Command(cmd::EditUngroup));
     edit->addAction(Command(cmd::EditDuplicateLinked));
     edit->addAction(Command(cmd::EditMakeUnique));
+    edit->addAction(Command(cmd::EditSaveAsPrefab));
+    edit->addAction(Command(cmd::EditUpdatePrefab));
     edit->addSeparator();
     AddArrangeMenus(edit);
     edit->addSeparator();

@@ -76,6 +76,7 @@ public:
     // The status bar's progress and Cancel of a background library read.
     void ShowLibraryReading();
     void PlaceDroppedKind(const std::string& key, const CPoint& point) override;
+    void PlaceDroppedPrefab(const std::string& name, const CPoint& point) override;
     CMapEditorView* GetMapView() const { return m_pMapView; }
     // What the frame was made with; panes made for it take theirs from it.
     EditorContext& Context() const { return m_context; }
@@ -146,6 +147,8 @@ private:
     void StepGrid(float factor);
     // Pastes the clipboard; at the ground under the cursor when `here`.
     void PasteClipboard(bool here);
+    // Save Group as Prefab: asks the name in a box that blocks nothing.
+    void AskPrefabName();
     CustomToolBar* CreateToolBar(const QString& caption, const QString& objectName, const std::vector<UINT>& ids);
     bool CreateDockingPanes(const PaneFactory& createPanes);
     void SetDockingPaneIcons();

@@ -2,15 +2,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
+#include <QInputDialog>
 #include <QMimeData>
 #include <QStatusBar>
 
 #include "app/EditorContext.h"
 #include "app/MapEditorDoc.h"
 #include "app/MapEditorView.h"
+#include "app/PrefabFolder.h"
 #include "app/QtStrings.h"
 #include "app/SelectionClipboard.h"
 #include "app/StandardKeys.h"
+#include "engine/Assemblies.h"
 #include "engine/Engine.h"
 #include "frame/CommandIds.h"
 #include "frame/MainFrame.h"
@@ -114,6 +118,16 @@ void CMainFrame::AddSelectionCommands()
         if (doc && !doc->MakeSelectedUnique(ToStdString(tr("Make Unique"))))
             statusBar()->showMessage(tr("No linked copy is selected"), 3000);
     });
+    connect(AddCommand(cmd::EditSaveAsPrefab, tr("Save Group as &Prefab..."), QString(), {}), &QAction::triggered,
+            this, [this] { AskPrefabName(); });
+    connect(AddCommand(cmd::EditUpdatePrefab, tr("Update Pre&fab"), QString(), {}), &QAction::triggered, this, [this] {
+        std::string why;
+        CMapEditorDoc* doc = EditableDoc();
+        if (doc && doc->UpdateSelectedPrefab(why))
+            statusBar()->showMessage(tr("The prefab file holds this copy now"), 3000);
+        else if (doc)
+            statusBar()->showMessage(ToCString(why), 5000);
+    });
     // Enabled only with something selected, so that Delete reaches a tree
     // or a text box otherwise (and text boxes keep it while they edit).
     connect(AddCommand(cmd::EditDelete, tr("&Delete"), QString(), {QKeySequence(QKeySequence::Delete)}),
@@ -129,11 +143,42 @@ void CMainFrame::UpdateSelectionCommands()
     const bool selected = doc && !doc->GetSelectedIds().empty();
     for (UINT id : {cmd::EditCut, cmd::EditCopy, cmd::EditDuplicate, cmd::EditDelete, cmd::EditSelectNone,
                     cmd::EditHideSelection, cmd::EditLockSelection, cmd::EditSelectSameKind, cmd::EditReplaceKind,
-                    cmd::EditGroup, cmd::EditUngroup, cmd::EditDuplicateLinked, cmd::EditMakeUnique})
+                    cmd::EditGroup, cmd::EditUngroup, cmd::EditDuplicateLinked, cmd::EditMakeUnique,
+                    cmd::EditSaveAsPrefab})
         Command(id)->setEnabled(selected);
+    Command(cmd::EditUpdatePrefab)->setEnabled(doc && doc->SelectedPrefabCopy());
     const bool canPaste = doc && clipboard::MayHoldMap();
     Command(cmd::EditPaste)->setEnabled(canPaste);
     Command(cmd::EditPasteHere)->setEnabled(canPaste);
+}
+
+void CMainFrame::AskPrefabName()
+{
+    CMapEditorDoc* doc = EditableDoc();
+    const unsigned group = doc ? doc->SelectedAssembly() : 0;
+    if (!group)
+    {
+        statusBar()->showMessage(tr("Select one group to save as a prefab"), 3000);
+        return;
+    }
+    // Not modal: the editor goes on while the name is typed.
+    auto* ask = new QInputDialog(this);
+    ask->setObjectName(QStringLiteral("prefab-name"));
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    ask->setWindowTitle(tr("Save Group as Prefab"));
+    ask->setLabelText(tr("Prefab name (in %1):").arg(QDir::toNativeSeparators(PrefabFolder())));
+    ask->setTextValue(ToCString(doc->Assemblies()->GetAssembly(group)->name));
+    connect(ask, &QInputDialog::textValueSelected, this, [this](const QString& name) {
+        std::string why;
+        CMapEditorDoc* doc = EditableDoc();
+        if (!doc || name.trimmed().isEmpty())
+            return;
+        if (doc->SaveSelectedAsPrefab(ToStdString(name.trimmed()), ToStdString(tr("Save as Prefab")), why))
+            statusBar()->showMessage(tr("Saved as the prefab %1").arg(name.trimmed()), 3000);
+        else
+            statusBar()->showMessage(ToCString(why), 5000);
+    });
+    ask->open();
 }
 
 void CMainFrame::PasteClipboard(bool here)

@@ -233,6 +233,23 @@ std::unique_ptr<GridProperty> SelectionGrid::FillCustom(CMapEditorDoc* doc)
     return category;
 }
 
+void SelectionGrid::PrefabRow(CMapEditorDoc* doc, unsigned group)
+{
+    using vel::edit::PrefabState;
+    const PrefabState state = doc->Assemblies()->GetPrefabState(group);
+    if (state == PrefabState::None)
+        return;
+    const QString name = ToCString(doc->Assemblies()->GetAssembly(group)->prefab);
+    const QString text = state == PrefabState::Changed ? QObject::tr("%1 (changed here)").arg(name)
+                         : state == PrefabState::Missing ? QObject::tr("%1 (file missing)").arg(name)
+                                                         : name;
+    Row(QObject::tr("Prefab"), text, false,
+        state == PrefabState::Missing
+            ? QObject::tr("The prefab file is not in the prefab folder: a box stands in for it, and the map keeps "
+                          "its place.")
+            : QObject::tr("Placed from the prefab folder; Edit > Update Prefab writes this copy into the file."));
+}
+
 void SelectionGrid::Fill(CMapEditorDoc* doc)
 {
     m_grid.Clear();
@@ -261,6 +278,7 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
             if (info->copies > 1)
                 Row(QObject::tr("Linked copies"), QString::number(info->copies), false,
                     QObject::tr("An edit inside one copy is made in all; Edit > Make Unique separates this one."));
+            PrefabRow(doc, group);
         }
         add(Field::Name, Row(QObject::tr("Name"), QString(), true,
                              QObject::tr("A value typed here goes to every selected object.")));
@@ -281,8 +299,11 @@ void SelectionGrid::Fill(CMapEditorDoc* doc)
         Row(QObject::tr("Group"), o->GetMapGroup() < 0 ? QObject::tr("(none)") : ToCString(MapOf(doc)->GetGroupName(o->GetMapGroup())), false);
         Row(QObject::tr("Id"), QString::number(o->GetId()), false);
         if (const unsigned group = doc->Assemblies()->GetObjectAssembly(o->GetId()))
+        {
             Row(QObject::tr("In group"), ToCString(doc->AssemblyText(group)), false,
                 QObject::tr("A click picks the whole group; a double-click opens it to pick its members."));
+            PrefabRow(doc, group);
+        }
         for (int i = 0; i < 9; ++i)
             add(static_cast<Field>(static_cast<int>(Field::PositionX) + i),
                 Row(QObject::tr(TransformNames[i]), QString(), true,

@@ -32,6 +32,8 @@ public:
     static std::string TargetKey(CMapEditorDoc* doc);
     // Builds the grid for the current selection.
     void Fill(CMapEditorDoc* doc);
+    // The "Prefab" row of a group that places one: its file and how it stands.
+    void PrefabRow(CMapEditorDoc* doc, unsigned group);
     // Shows the current values in the rows built by Fill.
     void Refresh(CMapEditorDoc* doc);
     // A value typed into `row`: applied (true) or refused (false).

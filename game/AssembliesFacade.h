@@ -39,6 +39,7 @@ public:
                          std::string& why) override;
     bool UpdatePrefab(unsigned id, const std::string& folder, std::string& why) override;
     std::vector<std::string> LoadPrefabs(const std::string& folder) override;
+    std::vector<std::string> GetPrefabKinds(const std::string& folder, const std::string& name) override;
 
 private:
     MapModel& Map() const;

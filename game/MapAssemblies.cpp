@@ -255,7 +255,18 @@ void MapModel::GroupCopies(const std::vector<std::pair<ObjectId, ObjectId>>& pai
         return found == copyOf.end() ? a : found->second;
     };
     for (const AssemblyRecord& a : ParentsFirst(records))
+    {
         copyOf[a.id] = AddAssembly(a.name, filedAt(a.parent));
+        // A copy of a placed prefab is one more placed copy of it, as in
+        // every editor with prefabs; other copies stand on their own.
+        if (!a.prefab.empty())
+        {
+            AssemblyRecord placed = *FindAssembly(copyOf[a.id]);
+            placed.link = a.link;
+            placed.prefab = a.prefab;
+            SetAssembly(placed);
+        }
+    }
     for (const auto& [original, copy] : pairs)
     {
         const MapObjectRecord* from = Find(original);

@@ -205,4 +205,15 @@ std::vector<std::string> AssembliesFacade::LoadPrefabs(const std::string& folder
     return problems;
 }
 
+std::vector<std::string> AssembliesFacade::GetPrefabKinds(const std::string& folder, const std::string& name)
+{
+    std::string why;
+    const std::shared_ptr<const PrefabContent> content = ReadPrefab(folder, name, Map().LibraryPtr(), why);
+    std::vector<std::string> kinds;
+    if (content)
+        for (const PrefabContent::Item& item : content->items)
+            kinds.push_back(item.kind);
+    return kinds;
+}
+
 } // namespace vel::game

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,8 +21,10 @@
 #include "app/LibraryKinds.h"
 #include "app/MessageService.h"
 #include "app/PreviewCache.h"
+#include "app/PrefabFolder.h"
 #include "app/MapEditorDoc.h"
 #include "app/QtStrings.h"
+#include "engine/Assemblies.h"
 #include "engine/Engine.h"
 #include "frame/FilterBox.h"
 #include "frame/MainFrame.h"
@@ -53,6 +56,14 @@ QIcon SortIcon(UINT id)
         if (c.id == id)
             return QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(c.icon)));
     return {};
+}
+
+// A prefab row carries its file's name inside the prefab folder.
+constexpr int PrefabRole = Qt::UserRole + 7;
+
+bool IsPrefabItem(const QTreeWidgetItem* item)
+{
+    return item && !item->data(0, PrefabRole).toString().isEmpty();
 }
 
 bool IsKindItem(const QTreeWidgetItem* item)
@@ -143,7 +154,14 @@ void CClassView::OnCreate()
     m_wndLibrary->installEventFilter(this);
     connect(m_wndLibrary, &QTreeWidget::currentItemChanged, this, [this] { OnLibrarySelChanged(); });
     // A kind dragged into the 3D view is placed where it is dropped.
-    m_wndLibrary->SetDragData({QString::fromLatin1(KindMimeType)}, [](const QList<QTreeWidgetItem*>& items) {
+    m_wndLibrary->SetDragData({QString::fromLatin1(KindMimeType), QString::fromLatin1(PrefabMimeType)},
+                              [](const QList<QTreeWidgetItem*>& items) {
+        if (!items.isEmpty() && IsPrefabItem(items.front()))
+        {
+            auto* mime = new QMimeData;
+            mime->setData(QString::fromLatin1(PrefabMimeType), items.front()->data(0, PrefabRole).toString().toUtf8());
+            return mime;
+        }
         const auto* data = items.isEmpty() ? nullptr : static_cast<const ObjHandlePair*>(CViewTree::ItemData(items.front()));
         const ObjHandle<ILibraryObject> kind = data ? HandleCast<ILibraryObject>(data->second) : ObjHandle<ILibraryObject>();
         if (!kind)
@@ -154,6 +172,9 @@ void CClassView::OnCreate()
     });
     m_previews = m_context.Previews() ? m_context.Previews() : new PreviewCache(this);
     connect(m_previews, &PreviewCache::Ready, this, [this](const QString& key, const QString& file) {
+        const auto shown = m_prefabIcons.equal_range(key.toStdString());
+        for (auto at = shown.first; at != shown.second && !file.isEmpty(); ++at)
+            ShowPreview(at->second, file);
         const auto it = m_kindItems.find(key.toStdString());
         if (it == m_kindItems.end())
             return;
@@ -173,6 +194,12 @@ void CClassView::OnCreate()
     SetContent(MakeFilterHeader(m_wndToolBar, m_filter, "class-view-filter", this), m_wndLibrary);
     connect(m_filter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
     LoadPaneImages();
+    // Prefabs saved, copied in or removed: the folder's rows follow.
+    m_prefabWatch = new QFileSystemWatcher(this);
+    connect(m_prefabWatch, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (m_pDoc)
+            FillPrefabs();
+    });
     // Library folders added or removed: the tree shows the new library.
     if (LibraryFolders* folders = m_context.Library())
     {
@@ -276,7 +303,73 @@ void CClassView::FillLibraryTree()
     for (unsigned index = 0; index < Library()->GetGroupCount(); ++index)
         AddLibraryGroup(Library()->GetGroup(static_cast<int>(index)), nullptr);
     ShowPreviews();
+    FillPrefabs();
+}
+
+void CClassView::FillPrefabs()
+{
+    if (m_prefabsItem)
+    {
+        FreeItemData(m_prefabsItem);
+        delete m_prefabsItem;
+        m_prefabsItem = nullptr;
+    }
+    m_prefabIcons.clear();
+    m_filterRows.clear(); // the rows changed
+    const QString folder = PrefabFolder();
+    QDir().mkpath(folder);
+    const QStringList watched = m_prefabWatch->directories();
+    if (!watched.isEmpty())
+        m_prefabWatch->removePaths(watched);
+    m_prefabWatch->addPath(folder);
+    // Shown once there is a prefab, so the library's own tree stays as it is.
+    const QStringList names = PrefabNames();
+    if (!names.isEmpty())
+        m_prefabsItem = InsertItem(nullptr, tr("Prefabs").toStdString(), FolderImage, ObjHandlePair());
+    for (const QString& name : names)
+    {
+        const std::vector<std::string> kinds =
+            m_pDoc->Assemblies() ? m_pDoc->Assemblies()->GetPrefabKinds(ToStdString(folder), ToStdString(name))
+                                 : std::vector<std::string>();
+        QString title = name;
+        title.chop(QStringLiteral(".velMap").size());
+        QTreeWidgetItem* item = InsertItem(m_prefabsItem, ToStdString(title), ObjectImage, ObjHandlePair());
+        item->setData(0, PrefabRole, name);
+        item->setToolTip(0, tr("%1: a prefab of %n object(s)", nullptr, static_cast<int>(kinds.size())).arg(title));
+        if (const QDir sub(folder + QLatin1Char('/') + QFileInfo(name).path()); QFileInfo(name).path() != QLatin1String("."))
+            m_prefabWatch->addPath(sub.path());
+        // Shown by the picture of its first object's kind.
+        const ObjHandle<ILibraryObject> first = kinds.empty() ? ObjHandle<ILibraryObject>()
+                                                              : FindLibraryObject(*Library(), kinds.front());
+        const QString file = first ? m_previews->Request(first) : QString();
+        if (first)
+            m_prefabIcons.emplace(kinds.front(), item);
+        if (!file.isEmpty())
+            ShowPreview(item, file);
+        else
+            item->setIcon(0, first ? PreviewCache::Placeholder() : PreviewCache::Missing());
+    }
     ApplyFilter();
+}
+
+QString CClassView::SelectedPrefab() const
+{
+    const QTreeWidgetItem* item = m_wndLibrary->currentItem();
+    return IsPrefabItem(item) ? item->data(0, PrefabRole).toString() : QString();
+}
+
+void CClassView::PlacePrefabAt(const CPoint& point)
+{
+    plat::Vector3 ground{};
+    std::string why;
+    const QString name = SelectedPrefab();
+    if (!m_pDoc->GetWorld()->GetEdit()->GetManipulator()->GetRestPoint(point, ground))
+        why = ToStdString(tr("Nothing placed: click on the ground"));
+    else
+        m_pDoc->PlacePrefab(ToStdString(name), ground,
+                            ToStdString(tr("Place %1").arg(QFileInfo(name).completeBaseName())), why);
+    if (!why.empty())
+        m_context.ShowStatus(ToCString(why));
 }
 
 void CClassView::ShowPreviews()
@@ -325,7 +418,7 @@ void CClassView::ApplyFilter()
             row.item = *it;
             const auto parent = rowOf.find((*it)->parent());
             row.parent = parent == rowOf.end() ? -1 : parent->second;
-            row.kind = IsKindItem(*it);
+            row.kind = IsKindItem(*it) || IsPrefabItem(*it);
             if (row.kind)
                 m_names.Add({0, static_cast<unsigned>(m_filterRows.size())}, (*it)->text(0).toStdString());
             rowOf[*it] = static_cast<int>(m_filterRows.size());
@@ -401,6 +494,8 @@ void CClassView::ClearTree()
     m_wndLibrary->clear();
     m_filterRows.clear();
     m_kindItems.clear();
+    m_prefabIcons.clear();
+    m_prefabsItem = nullptr;
 }
 
 void CClassView::FreeItemData(QTreeWidgetItem* item)
@@ -458,8 +553,14 @@ void CClassView::SetEditActive(bool active)
         EndPlacement();
 }
 
-bool CClassView::OnMapMouseButton(int button, bool up, const CPoint&)
+bool CClassView::OnMapMouseButton(int button, bool up, const CPoint& point)
 {
+    if (!m_placing && button == 0 && !up && m_pDoc && !SelectedPrefab().isEmpty())
+    {
+        // A prefab row chosen: each click places a copy where it lands.
+        PlacePrefabAt(point);
+        return true;
+    }
     if (!m_placing || button != 0 || up)
         return false;
     // One object where the preview stands (one step of the edit history);

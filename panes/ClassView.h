@@ -19,6 +19,7 @@ class CMapEditorDoc;
 class EditorContext;
 class CViewTree;
 class PreviewCache;
+class QFileSystemWatcher;
 class QLineEdit;
 class QMimeData;
 class QToolBar;
@@ -53,6 +54,12 @@ public:
 
     void SetDocument(CMapEditorDoc* doc) override;
     void FillLibraryTree();
+    // The "Prefabs" folder: the prefab folder's files, filled again when
+    // files come or go there.
+    void FillPrefabs();
+    // The prefab of the selected row (its name in the prefab folder), or "".
+    QString SelectedPrefab() const;
+    QTreeWidgetItem* PrefabsItem() const { return m_prefabsItem; }
     void AddLibraryGroup(const ObjHandle<vel::edit::ILibraryGroup>& group, QTreeWidgetItem* parent);
     void ClearTree();
     void FreeItemData(QTreeWidgetItem* item);
@@ -123,6 +130,11 @@ private:
     std::vector<FilterRow> m_filterRows;
     PreviewCache* m_previews = nullptr;
     std::unordered_map<std::string, QTreeWidgetItem*> m_kindItems; // by kind key
+    // Prefab rows, by the kind whose picture they show.
+    std::unordered_multimap<std::string, QTreeWidgetItem*> m_prefabIcons;
+    QTreeWidgetItem* m_prefabsItem = nullptr;
+    QFileSystemWatcher* m_prefabWatch = nullptr;
+    void PlacePrefabAt(const CPoint& point);
     QToolBar* m_wndToolBar = nullptr;
     CViewTree* m_wndLibrary = nullptr;
     std::vector<QIcon> m_images;

@@ -46,6 +46,26 @@
         <source>%1: no picture could be drawn of this model</source>
         <translation>%1: изображение этой модели построить не удалось</translation>
     </message>
+    <message>
+        <source>Prefabs</source>
+        <translation>Префабы</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: a prefab of %n object(s)</source>
+        <translation>
+            <numerusform>%1: префаб из %n объекта</numerusform>
+            <numerusform>%1: префаб из %n объектов</numerusform>
+            <numerusform>%1: префаб из %n объектов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing placed: click on the ground</source>
+        <translation>Ничего не поставлено: щёлкните по земле</translation>
+    </message>
+    <message>
+        <source>Place %1</source>
+        <translation>Поставить: %1</translation>
+    </message>
 </context>
 <context>
     <name>CConflictsPane</name>
@@ -759,6 +779,42 @@
     <message>
         <source>Nothing grouped: a linked copy holds objects, not groups</source>
         <translation>Ничего не сгруппировано: связанная копия содержит объекты, а не группы</translation>
+    </message>
+    <message>
+        <source>Nothing placed: drop the prefab on the ground</source>
+        <translation>Ничего не поставлено: бросьте префаб на землю</translation>
+    </message>
+    <message>
+        <source>Save Group as &amp;Prefab...</source>
+        <translation>Сохранить группу как &amp;префаб...</translation>
+    </message>
+    <message>
+        <source>Update Pre&amp;fab</source>
+        <translation>Обновить пре&amp;фаб</translation>
+    </message>
+    <message>
+        <source>The prefab file holds this copy now</source>
+        <translation>Файл префаба теперь хранит эту копию</translation>
+    </message>
+    <message>
+        <source>Select one group to save as a prefab</source>
+        <translation>Выберите одну группу, чтобы сохранить её как префаб</translation>
+    </message>
+    <message>
+        <source>Save Group as Prefab</source>
+        <translation>Сохранить группу как префаб</translation>
+    </message>
+    <message>
+        <source>Prefab name (in %1):</source>
+        <translation>Имя префаба (в %1):</translation>
+    </message>
+    <message>
+        <source>Save as Prefab</source>
+        <translation>Сохранить как префаб</translation>
+    </message>
+    <message>
+        <source>Saved as the prefab %1</source>
+        <translation>Сохранено как префаб %1</translation>
     </message>
 </context>
 <context>
@@ -1884,6 +1940,38 @@ Replace it anyway?</source>
     <message>
         <source>An edit inside one copy is made in all; Edit &gt; Make Unique separates this one.</source>
         <translation>Правка в одной копии делается во всех; Правка &gt; Сделать независимой отделяет эту.</translation>
+    </message>
+    <message>
+        <source>Select one group to save as a prefab</source>
+        <translation>Выберите одну группу, чтобы сохранить её как префаб</translation>
+    </message>
+    <message>
+        <source>A prefab named %1 exists already: choose another name, or place it and use Update Prefab</source>
+        <translation>Префаб %1 уже есть: выберите другое имя или поставьте его и обновите префаб</translation>
+    </message>
+    <message>
+        <source>Select a placed prefab, or open one</source>
+        <translation>Выберите поставленный префаб или откройте его</translation>
+    </message>
+    <message>
+        <source>%1 (changed here)</source>
+        <translation>%1 (изменён здесь)</translation>
+    </message>
+    <message>
+        <source>%1 (file missing)</source>
+        <translation>%1 (файла нет)</translation>
+    </message>
+    <message>
+        <source>Prefab</source>
+        <translation>Префаб</translation>
+    </message>
+    <message>
+        <source>The prefab file is not in the prefab folder: a box stands in for it, and the map keeps its place.</source>
+        <translation>Файла префаба нет в папке префабов: вместо него стоит ящик, а карта хранит его место.</translation>
+    </message>
+    <message>
+        <source>Placed from the prefab folder; Edit &gt; Update Prefab writes this copy into the file.</source>
+        <translation>Поставлен из папки префабов; Правка &gt; Обновить префаб записывает эту копию в файл.</translation>
     </message>
 </context>
 <context>

@@ -75,19 +75,6 @@ std::vector<unsigned> Ids(std::initializer_list<ObjHandle<IMapObject>> objects)
     return ids;
 }
 
-// A command as the menu gives it: enabled as the idle pass leaves it.
-void Trigger(UINT id)
-{
-    theApp.OnIdle(0);
-    QVERIFY(Frame()->Command(id)->isEnabled());
-    Frame()->Command(id)->trigger();
-}
-
-int ObjectCount()
-{
-    return static_cast<int>(EditorMap().GetAllObjectIds().size());
-}
-
 int ListedSelected()
 {
     auto* list = FramePane<CFileView>("pane-file-view");
@@ -166,11 +153,11 @@ private slots:
         Doc()->SyncHistory();
         const int steps = Doc()->GetUndoStack()->count();
         View()->HandleKey(VK_DELETE, 0);
-        QCOMPARE(ObjectCount(), 0);
+        QCOMPARE(MapObjectCount(), 0);
         Doc()->SyncHistory();
         QCOMPARE(Doc()->GetUndoStack()->count(), steps + 1);
         Doc()->GetUndoStack()->undo();
-        QCOMPARE(ObjectCount(), 3);
+        QCOMPARE(MapObjectCount(), 3);
         theApp.m_pWorld->GetCamera()->SetCameraMode(0);
     }
 
@@ -188,7 +175,7 @@ private slots:
         Click(pb, false, true);
         Doc()->SyncHistory();
         const int steps = Doc()->GetUndoStack()->count();
-        Trigger(cmd::EditGroup);
+        TriggerCommand(cmd::EditGroup);
         Doc()->SyncHistory();
         QCOMPARE(Doc()->GetUndoStack()->count(), steps + 1);
         QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Group"));
@@ -234,8 +221,8 @@ private slots:
 
         // A copy of the group is a group of its own; a paste into the open
         // group goes into it.
-        Trigger(cmd::EditDuplicate);
-        QCOMPARE(ObjectCount(), 5);
+        TriggerCommand(cmd::EditDuplicate);
+        QCOMPARE(MapObjectCount(), 5);
         IAssemblies& groups = *EditorMap().GetAssemblies();
         QCOMPARE(groups.GetAssemblies().size(), std::size_t{2});
         const std::vector<unsigned> copies = Doc()->GetSelectedIds();
@@ -244,13 +231,13 @@ private slots:
         Doc()->GetUndoStack()->undo();
         View()->HandleDoubleClick(pa);
         Click(pa);
-        Trigger(cmd::EditDuplicate);
+        TriggerCommand(cmd::EditDuplicate);
         QCOMPARE(groups.GetObjectAssembly(Doc()->GetSelectedIds().front()), groups.GetObjectAssembly(a->GetId()));
         Doc()->GetUndoStack()->undo();
         View()->HandleKey(VK_ESCAPE, 0);
 
         // Ctrl+Shift+G: one step; the members are picked alone again.
-        Trigger(cmd::EditUngroup);
+        TriggerCommand(cmd::EditUngroup);
         Doc()->SyncHistory();
         QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Ungroup"));
         QVERIFY(groups.GetAssemblies().empty());
@@ -270,11 +257,11 @@ private slots:
         const CPoint pa = PointOn(a);
         QVERIFY(pa.x >= 0);
         Doc()->SetSelectedIds({a->GetId(), b->GetId()}, a->GetId());
-        Trigger(cmd::EditGroup);
-        Trigger(cmd::EditDuplicateLinked);
+        TriggerCommand(cmd::EditGroup);
+        TriggerCommand(cmd::EditDuplicateLinked);
         Doc()->SyncHistory();
         QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Duplicate Linked"));
-        QCOMPARE(ObjectCount(), 4);
+        QCOMPARE(MapObjectCount(), 4);
         IAssemblies& groups = *EditorMap().GetAssemblies();
         const std::vector<unsigned> copies = Doc()->GetSelectedIds();
         QCOMPARE(groups.GetAssembly(groups.GetObjectAssembly(copies[0]))->copies, 2u);
@@ -310,7 +297,7 @@ private slots:
 
         // Unique: the copy no longer follows.
         Doc()->SetSelectedIds(copies, copies[0]);
-        Trigger(cmd::EditMakeUnique);
+        TriggerCommand(cmd::EditMakeUnique);
         QCOMPARE(groups.GetAssembly(groups.GetObjectAssembly(copies[0]))->copies, 1u);
         View()->HandleDoubleClick(pa);
         Doc()->SetSelectedIds({b->GetId()}, b->GetId());
@@ -411,7 +398,7 @@ private slots:
         list->show();
         list->raise();
         QTest::keyClick(list->Tree(), Qt::Key_Delete);
-        QCOMPARE(ObjectCount(), 1);
+        QCOMPARE(MapObjectCount(), 1);
     }
 
     // After undo or redo the selection is every object the step changed
@@ -467,10 +454,10 @@ private slots:
         QVERIFY(Frame()->Command(cmd::EditDelete)->isEnabled());
         QCOMPARE(Frame()->Command(cmd::EditDelete)->shortcut(), QKeySequence(QKeySequence::Delete));
         QTest::keyClick(view, Qt::Key_Delete);
-        QCOMPARE(ObjectCount(), 1);
+        QCOMPARE(MapObjectCount(), 1);
         QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Delete 2 objects"));
         Doc()->GetUndoStack()->undo();
-        QCOMPARE(ObjectCount(), 3);
+        QCOMPARE(MapObjectCount(), 3);
     }
 
     void copyAndPasteThroughTheSystemClipboard()
@@ -491,26 +478,26 @@ private slots:
         theApp.OnIdle(0);
         QVERIFY(Frame()->Command(cmd::EditPaste)->isEnabled());
         Frame()->Command(cmd::EditPaste)->trigger();
-        QCOMPARE(ObjectCount(), 2);
+        QCOMPARE(MapObjectCount(), 2);
         QCOMPARE(Doc()->GetSelectedIds().size(), std::size_t{2});
         Doc()->SyncHistory();
         QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Paste"));
         Doc()->GetUndoStack()->undo();
-        QCOMPARE(ObjectCount(), 0);
+        QCOMPARE(MapObjectCount(), 0);
         Doc()->GetUndoStack()->redo();
-        QCOMPARE(ObjectCount(), 2);
+        QCOMPARE(MapObjectCount(), 2);
 
         // Duplicate: two more, the copies selected.
         Doc()->SetSelectedIds(EditorMap().GetAllObjectIds(), 0);
         theApp.OnIdle(0);
         Frame()->Command(cmd::EditDuplicate)->trigger();
-        QCOMPARE(ObjectCount(), 4);
+        QCOMPARE(MapObjectCount(), 4);
         QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Duplicate"));
 
         // Text that is no map: nothing changes, the status bar says why.
         QApplication::clipboard()->setText(QStringLiteral("two crates, please"));
         Frame()->Command(cmd::EditPaste)->trigger();
-        QCOMPARE(ObjectCount(), 4);
+        QCOMPARE(MapObjectCount(), 4);
         QVERIFY2(Frame()->statusBar()->currentMessage().startsWith("Nothing pasted: The clipboard"),
                  qPrintable(Frame()->statusBar()->currentMessage()));
         // The process leaves owning no clipboard.

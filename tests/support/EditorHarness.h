@@ -50,6 +50,19 @@ inline bool ResetActiveEditor(RecordingMessages& messages)
     return QTest::qWaitForWindowActive(Frame());
 }
 
+// A command as the menu gives it: enabled as the idle pass leaves it.
+inline void TriggerCommand(UINT id)
+{
+    theApp.OnIdle(0);
+    QVERIFY(Frame()->Command(id)->isEnabled());
+    Frame()->Command(id)->trigger();
+}
+
+inline int MapObjectCount()
+{
+    return static_cast<int>(EditorMap().GetAllObjectIds().size());
+}
+
 // The frame's pane with this object name, as its own type.
 template <class T>
 T* FramePane(const char* name)
