@@ -181,6 +181,7 @@ void CMapEditorDoc::SetOpenAssembly(unsigned id)
     {
         // A linked copy opened: its copies' places are taken now.
         Assemblies()->BeginLinkedEdit(id);
+        Assemblies()->SetOpenAssembly(id);
         m_spreadRevision = Map()->GetRevision();
     }
     ForEachObserver([](MapDocObserver* o) { o->OnAssembliesChanged(); });

@@ -86,6 +86,9 @@ public:
     virtual void EndLinkedEdit() = 0;
     // Raised by every change to groups and to which group objects are in.
     virtual unsigned long long GetAssembliesRevision() = 0;
+    // The group open for editing its members (0: none): the view dims
+    // every object outside it.
+    virtual void SetOpenAssembly(unsigned id) = 0;
 
     // Prefabs: groups kept as small maps of their own in a prefab folder
     // and placed as linked copies of them. `name` is a file's path inside

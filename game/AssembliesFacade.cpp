@@ -164,6 +164,33 @@ std::string AssembliesFacade::NextAssemblyName()
     return base + std::to_string(LowestUnused(std::move(used)));
 }
 
+void AssembliesFacade::SetOpenAssembly(unsigned id)
+{
+    m_open = id;
+    m_openMap = Map().Serial();
+    m_openRevision = ~0ull;
+}
+
+const std::vector<ObjectId>* AssembliesFacade::OpenObjects(std::uint64_t& key)
+{
+    const MapModel& map = Map();
+    if (m_open == NoAssembly || map.Serial() != m_openMap || !map.FindAssembly(m_open))
+        return nullptr;
+    if (map.Revision() != m_openRevision)
+    {
+        m_openRevision = map.Revision();
+        std::vector<ObjectId> objects = map.AssemblyObjects(m_open);
+        std::sort(objects.begin(), objects.end());
+        if (objects != m_openObjects || m_openKey == 0)
+        {
+            m_openObjects = std::move(objects);
+            ++m_openKey;
+        }
+    }
+    key = m_openKey;
+    return &m_openObjects;
+}
+
 unsigned AssembliesFacade::DuplicateLinked(unsigned id)
 {
     MapModel& map = Map();

@@ -32,6 +32,10 @@ public:
     void BeginLinkedEdit(unsigned id) override;
     void SpreadLinkedEdit() override;
     void EndLinkedEdit() override;
+    void SetOpenAssembly(unsigned id) override;
+    // The open group's objects (sorted), for the view to draw undimmed,
+    // and a key that changes with them; null when no group is open.
+    const std::vector<ObjectId>* OpenObjects(std::uint64_t& key);
     // Prefabs (PrefabsFacade.cpp).
     edit::PrefabState GetPrefabState(unsigned id) override;
     bool SaveAsPrefab(unsigned id, const std::string& folder, const std::string& name, std::string& why) override;
@@ -50,6 +54,11 @@ private:
     AssemblyId m_edited = NoAssembly;
     std::vector<std::pair<AssemblyId, Transform>> m_frames;
     std::uint64_t m_editedMap = 0; // the map's serial: another map ends the editing
+    // The open group, in the map with this serial, and its objects as of
+    // the map's revision.
+    AssemblyId m_open = NoAssembly;
+    std::uint64_t m_openMap = 0, m_openRevision = ~0ull, m_openKey = 0;
+    std::vector<ObjectId> m_openObjects;
 };
 
 } // namespace vel::game

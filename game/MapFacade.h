@@ -58,6 +58,7 @@ public:
     edit::ITrace* GetTrace() override { return this; }
     edit::ILayers* GetLayers() override { return &m_layers; }
     edit::IAssemblies* GetAssemblies() override { return &m_assemblies; }
+    AssembliesFacade& Assemblies() { return m_assemblies; }
     edit::IProperties* GetProperties() override { return &m_properties; }
     edit::IConflicts* GetConflicts() override { return &m_conflicts; }
     void ReplaceKind(const std::vector<unsigned>& ids, const std::string& kindKey) override

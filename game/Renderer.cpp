@@ -526,6 +526,8 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
 
     if (state.grid)
         DrawGrid(camera, viewProjection, state.gridStep);
+    if (state.focus && !m_carried)
+        DimAllBut(map, *state.focus);
     // The paths.
     for (const PathRecord& p : map.Paths())
     {

@@ -46,6 +46,10 @@ struct FrameState
     bool ghost = false;
     const LibraryEntry* ghostEntry = nullptr;
     Transform ghostTransform;
+    // The objects of the group open for editing (sorted; null: none): the
+    // rest of the map is drawn dimmed. The key changes with the set.
+    const std::vector<ObjectId>* focus = nullptr;
+    std::uint64_t focusKey = 0;
     bool operator==(const FrameState&) const = default;
 };
 
@@ -254,6 +258,10 @@ private:
     void DrawSelected(const MapModel& map);
     // One object in full from the selection's buffer.
     void DrawSingle(const Mesh* mesh, const Transform& transform, const glm::vec4& colour);
+    // A veil over the frame drawn so far, the focused objects drawn again
+    // over it (not while a carried set stands out of the tiles).
+    void DimAllBut(const MapModel& map, const std::vector<ObjectId>& focus);
+    static constexpr std::size_t FocusDrawnAtMost = 4096;
     // The selection's outline over the frame drawn so far (see
     // MakeOutlineProgram): its silhouettes into a mask, then the band
     // around them, within the selection's rectangle on screen.

@@ -28,6 +28,33 @@ void Renderer::DrawFlat(const std::vector<float>& vertices, unsigned primitive, 
     glBindVertexArray(0);
 }
 
+void Renderer::DimAllBut(const MapModel& map, const std::vector<ObjectId>& focus)
+{
+    std::vector<float> veil;
+    const glm::vec4 shade(0.08f, 0.10f, 0.14f, 0.55f);
+    for (const auto& [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+        veil.insert(veil.end(), {x, y, 0, shade.r, shade.g, shade.b, shade.a});
+    glDisable(GL_DEPTH_TEST);
+    DrawFlat(veil, GL_TRIANGLES, glm::mat4(1));
+    glEnable(GL_DEPTH_TEST);
+    // The same matrices give the same depths: what showed before shows again.
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(m_meshProgram);
+    std::size_t drawn = 0;
+    for (const ObjectId id : focus)
+    {
+        const std::uint32_t slot = map.SlotOf(id);
+        if (slot == NoSlot || !map.IsShown(map.Slot(slot)))
+            continue;
+        if (++drawn > FocusDrawnAtMost)
+            break;
+        const MapObjectRecord& r = map.Slot(slot);
+        DrawSingle(MeshOf(map, r), r.transform, ObjectColour(map.Entry(r), IsSelected(id)));
+    }
+    glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
+}
+
 void Renderer::DrawGrid(const Camera& camera, const glm::mat4& viewProjection, float spacing)
 {
     // Perspective: fading with distance from the eye, out to a few times

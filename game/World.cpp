@@ -148,6 +148,7 @@ FrameState World::CurrentFrameState()
         state.ghostEntry = m_map->Library().Find(m_ghost->kind);
         state.ghostTransform = m_ghost->transform;
     }
+    state.focus = m_facade->Assemblies().OpenObjects(state.focusKey);
     state.grid = m_grid;
     state.gridStep = m_manipulator.GridStep();
     state.showBand = m_band.has_value();

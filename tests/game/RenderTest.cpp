@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/Assemblies.h"
 #include "engine/Conflicts.h"
 #include "game/MapFile.h"
 #include "game/OffscreenSurface.h"
@@ -562,6 +563,31 @@ TEST_F(RenderTest, TheirsVersionOfAConflictedObjectIsDrawnAsAGhost)
         changed += pixels[i] != before[i] || pixels[i + 1] != before[i + 1] || pixels[i + 2] != before[i + 2];
     EXPECT_GT(changed, 30) << "the ghost itself (a crate, small in this frame)";
     conflicts->ShowTheirs(-1);
+    Frame(0, 0);
+    EXPECT_EQ(pixels, before);
+}
+
+TEST_F(RenderTest, AnOpenGroupDimsTheRestOfTheMapAndClosingItLeavesNoTrace)
+{
+    ObjHandle<IMapObject> left = Create("Props/Crate"), right = Create("Props/Crate");
+    left->SetPosition({-2, 0, 0});
+    right->SetPosition({2, 0, 0});
+    IAssemblies& groups = *Map().GetAssemblies();
+    const unsigned group = groups.GroupObjects({left->GetId()}, 0, "Left");
+    const POINT l = Screen({-2, 0.5f, 0}), r = Screen({2, 0.5f, 0});
+    const Pixel leftBefore = Frame(l.x, l.y), rightBefore = At(r.x, r.y), skyBefore = At(2, 2);
+    const std::vector<std::uint8_t> before = pixels;
+    ASSERT_FALSE(leftBefore == sky);
+
+    groups.SetOpenAssembly(group);
+    const Pixel leftOpen = Frame(l.x, l.y), rightOpen = At(r.x, r.y);
+    const auto darker = [](const Pixel& a, const Pixel& b) { return a.r + a.g + a.b < (b.r + b.g + b.b) * 3 / 4; };
+    // Drawn in full over the veil (as the selected object always is).
+    EXPECT_FALSE(darker(leftOpen, leftBefore)) << "the open group's own objects are not dimmed";
+    EXPECT_TRUE(darker(rightOpen, rightBefore)) << "another object is dimmed";
+    EXPECT_TRUE(darker(At(2, 2), skyBefore)) << "and so is the sky";
+
+    groups.SetOpenAssembly(0);
     Frame(0, 0);
     EXPECT_EQ(pixels, before);
 }
