@@ -121,6 +121,8 @@ bool AssembliesFacade::SaveAsPrefab(unsigned id, const std::string& folder, cons
     {
         AssemblyRecord placed = *map.FindAssembly(copy);
         placed.prefab = name;
+        if (copy == id)
+            placed.name = PrefabTitle(name); // named as the copies placed from now on
         map.SetAssembly(placed);
     }
     return true;

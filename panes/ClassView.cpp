@@ -557,8 +557,11 @@ bool CClassView::OnMapMouseButton(int button, bool up, const CPoint& point)
 {
     if (!m_placing && button == 0 && !up && m_pDoc && !SelectedPrefab().isEmpty())
     {
-        // A prefab row chosen: each click places a copy where it lands.
+        // A prefab row chosen: the click places one copy where it lands.
+        // Nothing follows the mouse to say a placement goes on, so it ends
+        // here; the row clicked again places another.
         PlacePrefabAt(point);
+        ClearActivePane();
         return true;
     }
     if (!m_placing || button != 0 || up)

@@ -37,7 +37,7 @@ protected:
     {
         const unsigned crate = Place("Props/Crate", {10, 0, 5});
         Place("Props/Barrel", {12, 0, 6});
-        const unsigned stall = Groups().GroupObjects({crate}, 0, "Stall");
+        const unsigned stall = Groups().GroupObjects({crate}, 0, "Group 1");
         Groups().PutInto({crate + 1}, stall);
         std::string why;
         History().OpenStep("");
@@ -91,6 +91,7 @@ TEST_F(PrefabTest, aSavedGroupIsWrittenAroundItsFirstObjectAndNamedByTheMap)
     EXPECT_EQ(prefab->Slot(prefab->NextSlot(first)).transform.position, glm::vec3(2, 0, 1));
 
     EXPECT_EQ(Groups().GetAssembly(stall)->prefab, "market/Stall.velMap");
+    EXPECT_EQ(Groups().GetAssembly(stall)->name, "Stall");
     EXPECT_EQ(Groups().GetPrefabState(stall), PrefabState::Same);
     // The map names the file: no object lines, version 6.
     const std::string text = Text();

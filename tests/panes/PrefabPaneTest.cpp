@@ -119,7 +119,7 @@ private slots:
         const unsigned copy = groups.GetObjectAssembly(placed.front());
         QCOMPARE(groups.GetAssembly(copy)->copies, 2u);
         QCOMPARE(groups.GetAssembly(copy)->prefab, std::string("Stall.velMap"));
-        Frame()->SetActivePane(nullptr);
+        QVERIFY2(Frame()->GetActivePaneSlots() != Library(), "one click, one copy: the placement ends");
 
         // Undo takes the copy away whole.
         Doc()->GetUndoStack()->undo();
