@@ -27,8 +27,9 @@ unsigned CMapEditorDoc::SelectedPrefabCopy() const
 {
     if (!m_world)
         return 0;
+    // Asked on every idle pass (command states): the record alone, no walk.
     for (const unsigned group : {SelectedAssembly(), m_openAssembly})
-        if (group && Assemblies()->GetPrefabState(group) != vel::edit::PrefabState::None)
+        if (const auto info = group ? Assemblies()->GetAssembly(group) : std::nullopt; info && !info->prefab.empty())
             return group;
     return 0;
 }

@@ -20,23 +20,36 @@ edit::AssemblyInfo AssembliesFacade::Info(const AssemblyRecord& a, unsigned copi
     return {a.id, a.name, a.parent, static_cast<unsigned>(Map().AssemblyMemberCount(a.id)), a.link, copies, a.prefab};
 }
 
+unsigned AssembliesFacade::CopiesOf(std::uint32_t link)
+{
+    if (!link)
+        return 1;
+    const MapModel& map = Map();
+    if (map.Serial() != m_copiesMap || map.AssembliesRevision() != m_copiesRevision)
+    {
+        m_copies.clear();
+        for (const AssemblyRecord& a : map.Assemblies())
+            if (a.link)
+                ++m_copies[a.link];
+        m_copiesMap = map.Serial();
+        m_copiesRevision = map.AssembliesRevision();
+    }
+    const auto found = m_copies.find(link);
+    return found == m_copies.end() ? 1 : found->second;
+}
+
 std::vector<edit::AssemblyInfo> AssembliesFacade::GetAssemblies()
 {
-    std::unordered_map<std::uint32_t, unsigned> copies; // by link
-    for (const AssemblyRecord& a : Map().Assemblies())
-        if (a.link)
-            ++copies[a.link];
     std::vector<edit::AssemblyInfo> all;
     for (const AssemblyRecord& a : Map().Assemblies())
-        all.push_back(Info(a, a.link ? copies[a.link] : 1));
+        all.push_back(Info(a, CopiesOf(a.link)));
     return all;
 }
 
 std::optional<edit::AssemblyInfo> AssembliesFacade::GetAssembly(unsigned id)
 {
     const AssemblyRecord* a = Map().FindAssembly(id);
-    return a ? std::optional(Info(*a, a->link ? static_cast<unsigned>(Map().LinkedCopies(a->link).size()) : 1))
-             : std::nullopt;
+    return a ? std::optional(Info(*a, CopiesOf(a->link))) : std::nullopt;
 }
 
 unsigned AssembliesFacade::GroupObjects(const std::vector<unsigned>& ids, unsigned within, const std::string& name)

@@ -48,6 +48,8 @@ public:
 private:
     MapModel& Map() const;
     edit::AssemblyInfo Info(const AssemblyRecord& a, unsigned copies) const;
+    // How many copies each link has; counted again when groups change.
+    unsigned CopiesOf(std::uint32_t link);
 
     World& m_world;
     // The linked copy being edited, and every copy's frame when it began.
@@ -59,6 +61,10 @@ private:
     AssemblyId m_open = NoAssembly;
     std::uint64_t m_openMap = 0, m_openRevision = ~0ull, m_openKey = 0;
     std::vector<ObjectId> m_openObjects;
+    // Copies by link, as of the map with this serial at this revision:
+    // a list view asks once per painted row.
+    std::unordered_map<std::uint32_t, unsigned> m_copies;
+    std::uint64_t m_copiesMap = 0, m_copiesRevision = ~0ull;
 };
 
 } // namespace vel::game

@@ -21,7 +21,8 @@ std::string WriteObjectsText(const MapModel& map, const std::vector<ObjectId>& i
     {
         if (!part.FindAssembly(a.parent))
             a.parent = NoAssembly;
-        a.link = 0; // a copy shares nothing with its original
+        a.link = 0; // a copy shares nothing with its original, nor places its prefab
+        a.prefab.clear();
         a.frame = Transform{};
         part.InsertAssembly(a);
     }

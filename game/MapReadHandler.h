@@ -162,49 +162,20 @@ public:
         {
         case State::Document: m_state = State::RootKey; return true;
         case State::Objects:
-            m_objectAt = Here() - 1;
-            m_memberKeys = 0;
-            m_have = 0;
             m_name.clear();
             m_transform = Transform{};
             m_layerState = ObjectLayerState{};
             m_properties.clear();
-            m_state = State::ObjectKey;
-            return true;
-        case State::Layers:
-            m_objectAt = Here() - 1;
-            m_memberKeys = 0;
-            m_have = 0;
-            m_layer = LayerRecord{};
-            m_layer.name.clear();
-            m_state = State::LayerKey;
-            return true;
-        case State::Assemblies:
-            m_objectAt = Here() - 1;
-            m_memberKeys = 0;
-            m_have = 0;
-            m_assembly = AssemblyRecord{};
-            m_state = State::AssemblyKey;
-            return true;
+            return BeginRecord(State::ObjectKey);
+        case State::Layers: m_layer = LayerRecord{}; return BeginRecord(State::LayerKey);
+        case State::Assemblies: m_assembly = AssemblyRecord{}; return BeginRecord(State::AssemblyKey);
         case State::ObjectValue:
             if (m_key != "properties")
                 Unexpected("object");
             m_state = State::PropertyKey;
             return true;
-        case State::WayPoints:
-            m_objectAt = Here() - 1;
-            m_memberKeys = 0;
-            m_have = 0;
-            m_wayPoint = WayPointRecord{};
-            m_state = State::WayPointKey;
-            return true;
-        case State::Paths:
-            m_objectAt = Here() - 1;
-            m_memberKeys = 0;
-            m_have = 0;
-            m_nodes.clear();
-            m_state = State::PathKey;
-            return true;
+        case State::WayPoints: m_wayPoint = WayPointRecord{}; return BeginRecord(State::WayPointKey);
+        case State::Paths: m_nodes.clear(); return BeginRecord(State::PathKey);
         default: Unexpected("object");
         }
     }
@@ -358,6 +329,18 @@ private:
         PropertyKey, PropertyList, PropertyType, PropertyValue,
         Numbers, Done,
     };
+
+    // A record of a list begins: where it is, and nothing of the last one's
+    // members counts any more.
+    bool BeginRecord(State key)
+    {
+        m_objectAt = Here() - 1;
+        m_memberKeys = 0;
+        m_have = 0;
+        m_state = key;
+        return true;
+    }
+
     enum : unsigned { HaveId = 1, HaveKind = 2, HavePosition = 4, HaveNumber = 8, HaveNodes = 16 };
 
     // A JSON form the format has no place for here ("list", "null").
@@ -515,13 +498,7 @@ private:
         }
         else if (m_state == State::PathValue && m_key == "nodes")
         {
-            for (const NumberValue& number : m_list.numbers)
-            {
-                const double n = number.whole;
-                if (!number.wholeOk || n != std::floor(n) || n < 1 || n > 2147483647.0)
-                    m_list.Fail(m_key, "must list waypoint numbers");
-                m_nodes.push_back(static_cast<int>(n));
-            }
+            m_list.WayPointNumbers(m_key, m_nodes);
             m_have |= HaveNodes;
         }
         else

@@ -3,6 +3,7 @@
 // A list of numbers as the map reader holds it until the list ends, read
 // then as a vector or a rotation; a refusal names the member and the place
 // of the list.
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -49,6 +50,18 @@ struct NumberList
         if (!q)
             Fail(key, "must not be zero");
         return *q;
+    }
+
+    // A path's nodes: whole waypoint numbers from 1, appended to `nodes`.
+    void WayPointNumbers(const std::string& key, std::vector<int>& nodes) const
+    {
+        for (const NumberValue& number : numbers)
+        {
+            const double n = number.whole;
+            if (!number.wholeOk || n != std::floor(n) || n < 1 || n > 2147483647.0)
+                Fail(key, "must list waypoint numbers");
+            nodes.push_back(static_cast<int>(n));
+        }
     }
 };
 
