@@ -67,8 +67,18 @@ void CMapEditorDoc::SetWorld(vel::game::IWorld* world)
         ClearSelection();
     m_world = world;
     if (m_world)
+    {
         Edit()->GetHistory()->SetLimit(m_historyLimit);
+        Map()->GetAssemblies()->SetCopiesLinked(m_copiesLinked);
+    }
     m_history->Sync();
+}
+
+void CMapEditorDoc::SetCopiesLinked(bool on)
+{
+    m_copiesLinked = on;
+    if (m_world)
+        Assemblies()->SetCopiesLinked(on);
 }
 
 void CMapEditorDoc::SetHistoryLimit(int steps)

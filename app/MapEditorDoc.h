@@ -250,6 +250,10 @@ public:
     // The selected linked copy shares nothing any more; false when the
     // selection is no linked copy.
     bool MakeSelectedUnique(const std::string& stepName);
+    // The duplicate menu's "linked" switch: while on, Duplicate and a
+    // Shift+drag copy of a whole group make linked copies.
+    void SetCopiesLinked(bool on);
+    bool GetCopiesLinked() const { return m_copiesLinked; }
     // Prefabs (MapDocPrefabs.cpp): groups kept as small maps in the prefab
     // folder and placed as linked copies of them.
     // Saves the selected group as the prefab `name` (".velMap" added when
@@ -372,6 +376,7 @@ private:
     vel::game::IWorld* m_world = nullptr;
     // What the observers were last told of (AnnounceChanges).
     unsigned long long m_announcedAssemblies = 0;
+    bool m_copiesLinked = false;
     unsigned m_openAssembly = 0; // the group open for editing its members, or 0
     unsigned long long m_spreadRevision = 0; // the map's revision after the open copy's edit last spread
     // Opens the group (0: the map), closing the one open before.

@@ -89,6 +89,9 @@ public:
     // The group open for editing its members (0: none): the view dims
     // every object outside it.
     virtual void SetOpenAssembly(unsigned id) = 0;
+    // The duplicate menu's "linked" switch: while on, a Shift+drag copy of
+    // a whole group (holding no groups) is linked with its original.
+    virtual void SetCopiesLinked(bool on) = 0;
 
     // Prefabs: groups kept as small maps of their own in a prefab folder
     // and placed as linked copies of them. `name` is a file's path inside

@@ -89,6 +89,8 @@ inline constexpr UINT EditMakeUnique = 32855;
 // Prefabs: a group saved into the prefab folder; a placed copy written back.
 inline constexpr UINT EditSaveAsPrefab = 32856;
 inline constexpr UINT EditUpdatePrefab = 32857;
+// The duplicate switch: Duplicate and Shift+drag make linked copies.
+inline constexpr UINT EditCopiesLinked = 32858;
 inline constexpr UINT ExtensionFirst = 46000;
 inline constexpr UINT ExtensionLast = 46999;
 } // namespace cmd

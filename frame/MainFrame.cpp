@@ -425,6 +425,7 @@ void CMainFrame::CreateMenus()
     edit->addAction(Command(cmd::EditGroup));
     edit->addAction(Command(cmd::EditUngroup));
     edit->addAction(Command(cmd::EditDuplicateLinked));
+    edit->addAction(Command(cmd::EditCopiesLinked));
     edit->addAction(Command(cmd::EditMakeUnique));
     edit->addAction(Command(cmd::EditSaveAsPrefab));
     edit->addAction(Command(cmd::EditUpdatePrefab));
@@ -562,6 +563,8 @@ void CMainFrame::SetMapView(CMapEditorView* view)
         pane->SetDocument(doc);
     if (auto* properties = dynamic_cast<CPropertiesWnd*>(m_wndProperties))
         properties->SetDocument(doc);
+    if (doc)
+        doc->SetCopiesLinked(Command(cmd::EditCopiesLinked)->isChecked());
 }
 
 void CMainFrame::OnViewCustomize()

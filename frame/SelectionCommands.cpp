@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QMimeData>
+#include <QSettings>
 #include <QStatusBar>
 
 #include "app/EditorContext.h"
@@ -50,6 +51,14 @@ void CMainFrame::AddSelectionCommands()
                 if (!doc || doc->GetSelectedIds().empty())
                     return;
                 std::string why;
+                // A group copied linked (the switch on), or a placed prefab:
+                // the copy shares what the original holds.
+                // (One holding groups cannot be: it is copied plainly.)
+                if (doc->SelectedAssembly() &&
+                    (doc->GetCopiesLinked() || doc->SelectedPrefabCopy() == doc->SelectedAssembly()) &&
+                    doc->DuplicateSelectedLinked(ToStdString(tr("Duplicate")), why))
+                    return;
+                why.clear();
                 const std::vector<unsigned> originals = doc->GetSelectedIds(); // copies keep their layers
                 if (!doc->Paste(doc->CopySelected(), nullptr, why, ToStdString(tr("Duplicate")), &originals))
                     statusBar()->showMessage(ToCString(why), 5000);
@@ -113,6 +122,15 @@ void CMainFrame::AddSelectionCommands()
                 if (doc && !doc->DuplicateSelectedLinked(ToStdString(tr("Duplicate Linked")), why))
                     statusBar()->showMessage(ToCString(why), 5000);
             });
+    QAction* linked = AddCommand(cmd::EditCopiesLinked, tr("Copies &Linked"), QString(), {});
+    linked->setCheckable(true);
+    linked->setChecked(QSettings().value(QStringLiteral("Edit/CopiesLinked"), false).toBool());
+    linked->setToolTip(tr("Duplicate and Shift+drag copy a whole group as a linked copy"));
+    connect(linked, &QAction::toggled, this, [this](bool on) {
+        QSettings().setValue(QStringLiteral("Edit/CopiesLinked"), on);
+        if (CMapEditorDoc* doc = EditableDoc())
+            doc->SetCopiesLinked(on);
+    });
     connect(AddCommand(cmd::EditMakeUnique, tr("Make &Unique"), QString(), {}), &QAction::triggered, this, [this] {
         CMapEditorDoc* doc = EditableDoc();
         if (doc && !doc->MakeSelectedUnique(ToStdString(tr("Make Unique"))))

@@ -33,6 +33,8 @@ public:
     void SpreadLinkedEdit() override;
     void EndLinkedEdit() override;
     void SetOpenAssembly(unsigned id) override;
+    void SetCopiesLinked(bool on) override { m_copiesLinked = on; }
+    bool CopiesLinked() const { return m_copiesLinked; }
     // The open group's objects (sorted), for the view to draw undimmed,
     // and a key that changes with them; null when no group is open.
     const std::vector<ObjectId>* OpenObjects(std::uint64_t& key);
@@ -65,6 +67,7 @@ private:
     // a list view asks once per painted row.
     std::unordered_map<std::uint32_t, unsigned> m_copies;
     std::uint64_t m_copiesMap = 0, m_copiesRevision = ~0ull;
+    bool m_copiesLinked = false;
 };
 
 } // namespace vel::game

@@ -48,7 +48,7 @@ public:
         const LayerId layer = r->layer;
         const ObjectId clone = m_map->CreateObject(kind, transform);
         m_map->SetLayerState(clone, {layer, 0}); // a copy stays on its original's layer
-        m_map->GroupCopies({{m_id, clone}});
+        m_linked = m_map->GroupCopies({{m_id, clone}});
         m_original = m_id;
         m_id = clone;
         if (m_events)
@@ -69,10 +69,12 @@ public:
         if (events)
             events->OnCloneDiscarding(MakeMapObjectHandle(map, clone), MakeMapObjectHandle(map, m_id));
         map->DeleteObject(clone);
+        map->UnlinkAlone(std::exchange(m_linked, {}));
     }
 
 private:
     std::shared_ptr<MapModel> m_map;
+    std::vector<AssemblyId> m_linked; // originals linked for the copy being dragged
     ObjectId m_id;
     ObjectId m_original = 0; // the object copied by CloneTarget, while the copy is dragged
     ObjHandle<edit::IMap::ControlEvent> m_events;
@@ -176,7 +178,7 @@ public:
         }
         if (pairs.empty())
             return false;
-        m_map->GroupCopies(pairs);
+        m_linked = m_map->GroupCopies(pairs);
         m_originals = std::exchange(m_ids, {});
         m_originalPrimary = m_primary;
         m_primary = pairs.front().second;
@@ -215,9 +217,11 @@ public:
                 events->OnCloneDiscarding(MakeMapObjectHandle(map, copy), MakeMapObjectHandle(map, original));
             map->DeleteObject(copy);
         }
+        map->UnlinkAlone(std::exchange(m_linked, {}));
     }
 
 private:
+    std::vector<AssemblyId> m_linked; // originals linked for the copies being dragged
     void NewKey()
     {
         static std::atomic<std::uint64_t> keys{1};

@@ -237,10 +237,11 @@ std::vector<AssemblyId> MapModel::AssembliesWhole(const std::vector<ObjectId>& i
     return whole;
 }
 
-void MapModel::GroupCopies(const std::vector<std::pair<ObjectId, ObjectId>>& pairs)
+std::vector<AssemblyId> MapModel::GroupCopies(const std::vector<std::pair<ObjectId, ObjectId>>& pairs)
 {
+    std::vector<AssemblyId> linked;
     if (m_assemblies.empty())
-        return;
+        return linked;
     std::vector<ObjectId> originals;
     originals.reserve(pairs.size());
     for (const auto& [original, copy] : pairs)
@@ -254,18 +255,29 @@ void MapModel::GroupCopies(const std::vector<std::pair<ObjectId, ObjectId>>& pai
         const auto found = copyOf.find(a);
         return found == copyOf.end() ? a : found->second;
     };
+    std::unordered_set<AssemblyId> holding; // groups with groups inside: never linked
+    for (const AssemblyRecord& a : m_assemblies)
+        if (a.parent != NoAssembly)
+            holding.insert(a.parent);
     for (const AssemblyRecord& a : ParentsFirst(records))
     {
         copyOf[a.id] = AddAssembly(a.name, filedAt(a.parent));
         // A copy of a placed prefab is one more placed copy of it, as in
-        // every editor with prefabs; other copies stand on their own.
-        if (!a.prefab.empty())
+        // every editor with prefabs; other copies are linked when asked.
+        if (a.prefab.empty() && (!m_linkCopies || holding.count(a.id)))
+            continue;
+        std::uint32_t link = a.link;
+        if (!link)
         {
-            AssemblyRecord placed = *FindAssembly(copyOf[a.id]);
-            placed.link = a.link;
-            placed.prefab = a.prefab;
-            SetAssembly(placed);
+            AssemblyRecord original = a;
+            original.link = link = NewLink();
+            SetAssembly(original);
+            linked.push_back(original.id);
         }
+        AssemblyRecord copy = *FindAssembly(copyOf[a.id]);
+        copy.link = link;
+        copy.prefab = a.prefab;
+        SetAssembly(copy);
     }
     for (const auto& [original, copy] : pairs)
     {
@@ -277,6 +289,19 @@ void MapModel::GroupCopies(const std::vector<std::pair<ObjectId, ObjectId>>& pai
         state.assembly = filedAt(from->assembly);
         SetLayerState(copy, state);
     }
+    return linked;
+}
+
+void MapModel::UnlinkAlone(const std::vector<AssemblyId>& originals)
+{
+    for (const AssemblyId id : originals)
+        if (const AssemblyRecord* a = FindAssembly(id); a && a->link && a->prefab.empty() && LinkedCopies(a->link).size() == 1)
+        {
+            AssemblyRecord plain = *a;
+            plain.link = 0;
+            plain.frame = Transform{};
+            SetAssembly(plain);
+        }
 }
 
 std::size_t MapModel::AssemblyMemberCount(AssemblyId id) const

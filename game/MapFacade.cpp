@@ -56,6 +56,7 @@ ObjHandle<edit::IControl> MapFacade::CreateControl(const ObjHandle<edit::IMapObj
     const MapObjectRecord* r = id ? Map().Find(id) : nullptr;
     if (!r || Map().IsLocked(*r))
         return {}; // a locked object gets no gizmo
+    Map().SetLinkCopies(m_assemblies.CopiesLinked()); // what a Shift+drag copy does
     return MakeMapObjectControl(m_world.Map(), id, events);
 }
 
@@ -168,6 +169,7 @@ ObjHandle<edit::IControl> MapFacade::CreateGroupControl(const std::vector<unsign
         }
     if (alive.empty())
         return {};
+    Map().SetLinkCopies(m_assemblies.CopiesLinked()); // what a Shift+drag copy does
     if (std::find(alive.begin(), alive.end(), primary) == alive.end())
         primary = alive.front();
     return MakeGroupControl(m_world.Map(), std::move(alive), primary, events, &box);

@@ -279,7 +279,15 @@ public:
     // group copied whole becomes a new group of the same name, in the copy
     // of its parent or beside the original; a copy of a member of a group
     // not copied whole joins that group.
-    void GroupCopies(const std::vector<std::pair<ObjectId, ObjectId>>& pairs);
+    // With LinkCopies on, a copy of a whole group holding no groups is
+    // linked with its original (as Duplicate Linked makes it); a copy of a
+    // placed prefab always is.
+    // Returns the originals that took a new link for it.
+    std::vector<AssemblyId> GroupCopies(const std::vector<std::pair<ObjectId, ObjectId>>& pairs);
+    // Undoes such a new link once the copies went again (a cancelled drag).
+    void UnlinkAlone(const std::vector<AssemblyId>& originals);
+    void SetLinkCopies(bool on) { m_linkCopies = on; }
+    bool LinkCopies() const { return m_linkCopies; }
     // Raised by every change to groups and to which group objects are in.
     std::uint64_t AssembliesRevision() const { return m_assembliesRevision; }
     // Prefabs (MapPrefabs.cpp): what each prefab file held when it was last
@@ -455,6 +463,7 @@ private:
     void CountAssemblyMember(AssemblyId id, int sign);
     std::vector<AssemblyRecord> m_assemblies;
     std::unordered_map<std::string, std::shared_ptr<const PrefabContent>> m_prefabContents;
+    bool m_linkCopies = false;
     std::unordered_map<AssemblyId, std::size_t> m_assemblyPlace;
     std::unordered_map<AssemblyId, std::size_t> m_assemblyMembers; // direct members, by id
     std::uint64_t m_assembliesRevision = 0;

@@ -816,6 +816,14 @@
         <source>Saved as the prefab %1</source>
         <translation>Сохранено как префаб %1</translation>
     </message>
+    <message>
+        <source>Copies &amp;Linked</source>
+        <translation>Копии &amp;связанные</translation>
+    </message>
+    <message>
+        <source>Duplicate and Shift+drag copy a whole group as a linked copy</source>
+        <translation>Дублирование и перетаскивание с Shift копируют целую группу как связанную копию</translation>
+    </message>
 </context>
 <context>
     <name>CMapObjectListModel</name>

@@ -225,3 +225,54 @@ TEST_F(LinkedCopyTest, AFileHoldsTheObjectsOnceAndEachCopyAsAReference)
 }
 
 } // namespace
+
+namespace
+{
+
+// The duplicate menu's "linked" switch: a Shift+drag copy of a whole group
+// is linked while it is on, plain while it is off; a cancelled drag leaves
+// the original as it was; a group holding groups is never linked.
+class LinkedSwitchTest : public vel::test::AssemblyFixture
+{
+protected:
+    unsigned ShiftDragCopy(const std::vector<unsigned>& ids, bool keep)
+    {
+        world.Attach(Map().CreateGroupControl(ids, ids.front(), {}));
+        game::Control& control = *world.GetManipulatorState().Attached();
+        EXPECT_TRUE(control.CloneTarget());
+        const unsigned copy = Groups().GetObjectAssembly(control.TargetObject());
+        if (!keep)
+            control.DiscardClone();
+        world.Attach({});
+        return copy;
+    }
+};
+
+TEST_F(LinkedSwitchTest, aShiftDragCopyIsLinkedWhileTheSwitchIsOn)
+{
+    const unsigned crate = Place("Props/Crate", {0, 0, 0}), barrel = Place("Props/Barrel", {2, 0, 1});
+    const unsigned stall = Groups().GroupObjects({crate, barrel}, 0, "Stall");
+    EXPECT_EQ(Groups().GetAssembly(ShiftDragCopy({crate, barrel}, true))->link, 0u) << "off: a plain copy";
+
+    Groups().SetCopiesLinked(true);
+    ShiftDragCopy({crate, barrel}, false);
+    EXPECT_EQ(Groups().GetAssembly(stall)->link, 0u) << "a cancelled drag leaves no link behind";
+
+    const unsigned copy = ShiftDragCopy({crate, barrel}, true);
+    ASSERT_NE(copy, 0u);
+    EXPECT_NE(Groups().GetAssembly(stall)->link, 0u);
+    EXPECT_EQ(Groups().GetAssembly(copy)->link, Groups().GetAssembly(stall)->link);
+    EXPECT_EQ(Groups().GetAssembly(copy)->copies, 2u);
+
+    // A group holding a group is copied plainly, switch or not.
+    const unsigned outer = Groups().GroupObjects({crate, barrel}, 0, "Market");
+    ShiftDragCopy(Groups().GetAssemblyObjects(outer), true);
+    unsigned outerCopy = 0;
+    for (const AssemblyInfo& g : Groups().GetAssemblies())
+        if (g.name == "Market" && g.id != outer)
+            outerCopy = g.id;
+    ASSERT_NE(outerCopy, 0u);
+    EXPECT_EQ(Groups().GetAssembly(outerCopy)->link, 0u);
+}
+
+} // namespace

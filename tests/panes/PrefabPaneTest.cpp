@@ -3,6 +3,7 @@
 // prefab file went missing.
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QInputDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +125,43 @@ private slots:
         // Undo takes the copy away whole.
         Doc()->GetUndoStack()->undo();
         QCOMPARE(MapObjectCount(), 2);
+    }
+
+    // Duplicate of a placed prefab is one more placed copy; with the
+    // "Copies Linked" switch on, a plain group's duplicate is linked too.
+    void duplicatesOfPrefabsAndWithTheSwitchOnAreLinked()
+    {
+        const auto crate = Place("Props/Crate", 0, 0), barrel = Place("Props/Barrel", 2, 1);
+        Doc()->SetSelectedIds({crate->GetId(), barrel->GetId()}, crate->GetId());
+        TriggerCommand(cmd::EditGroup);
+        IAssemblies& groups = *EditorMap().GetAssemblies();
+        const unsigned group = groups.GetObjectAssembly(crate->GetId());
+        TriggerCommand(cmd::EditDuplicate);
+        QCOMPARE(MapObjectCount(), 4);
+        QCOMPARE(groups.GetAssembly(group)->link, 0u); // the switch is off: a plain copy
+
+        QAction* linked = Frame()->Command(cmd::EditCopiesLinked);
+        QVERIFY(linked->isCheckable() && !linked->isChecked());
+        linked->trigger();
+        QVERIFY(Doc()->GetCopiesLinked());
+        Doc()->SetSelectedIds({crate->GetId(), barrel->GetId()}, crate->GetId());
+        TriggerCommand(cmd::EditDuplicate);
+        QCOMPARE(MapObjectCount(), 6);
+        QCOMPARE(groups.GetAssembly(group)->copies, 2u);
+        Doc()->SyncHistory();
+        QCOMPARE(Doc()->GetUndoStack()->undoText(), QStringLiteral("Duplicate"));
+        linked->trigger();
+        QVERIFY(!Doc()->GetCopiesLinked());
+
+        // A placed prefab: linked whatever the switch says.
+        std::string why;
+        Doc()->SetSelectedIds({crate->GetId(), barrel->GetId()}, crate->GetId());
+        QVERIFY2(Doc()->SaveSelectedAsPrefab("Stall", "Save as Prefab", why), why.c_str());
+        TriggerCommand(cmd::EditDuplicate);
+        QCOMPARE(MapObjectCount(), 8);
+        QCOMPARE(groups.GetAssembly(group)->copies, 3u);
+        QCOMPARE(groups.GetAssembly(groups.GetObjectAssembly(Doc()->GetSelectedIds().front()))->prefab,
+                 std::string("Stall.velMap"));
     }
 
     // A map opened while its prefab file is missing: a box stands in, the
