@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QStandardPaths>
+
+#include "app/PrefabFolder.h"
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
@@ -233,3 +235,23 @@ void LibraryFolders::ClearFolders()
     emit LibraryChanged();
 }
 
+
+QString LibraryFolders::PrefabFolder() const
+{
+    return ::PrefabFolder();
+}
+
+bool LibraryFolders::SetPrefabFolder(const QString& folder, QString& why)
+{
+    const QString path = QDir::cleanPath(folder.trimmed());
+    if (path.isEmpty() || !QDir().mkpath(path))
+    {
+        why = tr("%1: the prefab folder cannot be made there").arg(folder);
+        return false;
+    }
+    if (path == ::PrefabFolder())
+        return true;
+    ::SetPrefabFolder(path);
+    emit LibraryChanged();
+    return true;
+}

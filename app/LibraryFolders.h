@@ -41,6 +41,11 @@ public:
     // everything as it was and says why in `why`.
     bool SetKindDefinitionsFile(vel::game::IWorld* world, const QString& path, QString& why);
     ~LibraryFolders() override;
+    // The prefab folder (see PrefabFolder.h). Another one is made when it
+    // does not exist and kept; the trees of the library are filled again
+    // (LibraryChanged). A folder that cannot be made is refused with `why`.
+    QString PrefabFolder() const;
+    bool SetPrefabFolder(const QString& folder, QString& why);
     // Reads the kept folders, and `added` (kept from now on, those that
     // exist), on a worker thread while the editor goes on with the built-in
     // library; the world takes the library once it is read (LibraryChanged).

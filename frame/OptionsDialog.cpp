@@ -1,6 +1,7 @@
 #include "frame/OptionsDialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@
 
 OptionsDialog::OptionsDialog(EditorContext& context, QWidget* parent)
     : QDialog(parent), m_context(context), m_autosave(new QSpinBox), m_undoSteps(new QSpinBox),
-      m_definitions(new QLineEdit), m_problem(new QLabel)
+      m_definitions(new QLineEdit), m_prefabs(new QLineEdit), m_problem(new QLabel)
 {
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(tr("Options"));
@@ -46,6 +47,25 @@ OptionsDialog::OptionsDialog(EditorContext& context, QWidget* parent)
     file->addWidget(m_definitions, 1);
     file->addWidget(browse);
     form->addRow(tr("Properties of the built-in kinds:"), file);
+    // Prefabs: a team keeps them beside its maps (in the same repository).
+    m_prefabs->setObjectName(QStringLiteral("prefab-folder"));
+    m_prefabs->setToolTip(tr("Where Save Group as Prefab writes and the Class View's Prefabs folder reads"));
+    if (LibraryFolders* folders = m_context.Library())
+        m_prefabs->setText(QDir::toNativeSeparators(folders->PrefabFolder()));
+    auto* browsePrefabs = new QToolButton;
+    browsePrefabs->setText(tr("Browse..."));
+    connect(browsePrefabs, &QToolButton::clicked, this, [this] {
+        auto* chooser = new QFileDialog(this, tr("Prefab folder"), m_prefabs->text());
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+        chooser->setFileMode(QFileDialog::Directory);
+        chooser->setOption(QFileDialog::ShowDirsOnly);
+        connect(chooser, &QFileDialog::fileSelected, m_prefabs, &QLineEdit::setText);
+        chooser->open();
+    });
+    auto* prefabs = new QHBoxLayout;
+    prefabs->addWidget(m_prefabs, 1);
+    prefabs->addWidget(browsePrefabs);
+    form->addRow(tr("Prefab folder:"), prefabs);
     m_problem->setObjectName(QStringLiteral("options-problem"));
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: #b00020"));
@@ -79,6 +99,16 @@ bool OptionsDialog::Apply()
         CMapEditorDoc* doc = m_context.Document();
         QString why;
         if (!folders->SetKindDefinitionsFile(doc ? doc->GetWorld() : nullptr, m_definitions->text(), why))
+        {
+            m_problem->setText(why);
+            m_problem->show();
+            return false;
+        }
+    }
+    if (folders && QDir::cleanPath(m_prefabs->text().trimmed()) != folders->PrefabFolder())
+    {
+        QString why;
+        if (!folders->SetPrefabFolder(m_prefabs->text(), why))
         {
             m_problem->setText(why);
             m_problem->show();

@@ -414,11 +414,14 @@ void MergeObjects(const MapModel& base, const MapModel& ours, const MapModel& th
                 // The sides as each holds the object; the map keeps the
                 // reference cleared until one is taken.
                 const ObjectId id = out.Slot(s).id;
+                // A side without the object (one side added it) holds it as
+                // the merge does, without the reference: a conflict over one
+                // field names the object on all three sides.
+                ObjectFields cleared = FieldsOf(out, out.Slot(s));
+                std::erase_if(cleared.properties, [&](const Property& q) { return q.name == p.name; });
                 const auto sideOf = [&](const MapModel& map) {
                     const MapObjectRecord* r = map.Find(id);
-                    if (!r)
-                        return ConflictSide{};
-                    const ObjectFields f = FieldsOf(map, *r);
+                    const ObjectFields f = r ? FieldsOf(map, *r) : cleared;
                     return ObjectSide(id, &f);
                 };
                 MapConflict c = Conflict(ConflictOn::Object, id, "property", sideOf(base), sideOf(ours), sideOf(theirs));

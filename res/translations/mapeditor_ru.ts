@@ -1402,6 +1402,10 @@
         <source>The folder %1 holds no model files that can be read (glTF, GLB or OBJ, in subfolders that name their groups).</source>
         <translation>В папке %1 нет файлов моделей, которые можно прочитать (glTF, GLB или OBJ в подпапках, названных по группам).</translation>
     </message>
+    <message>
+        <source>%1: the prefab folder cannot be made there</source>
+        <translation>%1: здесь нельзя создать папку префабов</translation>
+    </message>
 </context>
 <context>
     <name>MapEditorWindow</name>
@@ -1471,6 +1475,18 @@
     <message>
         <source>Property definitions (*.json)</source>
         <translation>Описания свойств (*.json)</translation>
+    </message>
+    <message>
+        <source>Where Save Group as Prefab writes and the Class View&apos;s Prefabs folder reads</source>
+        <translation>Куда пишет «Сохранить группу как префаб» и откуда читает папка «Префабы» в Class View</translation>
+    </message>
+    <message>
+        <source>Prefab folder</source>
+        <translation>Папка префабов</translation>
+    </message>
+    <message>
+        <source>Prefab folder:</source>
+        <translation>Папка префабов:</translation>
     </message>
 </context>
 <context>

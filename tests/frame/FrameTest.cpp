@@ -457,6 +457,44 @@ private slots:
         doc->OnNewDocument();
     }
 
+    // Edit > Preferences moves the prefab folder: a folder that cannot be
+    // made is refused with nothing changed; another one is made, kept, and
+    // the library's trees are told to fill again.
+    void thePreferencesMoveThePrefabFolder()
+    {
+        QTemporaryDir folder;
+        LibraryFolders* library = theApp.GetLibraryFolders();
+        const QString before = library->PrefabFolder();
+        int fills = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(library, &LibraryFolders::LibraryChanged, [&fills] { ++fills; });
+        const auto apply = [&](const QString& path) {
+            Frame()->Command(cmd::EditPreferences)->trigger();
+            auto* dialog = Frame()->findChild<OptionsDialog*>("OptionsDialog");
+            if (QDir::fromNativeSeparators(dialog->PrefabFolder()->text()) != library->PrefabFolder())
+                return QStringLiteral("the dialog shows another folder");
+            dialog->PrefabFolder()->setText(path);
+            const bool taken = dialog->Apply();
+            const QString problem = dialog->Problem()->isVisibleTo(dialog) ? dialog->Problem()->text() : QString();
+            delete dialog;
+            return taken ? QStringLiteral("taken") : problem;
+        };
+        const QString blocked = folder.filePath(QStringLiteral("file"));
+        QFile(blocked).open(QIODevice::WriteOnly); // a file where the folder would be
+        QVERIFY(apply(blocked + QStringLiteral("/prefabs")).endsWith(QStringLiteral("the prefab folder cannot be made there")));
+        QCOMPARE(library->PrefabFolder(), before);
+        QCOMPARE(fills, 0);
+
+        const QString team = folder.filePath(QStringLiteral("project/prefabs"));
+        QCOMPARE(apply(team), QStringLiteral("taken"));
+        QVERIFY(QDir(team).exists());
+        QCOMPARE(library->PrefabFolder(), team);
+        QCOMPARE(fills, 1);
+        QObject::disconnect(counting);
+        QString why;
+        QVERIFY(library->SetPrefabFolder(before, why));
+    }
+
     // The magnet's step: [ and ] in the window and the edit toolbar's own
     // buttons halve and double it within 0.125 to 64; the status bar shows
     // it, a move snaps to it, and the settings keep it.

@@ -306,6 +306,14 @@ TEST(MapConflicts, RecordedInTheMapAndSettledEitherWay)
          {"object 1 \"A\" property \"target\": base (none), ours (none), theirs object 3"},
          {{"1 Props/Crate A 0", "2 Props/Barrel B 0"}, Base.wayPoints, Base.paths, {}, {"1 target object 0"}},
          1},
+        {"an object theirs added refers to one ours deleted",
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0"}, Base.wayPoints, Base.paths},
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0", "3 Nature/Bush C 0", "4 Props/Crate D 0"}, Base.wayPoints,
+          Base.paths, {}, {"4 target object 3"}},
+         {"object 4 \"D\" property \"target\": base (none), ours (none), theirs object 3"},
+         {{"1 Props/Crate A 0", "2 Props/Barrel B 0", "4 Props/Crate D 0"}, Base.wayPoints, Base.paths, {},
+          {"4 target object 0"}},
+         1},
     };
     for (const Case& c : cases)
     {
