@@ -99,6 +99,12 @@ std::string MissingPrefabKind(const std::string& name)
     return "missing prefab:" + name;
 }
 
+bool IsMissingPrefabKind(const std::string& kind)
+{
+    static const std::string start = MissingPrefabKind("");
+    return kind.compare(0, start.size(), start) == 0;
+}
+
 PrefabContent MissingPrefabContent(const std::string& name)
 {
     PrefabContent content;

@@ -42,6 +42,7 @@ std::string PrefabTitle(const std::string& name);
 // The kind of the box standing in for a prefab whose file is missing (no
 // library holds it, so it is drawn as a placeholder box).
 std::string MissingPrefabKind(const std::string& name);
+bool IsMissingPrefabKind(const std::string& kind);
 PrefabContent MissingPrefabContent(const std::string& name);
 
 // A prefab file's objects, in creation order, seen from its first.

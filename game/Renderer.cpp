@@ -520,6 +520,7 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
         AddBoxLines(lines, TransformBox(BoundsOfKind(state.ghostEntry), t.position, t.rotation, t.scale),
                     glm::vec4(glm::vec3(ghostColour), 1));
     }
+    AddMissingPrefabMarks(map, lines);
     DrawPoints(runs.points);
     DrawFarField(runs.farFirst, runs.farCount);
     glBindVertexArray(0);

@@ -261,6 +261,9 @@ private:
     // A veil over the frame drawn so far, the focused objects drawn again
     // over it (not while a carried set stands out of the tiles).
     void DimAllBut(const MapModel& map, const std::vector<ObjectId>& focus);
+    // The boxes standing in for prefabs whose file is missing, outlined in
+    // a colour of their own so they read as marked, not as any unknown kind.
+    static void AddMissingPrefabMarks(const MapModel& map, std::vector<float>& lines);
     static constexpr std::size_t FocusDrawnAtMost = 4096;
     // The selection's outline over the frame drawn so far (see
     // MakeOutlineProgram): its silhouettes into a mask, then the band

@@ -2,9 +2,11 @@
 // (boxes, the gizmo, the selection band) and the ground grid.
 #include "game/Renderer.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "game/MapPrefabs.h"
 #include "game/MeshShapes.h"
 #include "game/RenderHelpers.h"
 
@@ -53,6 +55,26 @@ void Renderer::DimAllBut(const MapModel& map, const std::vector<ObjectId>& focus
     }
     glBindVertexArray(0);
     glDepthFunc(GL_LESS);
+}
+
+void Renderer::AddMissingPrefabMarks(const MapModel& map, std::vector<float>& lines)
+{
+    // Only maps holding such a box walk their unknown kinds' list.
+    const std::vector<std::string>& kinds = map.KindKeys();
+    if (std::none_of(kinds.begin(), kinds.end(), [](const std::string& k) { return IsMissingPrefabKind(k); }))
+        return;
+    const glm::vec4 mark(1.0f, 0.15f, 0.1f, 1.0f);
+    for (std::uint32_t s = map.FirstInGroup(map.UnknownKindsGroup()); s != NoSlot; s = map.NextInGroup(s))
+    {
+        const MapObjectRecord& r = map.Slot(s);
+        if (!map.IsShown(r) || !IsMissingPrefabKind(map.KindKey(r)))
+            continue;
+        Aabb box = r.worldBox;
+        const glm::vec3 margin = box.Size() * 0.03f;
+        box.min -= margin;
+        box.max += margin;
+        AddBoxLines(lines, box, mark);
+    }
 }
 
 void Renderer::DrawGrid(const Camera& camera, const glm::mat4& viewProjection, float spacing)

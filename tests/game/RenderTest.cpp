@@ -9,6 +9,7 @@
 #include "engine/Assemblies.h"
 #include "engine/Conflicts.h"
 #include "game/MapFile.h"
+#include "game/MapPrefabs.h"
 #include "game/OffscreenSurface.h"
 #include "game/World.h"
 #include "tests/game/RenderFixture.h"
@@ -590,4 +591,16 @@ TEST_F(RenderTest, AnOpenGroupDimsTheRestOfTheMapAndClosingItLeavesNoTrace)
     groups.SetOpenAssembly(0);
     Frame(0, 0);
     EXPECT_EQ(pixels, before);
+}
+
+TEST_F(RenderTest, TheBoxOfAMissingPrefabIsOutlinedInAColourOfItsOwn)
+{
+    const auto red = [](const Pixel& p) { return p.r > 200 && p.g < 80 && p.b < 80; };
+    game::MapModel& model = *world.Map();
+    model.CreateObject("Mods/Unknown Thing", {{-2, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}});
+    Frame(0, 0);
+    EXPECT_EQ(Count(red), 0) << "an unknown kind alone is not marked";
+    model.CreateObject(game::MissingPrefabKind("market/Stall.velMap"), {{2, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}});
+    Frame(0, 0);
+    EXPECT_GT(Count(red), 20) << "the stand-in's outline";
 }
