@@ -13,6 +13,17 @@ namespace vel::game
 // A copy's first object stands exactly at its frame (no turn computed and
 // normalised again), so that a frame read from a file is written back bit
 // for bit.
+// A copy's frame: its first object's position and turn, and the x of its
+// scale as one size.
+inline Transform FrameOfFirst(const Transform& first)
+{
+    Transform frame;
+    frame.position = first.position;
+    frame.rotation = first.rotation;
+    frame.scale = glm::vec3(first.scale.x != 0 ? first.scale.x : 1.0f);
+    return frame;
+}
+
 inline Transform Compose(const Transform& frame, const Transform& local)
 {
     Transform t;

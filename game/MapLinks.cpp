@@ -50,11 +50,7 @@ std::unordered_map<AssemblyId, Transform> MapModel::CopyFrames() const
         const MapObjectRecord& r = m_slots[s];
         if (r.assembly == NoAssembly || !linked.count(r.assembly) || frames.count(r.assembly))
             continue;
-        Transform frame;
-        frame.position = r.transform.position;
-        frame.rotation = r.transform.rotation;
-        frame.scale = glm::vec3(r.transform.scale.x != 0 ? r.transform.scale.x : 1.0f);
-        frames.emplace(r.assembly, frame);
+        frames.emplace(r.assembly, FrameOfFirst(r.transform));
     }
     return frames;
 }

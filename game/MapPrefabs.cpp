@@ -13,16 +13,6 @@ namespace vel::game
 namespace
 {
 
-// A copy's frame from its first object, as MapModel::CopyFrames takes it.
-Transform FrameOf(const Transform& first)
-{
-    Transform frame;
-    frame.position = first.position;
-    frame.rotation = first.rotation;
-    frame.scale = glm::vec3(first.scale.x != 0 ? first.scale.x : 1.0f);
-    return frame;
-}
-
 PrefabContent::Item ItemOf(const MapModel& map, const MapObjectRecord& r, const Transform& frame)
 {
     PrefabContent::Item item;
@@ -53,7 +43,7 @@ PrefabContent ContentOf(const MapModel& map, const std::vector<const MapObjectRe
     PrefabContent content;
     if (objects.empty())
         return content;
-    const Transform frame = FrameOf(objects.front()->transform);
+    const Transform frame = FrameOfFirst(objects.front()->transform);
     content.items.reserve(objects.size());
     for (const MapObjectRecord* r : objects)
         content.items.push_back(ItemOf(map, *r, frame));
