@@ -180,6 +180,34 @@ std::string SettleLayer(MapModel& map, const MapConflict& c, const ConflictSide&
     return {};
 }
 
+std::string SettleGroup(MapModel& map, const MapConflict& c, const ConflictSide& side)
+{
+    const AssemblyRecord* group = map.FindAssembly(c.id);
+    if (!side.present)
+    {
+        // Its members go to the group around it, as when a person ungroups.
+        if (group)
+            map.DeleteAssembly(c.id);
+        return {};
+    }
+    if (!group)
+        return "group " + std::to_string(c.id) + " is no longer in the map";
+    AssemblyRecord next = *group;
+    if (Takes(c, "name"))
+        next.name = side.group.name;
+    if (Takes(c, "group"))
+        next.parent = side.group.parent;
+    if (Takes(c, "link"))
+        next.link = side.group.link;
+    if (Takes(c, "frame"))
+        next.frame = side.group.frame;
+    if (Takes(c, "prefab"))
+        next.prefab = side.group.prefab;
+    if (!map.SetAssembly(next))
+        return "group " + std::to_string(next.parent) + " is not in the map, or holds this one";
+    return {};
+}
+
 } // namespace
 
 std::string SettleConflict(MapModel& map, std::size_t index, ConflictTake take)
@@ -197,6 +225,7 @@ std::string SettleConflict(MapModel& map, std::size_t index, ConflictTake take)
     case ConflictOn::WayPoint: why = SettleWayPoint(map, c, side); break;
     case ConflictOn::Path: why = SettlePath(map, c, side); break;
     case ConflictOn::Layer: why = SettleLayer(map, c, side); break;
+    case ConflictOn::Group: why = SettleGroup(map, c, side); break;
     }
     if (!why.empty())
         return ConflictSubjectText(c, map) + ": " + why;

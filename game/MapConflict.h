@@ -20,6 +20,7 @@ enum class ConflictOn : std::uint8_t
     WayPoint,
     Path,
     Layer,
+    Group,
 };
 
 // One side's record of the item; absent when that side does not have it
@@ -30,6 +31,7 @@ struct ConflictSide
     ObjectSnapshot object;   // on objects (its place fields unused)
     WayPointRecord wayPoint; // on waypoints
     LayerRecord layer;       // on layers
+    AssemblyRecord group;    // on groups
     std::vector<int> nodes;  // on paths: the waypoint numbers
 };
 
@@ -48,7 +50,8 @@ struct MapConflict
     // What the sides changed apart: an object's "kind", "name", "position",
     // "rotation", "scale", "layer", "group", "hidden", "locked" or "property"; a
     // waypoint's "position" or "parameter"; a path's "nodes"; a layer's
-    // "name", "colour", "hidden" or "locked". Empty: the item as a whole
+    // "name", "colour", "hidden" or "locked"; a group's "name", "group",
+    // "link", "frame" or "prefab". Empty: the item as a whole
     // (one side deleted it, or both added it differently).
     std::string field;
     std::string property; // with field "property": its name
@@ -59,7 +62,7 @@ struct MapConflict
 
 // The fields a conflict may name, by item.
 bool IsConflictField(ConflictOn on, const std::string& field);
-const char* ConflictOnName(ConflictOn on); // "object", "waypoint", "path", "layer"
+const char* ConflictOnName(ConflictOn on); // "object", "waypoint", "path", "layer", "group"
 // A path's place in the list from 1, as files and people name it; 0 when
 // it is not there.
 std::size_t PlaceOfPath(const std::vector<PathRecord>& paths, std::uint32_t id);

@@ -17,6 +17,7 @@ const char* ConflictOnName(ConflictOn on)
     case ConflictOn::WayPoint: return "waypoint";
     case ConflictOn::Path: return "path";
     case ConflictOn::Layer: return "layer";
+    case ConflictOn::Group: return "group";
     }
     return "object";
 }
@@ -28,6 +29,7 @@ bool IsConflictField(ConflictOn on, const std::string& field)
     static const char* const wayPointFields[] = {"position", "parameter"};
     static const char* const pathFields[] = {"nodes"};
     static const char* const layerFields[] = {"name", "colour", "hidden", "locked"};
+    static const char* const groupFields[] = {"name", "group", "link", "frame", "prefab"};
     const auto in = [&](const auto& names) {
         return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return field == n; });
     };
@@ -39,6 +41,7 @@ bool IsConflictField(ConflictOn on, const std::string& field)
     case ConflictOn::WayPoint: return in(wayPointFields);
     case ConflictOn::Path: return in(pathFields);
     case ConflictOn::Layer: return in(layerFields);
+    case ConflictOn::Group: return in(groupFields);
     }
     return false;
 }
@@ -157,6 +160,20 @@ std::string LayerValueText(const MapConflict& c, const ConflictSide& s)
     return Quoted(s.layer.name) + " " + reading::ColourText(s.layer.colour);
 }
 
+std::string GroupValueText(const MapConflict& c, const ConflictSide& s)
+{
+    const AssemblyRecord& g = s.group;
+    if (c.field == "group")
+        return g.parent ? "group " + std::to_string(g.parent) : std::string("no group");
+    if (c.field == "link")
+        return g.link ? "link " + std::to_string(g.link) : std::string("no link");
+    if (c.field == "frame")
+        return PointText(g.frame.position);
+    if (c.field == "prefab")
+        return g.prefab.empty() ? std::string("no prefab") : Quoted(g.prefab);
+    return Quoted(g.name);
+}
+
 } // namespace
 
 std::string ConflictSubjectText(const MapConflict& c, const MapModel& map)
@@ -179,6 +196,11 @@ std::string ConflictSubjectText(const MapConflict& c, const MapModel& map)
         const ConflictSide& named = c.ours.present ? c.ours : c.theirs.present ? c.theirs : c.base;
         return "layer " + std::to_string(c.id) + " " + Quoted(named.layer.name);
     }
+    case ConflictOn::Group:
+    {
+        const ConflictSide& named = c.ours.present ? c.ours : c.theirs.present ? c.theirs : c.base;
+        return "group " + std::to_string(c.id) + " " + Quoted(named.group.name);
+    }
     }
     return {};
 }
@@ -200,6 +222,7 @@ std::string ConflictValueText(const MapConflict& c, const ConflictSide& side)
     case ConflictOn::WayPoint: return WayPointValueText(c, side);
     case ConflictOn::Path: return NodesOf(side.nodes);
     case ConflictOn::Layer: return LayerValueText(c, side);
+    case ConflictOn::Group: return GroupValueText(c, side);
     }
     return {};
 }

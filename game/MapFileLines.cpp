@@ -27,6 +27,7 @@ void SideRecord(std::string& out, ConflictOn on, const ConflictSide& side)
     case ConflictOn::WayPoint: WayPointLine(out, side.wayPoint); break;
     case ConflictOn::Path: PathLine(out, side.nodes); break;
     case ConflictOn::Layer: LayerLine(out, side.layer); break;
+    case ConflictOn::Group: AssemblyLine(out, side.group); break;
     }
 }
 

@@ -193,7 +193,7 @@ ConflictSide ReadSide(ConflictOn on, std::uint32_t id, const std::string& record
         throw ParseFailure{at, std::string("conflict: ") + which + " is missing"};
     if (record == "null")
         return side;
-    static const char* const lists[] = {"objects", "waypoints", "paths", "layers"};
+    static const char* const lists[] = {"objects", "waypoints", "paths", "layers", "groups"};
     const std::string text = std::string("{\"format\": \"velMap\", \"version\": ") + std::to_string(MapFormatVersion) +
                              ", \"" + lists[static_cast<int>(on)] + "\": [" + record + "]}";
     std::unique_ptr<MapModel> one;
@@ -230,6 +230,10 @@ ConflictSide ReadSide(ConflictOn on, std::uint32_t id, const std::string& record
         side.layer = one->Layers().back();
         mismatch(side.layer.id);
         break;
+    case ConflictOn::Group:
+        side.group = one->Assemblies().back();
+        mismatch(side.group.id);
+        break;
     }
     return side;
 }
@@ -243,11 +247,12 @@ void ReadConflicts(MapModel& map, std::vector<RawConflict>& raw)
         if (!r.haveOn || !r.haveId || !r.haveField)
             fail(!r.haveOn ? "on is missing" : !r.haveId ? "id is missing" : "field is missing");
         MapConflict c;
-        static const ConflictOn kinds[] = {ConflictOn::Object, ConflictOn::WayPoint, ConflictOn::Path, ConflictOn::Layer};
+        static const ConflictOn kinds[] = {ConflictOn::Object, ConflictOn::WayPoint, ConflictOn::Path, ConflictOn::Layer,
+                                           ConflictOn::Group};
         const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
                                        [&](ConflictOn on) { return r.on == ConflictOnName(on); });
         if (kind == std::end(kinds))
-            fail("on must be \"object\", \"waypoint\", \"path\" or \"layer\"");
+            fail("on must be \"object\", \"waypoint\", \"path\", \"layer\" or \"group\"");
         c.on = *kind;
         if (!IsConflictField(c.on, r.field))
             fail("a " + r.on + " has no field \"" + r.field + "\"");

@@ -92,6 +92,14 @@ ConflictSide LayerSide(const LayerRecord* l)
     return side;
 }
 
+ConflictSide GroupSide(const AssemblyRecord* g)
+{
+    ConflictSide side;
+    if (g)
+        side.present = true, side.group = *g;
+    return side;
+}
+
 ConflictSide PathSide(const PathRecord* p)
 {
     ConflictSide side;
@@ -194,11 +202,13 @@ void MergeLayers(const MapModel& base, const MapModel& ours, const MapModel& the
     }
 }
 
-// Groups by id: a name or a group's group changed on one side is taken;
-// changed on both, ours is kept. A group one side deleted goes unless the
-// other changed it. Groups both sides made under one id keep ours, and
-// theirs get new ids (returned), as objects do.
-GroupRenumbering MergeAssemblies(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out)
+// Groups by id, field by field: a field changed on one side is taken;
+// changed apart on both, ours is kept and a conflict names the field. A
+// group one side deleted goes unless the other changed it. Groups both
+// sides made under one id keep ours, and theirs get new ids (returned), as
+// objects do.
+GroupRenumbering MergeAssemblies(const MapModel& base, const MapModel& ours, const MapModel& theirs, MapModel& out,
+                                 std::vector<MapConflict>& conflicts)
 {
     GroupRenumbering renumbered;
     AssemblyId next = 1;
@@ -212,13 +222,15 @@ GroupRenumbering MergeAssemblies(const MapModel& base, const MapModel& ours, con
         const AssemblyRecord* t = theirs.FindAssembly(o.id);
         if (b && t)
         {
-            const auto ignore = [](const char*) {};
+            const auto apart = [&](const char* field) {
+                conflicts.push_back(Conflict(ConflictOn::Group, o.id, field, GroupSide(b), GroupSide(&o), GroupSide(t)));
+            };
             AssemblyRecord m = o;
-            m.name = MergeField(b->name, o.name, t->name, "name", ignore);
-            m.parent = MergeField(b->parent, o.parent, t->parent, "group", ignore);
-            m.link = MergeField(b->link, o.link, t->link, "link", ignore);
-            m.frame = MergeField(b->frame, o.frame, t->frame, "frame", ignore);
-            m.prefab = MergeField(b->prefab, o.prefab, t->prefab, "prefab", ignore);
+            m.name = MergeField(b->name, o.name, t->name, "name", apart);
+            m.parent = MergeField(b->parent, o.parent, t->parent, "group", apart);
+            m.link = MergeField(b->link, o.link, t->link, "link", apart);
+            m.frame = MergeField(b->frame, o.frame, t->frame, "frame", apart);
+            m.prefab = MergeField(b->prefab, o.prefab, t->prefab, "prefab", apart);
             merged.push_back(m);
         }
         else if (!b || !(o == *b)) // added by ours, or changed by ours and deleted by theirs
@@ -566,7 +578,7 @@ MergeResult MergeMaps(const MapModel& base, const MapModel& ours, const MapModel
     result.map = std::make_unique<MapModel>(std::move(library));
     result.map->Reserve(ours.ObjectCount() + theirs.ObjectCount() / 16);
     MergeLayers(base, ours, theirs, *result.map, result.conflicts);
-    const GroupRenumbering theirsGroups = MergeAssemblies(base, ours, theirs, *result.map);
+    const GroupRenumbering theirsGroups = MergeAssemblies(base, ours, theirs, *result.map, result.conflicts);
     MergeObjects(base, ours, theirs, *result.map, result.conflicts, theirsGroups);
     result.map->ExpandLinkedCopies();
     MergeWayPoints(base, ours, theirs, *result.map, result.conflicts);

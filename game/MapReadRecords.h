@@ -85,6 +85,9 @@ public:
             Fail(at, "group id " + std::to_string(assembly.id) + " is used twice");
         if (assembly.parent == assembly.id)
             Fail(at, "group " + std::to_string(assembly.id) + " cannot be inside itself");
+        // A fragment's group may sit in a group the fragment leaves out.
+        if (m_fragment && assembly.parent != NoAssembly && !m_map.FindAssembly(assembly.parent))
+            m_map.InsertAssembly(AssemblyRecord{assembly.parent, "", NoAssembly});
         if (assembly.parent != NoAssembly && !m_map.FindAssembly(assembly.parent))
             Fail(at, "group " + std::to_string(assembly.parent) +
                          " does not exist (a group's group is listed before it)");

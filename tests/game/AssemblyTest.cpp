@@ -7,7 +7,9 @@
 #include "engine/Assemblies.h"
 #include "engine/History.h"
 #include "game/Controls.h"
+#include "game/EditHistory.h"
 #include "game/MapClipboard.h"
+#include "game/MapConflicts.h"
 #include "game/MapDiff.h"
 #include "game/MapMerge.h"
 #include "game/MapFile.h"
@@ -293,6 +295,54 @@ TEST(AssemblyMerge, GroupsBothSidesMadeStayApartAndADifferentRegroupingIsAConfli
     ASSERT_EQ(merged.conflicts.size(), 1u);
     EXPECT_EQ(merged.conflicts[0].field, "group");
     EXPECT_EQ(merged.map->AssemblyOf(1), 1u);
+}
+
+// A group renamed apart by the two sides, and put into different groups:
+// conflicts on its "name" and "group", kept in the file, ours held until
+// one side is taken, one undo step for either.
+TEST(AssemblyMerge, AGroupChangedApartByBothSidesIsAConflictSettledEitherWay)
+{
+    const auto base = FourCrates(), ours = FourCrates(), theirs = FourCrates();
+    for (game::MapModel* map : {base.get(), ours.get(), theirs.get()})
+    {
+        Join(*map, 1, map->AddAssembly("Stall", 0));
+        map->AddAssembly("Market", 0);
+        map->AddAssembly("Harbour", 0);
+        Join(*map, 2, 2);
+        Join(*map, 3, 3);
+    }
+    const auto change = [](game::MapModel& map, const char* name, game::AssemblyId parent) {
+        game::AssemblyRecord g = *map.FindAssembly(1);
+        g.name = name;
+        g.parent = parent;
+        ASSERT_TRUE(map.SetAssembly(g));
+    };
+    change(*ours, "Ours", 2);
+    change(*theirs, "Theirs", 3);
+    game::MergeResult merged = game::MergeMaps(*base, *ours, *theirs, game::BuiltinLibrary());
+    ASSERT_EQ(merged.conflicts.size(), 2u);
+    merged.map->LoadConflicts(std::move(merged.conflicts));
+    const std::string text = game::WriteMapText(*merged.map);
+    const auto map = game::ReadMapText(text, "merged.velMap", game::BuiltinLibrary());
+    EXPECT_EQ(game::WriteMapText(*map), text) << "the conflicts survive the file";
+    std::vector<std::string> lines;
+    for (const auto& c : map->Conflicts())
+        lines.push_back(game::ConflictLine(*c, *map));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "group 1 \"Ours\" name: base \"Stall\", ours \"Ours\", theirs \"Theirs\"",
+                         "group 1 \"Ours\" group: base no group, ours group 2, theirs group 3"}));
+    EXPECT_EQ(map->FindAssembly(1)->name, "Ours");
+
+    game::EditHistory history;
+    history.Attach(map.get());
+    history.Open("Take Theirs");
+    EXPECT_TRUE(game::SettleAllConflicts(*map, game::ConflictTake::Theirs).empty());
+    history.Close();
+    EXPECT_EQ(map->FindAssembly(1)->name, "Theirs");
+    EXPECT_EQ(map->FindAssembly(1)->parent, 3u);
+    EXPECT_TRUE(map->Conflicts().empty());
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(game::WriteMapText(*map), text) << "one undo brings both back";
 }
 
 } // namespace

@@ -369,7 +369,7 @@ TEST(MapConflicts, ABrokenConflictListIsRefusedWithItsPlace)
         std::string reason;
     };
     const Case cases[] = {
-        {entry("\"on\": \"tree\", \"id\": 1, \"field\": \"\"" + sides), "conflict: on must be \"object\", \"waypoint\", \"path\" or \"layer\""},
+        {entry("\"on\": \"tree\", \"id\": 1, \"field\": \"\"" + sides), "conflict: on must be \"object\", \"waypoint\", \"path\", \"layer\" or \"group\""},
         {entry("\"on\": \"object\", \"id\": 1, \"field\": \"colour\"" + sides), "conflict: a object has no field \"colour\""},
         {entry("\"on\": \"object\", \"id\": 2, \"field\": \"name\"" + sides), "conflict: base is object 1, not 2"},
         {entry("\"on\": \"object\", \"id\": 1, \"field\": \"name\", \"base\": null, \"ours\": " + object + ", \"theirs\": " + object),
