@@ -57,7 +57,20 @@ void CMapEditorDoc::ShowConflict(int row)
         return;
     const std::vector<ConflictInfo> rows = GetConflicts();
     Conflicts()->ShowTheirs(row);
-    if (row < 0 || static_cast<std::size_t>(row) >= rows.size() || !rows[static_cast<std::size_t>(row)].object)
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
+        return;
+    // A group's row: its objects, as a click on the group picks them.
+    if (const unsigned group = rows[static_cast<std::size_t>(row)].group)
+    {
+        const std::vector<unsigned> ids = Assemblies()->GetAssemblyObjects(group);
+        if (!ids.empty())
+        {
+            SetSelectedIds(ids, ids.front());
+            framing::FrameSelection(*this);
+        }
+        return;
+    }
+    if (!rows[static_cast<std::size_t>(row)].object)
         return;
     if (const ObjHandle<IMapObject> object = Map()->GetObjectById(rows[static_cast<std::size_t>(row)].object))
     {

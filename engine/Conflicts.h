@@ -9,11 +9,12 @@ namespace vel::edit
 // A merge conflict as the editor shows it: the texts of each side's value.
 struct ConflictInfo
 {
-    std::string subject; // "object 12 "Crate 12"", "waypoint 4", "path 2", "layer 1 "Walls""
+    std::string subject; // "object 12 "Crate 12"", "waypoint 4", "path 2", "layer 1 "Walls"", "group 3 "Stall""
     std::string field;   // "position", "property "team"", or "whole"
     std::string base, ours, theirs;
     unsigned object = 0; // the object it is about (0: none)
     int wayPoint = 0;    // the waypoint it is about (0: none)
+    unsigned group = 0;  // the group it is about (0: none)
     bool operator==(const ConflictInfo&) const = default;
 };
 

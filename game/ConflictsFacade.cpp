@@ -25,6 +25,8 @@ std::vector<edit::ConflictInfo> ConflictsFacade::GetConflicts()
             row.object = c->id;
         else if (c->on == ConflictOn::WayPoint)
             row.wayPoint = static_cast<int>(c->id);
+        else if (c->on == ConflictOn::Group)
+            row.group = c->id;
         rows.push_back(std::move(row));
     }
     return rows;

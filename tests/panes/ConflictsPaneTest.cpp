@@ -13,6 +13,7 @@
 
 #include "app/MapEditorApp.h"
 #include "app/QtStrings.h"
+#include "engine/Assemblies.h"
 #include "panes/ConflictsPane.h"
 #include "tests/support/KeepGlDriverLoaded.h"
 #include "tests/support/StandalonePane.h"
@@ -166,6 +167,41 @@ private slots:
         QVERIFY(saved.contains("\"version\": 1,"));
         QVERIFY(doc->OnOpenDocument(path));
         QVERIFY(pane.Summary().contains(QStringLiteral("no merge conflicts")));
+    }
+
+    // A group both sides renamed: its row selects the group's objects, and
+    // taking theirs renames it.
+    void aGroupRenamedApartIsARowOfItsOwn()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("merged.velMap"));
+        const QByteArray group = "{\"id\": 1, \"name\": \"%1\"}";
+        const auto named = [&](const char* name) { return QString::fromUtf8(group).arg(QString::fromUtf8(name)).toUtf8(); };
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"velMap\", \"version\": 5,\n\"groups\": [" + named("Ours") + "],\n\"objects\": [\n" +
+                   Object(1, "A", 0, ", \"group\": 1") + ",\n" + Object(2, "B", 2, ", \"group\": 1") +
+                   "],\n\"waypoints\": [], \"paths\": [],\n\"conflicts\": [\n{\"on\": \"group\", \"id\": 1, \"field\": "
+                   "\"name\", \"base\": " + named("Stall") + ", \"ours\": " + named("Ours") + ", \"theirs\": " +
+                   named("Theirs") + "}\n]}\n");
+        file.close();
+
+        StandaloneEditor editor;
+        CMapEditorDoc* doc = editor.Document();
+        CConflictsPane pane(*doc);
+        QVERIFY(doc->OnOpenDocument(path));
+        QTreeWidget* tree = pane.Tree();
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->text(CConflictsPane::Item), QStringLiteral("group 1 \"Ours\""));
+        QCOMPARE(tree->topLevelItem(0)->text(CConflictsPane::Theirs), QStringLiteral("\"Theirs\""));
+        doc->ShowConflict(0);
+        QCOMPARE(doc->GetSelectedIds(), (std::vector<unsigned>{1, 2}));
+        tree->topLevelItem(0)->setSelected(true);
+        QAction* take = pane.ToolBar()->findChild<QAction*>(QStringLiteral("conflict-take-theirs"));
+        QVERIFY(take);
+        take->trigger();
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCOMPARE(editor.Map().GetAssemblies()->GetAssembly(1)->name, std::string("Theirs"));
     }
 
     // The round a designer makes: git merge stops on a conflict the driver
