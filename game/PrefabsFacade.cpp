@@ -19,16 +19,22 @@ std::string PathOf(const std::string& folder, const std::string& name)
     return (std::filesystem::path(folder) / name).string();
 }
 
+// Only names inside the folder are read or written.
+bool CheckName(const std::string& name, std::string& why)
+{
+    if (IsPrefabName(name))
+        return true;
+    why = "\"" + name + "\" is not the name of a .velMap file inside the prefab folder";
+    return false;
+}
+
 // The prefab's content as its file holds it now: ok false with `why`
 // when the file cannot be read (or holds no object).
 std::shared_ptr<const PrefabContent> ReadPrefab(const std::string& folder, const std::string& name,
                                                 std::shared_ptr<const LibraryData> library, std::string& why)
 {
-    if (!IsPrefabName(name))
-    {
-        why = "\"" + name + "\" is not the name of a .velMap file inside the prefab folder";
+    if (!CheckName(name, why))
         return nullptr;
-    }
     try
     {
         const std::unique_ptr<MapModel> prefab = LoadMapFile(PathOf(folder, name), std::move(library));
@@ -50,11 +56,8 @@ std::shared_ptr<const PrefabContent> ReadPrefab(const std::string& folder, const
 bool WritePrefab(const std::string& folder, const std::string& name, const PrefabContent& content,
                  std::shared_ptr<const LibraryData> library, std::string& why)
 {
-    if (!IsPrefabName(name))
-    {
-        why = "\"" + name + "\" is not the name of a .velMap file inside the prefab folder";
+    if (!CheckName(name, why))
         return false;
-    }
     try
     {
         const std::string path = PathOf(folder, name);

@@ -60,6 +60,9 @@ public:
     // The prefab of the selected row (its name in the prefab folder), or "".
     QString SelectedPrefab() const;
     QTreeWidgetItem* PrefabsItem() const { return m_prefabsItem; }
+    // A prefab row carries its file's name inside the prefab folder.
+    static constexpr int PrefabRole = Qt::UserRole + 7;
+    static bool IsPrefabItem(const QTreeWidgetItem* item);
     void AddLibraryGroup(const ObjHandle<vel::edit::ILibraryGroup>& group, QTreeWidgetItem* parent);
     void ClearTree();
     void FreeItemData(QTreeWidgetItem* item);
@@ -135,6 +138,8 @@ private:
     QTreeWidgetItem* m_prefabsItem = nullptr;
     QFileSystemWatcher* m_prefabWatch = nullptr;
     void PlacePrefabAt(const CPoint& point);
+    // Fills the prefab rows again when the folder's files change.
+    void WatchPrefabFolder();
     QToolBar* m_wndToolBar = nullptr;
     CViewTree* m_wndLibrary = nullptr;
     std::vector<QIcon> m_images;
