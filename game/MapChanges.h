@@ -148,6 +148,9 @@ struct CarriedSet
     // Where each was last found in the map (looked up again when another
     // object is there): no lookup by id per object on every frame.
     std::vector<std::uint32_t> slotHints;
+    // An object of the set was gone or could not go where a pivot put it:
+    // the set's objects no longer all stand where one matrix carries them.
+    bool someLeft = false;
 };
 
 // Where a carried object stands when the pivot is carried to `pivot`:

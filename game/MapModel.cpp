@@ -432,12 +432,17 @@ void MapModel::CarrySet(const std::shared_ptr<CarriedSet>& set, const Transform&
         if (slot >= m_slots.size() || !m_slots[slot].alive || m_slots[slot].id != s.ids[i])
             slot = SlotOf(s.ids[i]);
         if (slot == NoSlot)
+        {
+            s.someLeft = true;
             continue;
+        }
         if (const std::optional<Transform> stored = StorableTransform(CarriedTo(s.before[i], s.from, pivot)))
         {
             Reposition(m_slots[slot], *stored);
             RecordSlotChange(slot);
         }
+        else
+            s.someLeft = true;
     }
     m_carryRun.end = JournalEnd();
     const Transform before = std::exchange(s.at, pivot);

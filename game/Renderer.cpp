@@ -199,7 +199,7 @@ void Renderer::Place(const MapModel& map, std::uint32_t slot)
     // selected one still shows, drawn on its own).
     if (!r.alive || (r.flags & ObjectHidden))
         return;
-    const std::uint64_t key = TileKey(r.worldBox);
+    const std::uint64_t key = TileKey(TileBox(r));
     Tile& tile = m_tiles[key];
     m_slotTile[slot] = key;
     m_slotIndex[slot] = static_cast<std::uint32_t>(tile.members.size());
@@ -239,7 +239,9 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
 {
     m_slotTile.resize(map.SlotCount(), NoTile);
     m_slotIndex.resize(map.SlotCount(), 0);
-    if (OnlyCarried(map, state))
+    if (FollowWholeMapCarry(map))
+        ; // the tiles stand; the journal's carries are seen
+    else if (OnlyCarried(map, state))
     {
         // Taken when the set moves, so that a set put back (say, by a
         // click that selects something else) is not taken out again
@@ -268,6 +270,8 @@ void Renderer::Sync(const MapModel& map, const FrameState& state)
             ReleaseTile(tile);
         m_tiles.clear();
         std::fill(m_slotTile.begin(), m_slotTile.end(), NoTile);
+        m_space = TileSpace{};
+        m_spaceHeld = {};
         PlaceAll(map);
         m_serial = map.Serial();
     }
@@ -370,7 +374,7 @@ void Renderer::Upload(const MapModel& map, const Tile& tile, Batch& batch, const
 }
 
 bool Renderer::DrawTile(const MapModel& map, Tile& tile, float pixels, FrameRuns& runs, const glm::mat4* uncarry,
-                        std::uint32_t watched)
+                        bool carried, std::uint32_t watched)
 {
     if (runs.boxes)
     {
@@ -397,7 +401,7 @@ bool Renderer::DrawTile(const MapModel& map, Tile& tile, float pixels, FrameRuns
         addRun(runs.farFirst[f][sized], runs.farCount[f][sized], tile.farFirst[f], static_cast<int>(tile.far[f].size()));
         return false;
     }
-    else if (level > 0 && !uncarry)
+    else if (level > 0 && !carried)
     {
         if (!(tile.cellsUploaded & (1u << level)))
             UploadCells(map, tile, level);
@@ -462,9 +466,9 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const glm::mat4 viewProjection = camera.Projection() * camera.View();
-    const ViewFrustum frustum(viewProjection);
 
     Sync(map, state);
+    const ViewFrustum frustum(viewProjection * m_space.toWorldF);
 
     glUseProgram(m_meshProgram);
     glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "viewProjection"), 1, GL_FALSE,
@@ -472,15 +476,11 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
     // Pixels per world unit at depth 1 (at any depth for the flat cameras).
     const glm::mat4 projection = camera.Projection();
     const float pixelScale = projection[1][1] * static_cast<float>(pixelHeight) / 2;
-    const glm::vec3 eye = camera.Eye();
+    const glm::vec3 eye = glm::vec3(m_space.toTiles * glm::vec4(camera.Eye(), 1));
     std::vector<float> lines;
     bool selectedInFull = false;
     const std::uint32_t selectedSlot = m_selected ? map.SlotOf(m_selected) : NoSlot;
-    glUseProgram(m_pointProgram);
-    glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
-    glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), pixelScale);
-    glUseProgram(m_meshProgram);
+    DrawThrough(viewProjection, m_space.toWorldF, pixelScale);
     std::vector<std::pair<std::uint64_t, Tile*>> changedTiles;
     for (auto& [key, tile] : m_tiles)
     {
@@ -497,11 +497,10 @@ void Renderer::Draw(const MapModel& map, const Camera& camera, const FrameState&
         if (!frustum.Intersects(tile.bounds))
             continue;
         ++m_stats.tilesDrawn;
-        const float pixels = m_fullDetail ? FLT_MAX
-                                          : pixelScale / (camera.IsOrthographic() ? 1.0f : std::max(DistanceTo(tile.bounds, eye), 0.1f));
         const bool hasSelected =
             selectedSlot != NoSlot && selectedSlot < m_slotTile.size() && m_slotTile[selectedSlot] == key;
-        if (DrawTile(map, tile, pixels, runs, nullptr, hasSelected ? m_slotIndex[selectedSlot] : NoMember))
+        if (DrawTile(map, tile, TilePixels(camera, tile, eye, pixelScale, m_space.grow), runs, ToTiles(), false,
+                     hasSelected ? m_slotIndex[selectedSlot] : NoMember))
             selectedInFull = true;
     }
     DrawCarried(map, camera, viewProjection, pixelScale, state.cubes, lines);

@@ -244,12 +244,13 @@ private:
     };
     // Draws one tile's batches in full and adds its other forms to `runs`,
     // as `pixels` to a unit of it ask: its far level, its cells, or its
-    // objects as points. `uncarry`: a carried set's tile, whose forms are
-    // made from where its objects stand now (it has no cells: its objects
-    // are points). True when the member at `watched` was drawn in full.
+    // objects as points. `uncarry`: from where the objects stand now to
+    // where the tile holds them, when not the same. A `carried` set's tile
+    // has no cells (its objects are points). True when the member at
+    // `watched` was drawn in full.
     static constexpr std::uint32_t NoMember = ~0u;
     bool DrawTile(const MapModel& map, Tile& tile, float pixels, FrameRuns& runs, const glm::mat4* uncarry,
-                  std::uint32_t watched = NoMember);
+                  bool carried, std::uint32_t watched = NoMember);
     // All runs at the end of the frame, in two passes (one-pixel points,
     // then sized ones), each with one program and state setup: switching
     // per tile costs more than the points themselves.
@@ -340,10 +341,7 @@ private:
         std::shared_ptr<const CarriedSet> set;
         Transform taken; // the pivot when the set was taken
         std::vector<std::pair<std::uint64_t, Tile>> tiles;
-        // Map slots; none when the set was every object of the map and the
-        // map's own tiles became the pass's.
-        std::vector<std::uint32_t> members;
-        bool wholeMap = false;
+        std::vector<std::uint32_t> members; // map slots
         unsigned far[FarLevels] = {}; // the tiles' far levels, tile after tile
     };
     std::unique_ptr<CarriedPass> m_carried;
@@ -357,6 +355,41 @@ private:
     void ReleaseCarried();
     void DrawCarried(const MapModel& map, const Camera& camera, const glm::mat4& viewProjection, float pixelScale,
                      bool cubes, std::vector<float>& lines);
+
+    // Where the tiles hold the objects: the world itself, or the world as
+    // it stood before gestures that carried every object of the map, drawn
+    // through those gestures' matrix. Carrying the whole map then costs no
+    // tile anything, during the gesture or after it; objects that change
+    // later go into the tiles through `toTiles`. Kept in doubles so that
+    // gestures undone bring it back to exactly the world.
+    struct TileSpace
+    {
+        glm::dmat4 toWorld{1};
+        glm::mat4 toWorldF{1}, toTiles{1};
+        float grow = 1; // world units to a tile unit (its scale is even)
+        bool identity = true;
+    };
+    TileSpace m_space;
+    // The set whose carries the space follows and its pivot when the tiles
+    // last caught up with the map (at journal entry `journal`).
+    struct SpaceHeld
+    {
+        std::weak_ptr<const CarriedSet> set;
+        std::uint64_t journal = 0;
+        Transform pivot;
+    } m_spaceHeld;
+    void SetSpace(const glm::dmat4& toWorld);
+    // Follows a carry of every object of the map by the space alone: true
+    // when it did (the journal's carries are then seen).
+    bool FollowWholeMapCarry(const MapModel& map);
+    const glm::mat4* ToTiles() const { return m_space.identity ? nullptr : &m_space.toTiles; }
+    // An object's box where the tiles hold it.
+    Aabb TileBox(const MapObjectRecord& r) const;
+    // Both programs draw tiles carried by `carry`; the point program's
+    // sizes are in the tiles' units.
+    void DrawThrough(const glm::mat4& viewProjection, const glm::mat4& carry, float pixelScale);
+    // A tile's pixels to a unit of it, the eye in the tiles' units.
+    float TilePixels(const Camera& camera, const Tile& tile, const glm::vec3& eye, float pixelScale, float grow) const;
 
     // Outlines stop at this many selected objects (beyond, the tint and
     // the primary's outline show the set).

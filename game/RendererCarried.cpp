@@ -21,10 +21,17 @@ namespace
 
 // Where the pivot `at` puts a point of the set, relative to where the
 // pivot started: as CarriedTo places the objects' positions.
-glm::mat4 PivotPlacement(const Transform& at, const Transform& from)
+glm::dmat4 PivotPlacement(const Transform& at, const Transform& from)
 {
-    return glm::translate(glm::mat4(1), at.position) * glm::mat4_cast(at.rotation) *
-           glm::scale(glm::mat4(1), at.scale) * glm::translate(glm::mat4(1), -from.position);
+    return glm::translate(glm::dmat4(1), glm::dvec3(at.position)) * glm::dmat4(glm::mat4_cast(at.rotation)) *
+           glm::scale(glm::dmat4(1), glm::dvec3(at.scale)) * glm::translate(glm::dmat4(1), -glm::dvec3(from.position));
+}
+
+// From where the set's objects stood with the pivot at `held` to where they
+// stand with it at `at`.
+glm::dmat4 Carry(const CarriedSet& set, const Transform& at, const Transform& held)
+{
+    return PivotPlacement(at, set.from) * glm::inverse(PivotPlacement(held, set.from));
 }
 
 // One matrix carries the objects' matrices exactly as CarriedTo places
@@ -54,25 +61,6 @@ void Renderer::TakeCarried(const MapModel& map, const MapModel::CarryRun& run)
     const std::shared_ptr<const CarriedSet>& set = run.set;
     pass.set = set;
     pass.taken = set->at;
-    // Every object of the map (Select All): the map's tiles, as the last
-    // frame left them (where the run began), become the pass's whole.
-    const bool allMeasured = !m_farFieldChanged && std::all_of(m_tiles.begin(), m_tiles.end(), [](const auto& t) {
-        return t.second.measured && !t.second.recolour;
-    });
-    if (set->ids.size() == map.ObjectCount() && m_journalEnd == run.start && ScalesEvenly(run.startPivot) &&
-        allMeasured)
-    {
-        pass.taken = run.startPivot;
-        pass.wholeMap = true;
-        pass.tiles.reserve(m_tiles.size());
-        for (auto& [key, tile] : m_tiles)
-            pass.tiles.emplace_back(key, std::move(tile));
-        m_tiles.clear();
-        std::fill(m_slotTile.begin(), m_slotTile.end(), NoTile);
-        for (int f = 0; f < FarLevels; ++f)
-            pass.far[f] = std::exchange(m_farBuffers[f], 0u);
-        return;
-    }
     pass.members.reserve(set->ids.size());
     std::unordered_map<std::uint64_t, std::size_t> tileOf;
     for (std::size_t i = 0; i < set->ids.size(); ++i)
@@ -86,7 +74,7 @@ void Renderer::TakeCarried(const MapModel& map, const MapModel::CarryRun& run)
         const MapObjectRecord& r = map.Slot(slot);
         if (r.flags & ObjectHidden)
             continue;
-        const std::uint64_t key = TileKey(r.worldBox);
+        const std::uint64_t key = TileKey(TileBox(r));
         const auto [at, added] = tileOf.try_emplace(key, pass.tiles.size());
         if (added)
             pass.tiles.emplace_back(key, Tile{});
@@ -118,15 +106,10 @@ void Renderer::ReleaseCarried()
 void Renderer::PutBackCarried(const MapModel& map, bool placeBack)
 {
     ReleaseCarried();
-    if (placeBack && m_carried->wholeMap)
-        m_serial = 0; // every object is placed again, as for another map
-    else if (placeBack)
+    for (std::uint32_t slot : m_carried->members)
     {
-        for (std::uint32_t slot : m_carried->members)
-        {
-            if (slot < map.SlotCount())
-                Place(map, slot);
-        }
+        if (placeBack && slot < map.SlotCount())
+            Place(map, slot);
     }
     m_carried.reset();
 }
@@ -134,48 +117,119 @@ void Renderer::PutBackCarried(const MapModel& map, bool placeBack)
 void Renderer::DrawCarried(const MapModel& map, const Camera& camera, const glm::mat4& viewProjection,
                            float pixelScale, bool cubes, std::vector<float>& lines)
 {
-    if (!m_carried)
-        return;
-    CarriedPass& pass = *m_carried;
-    const CarriedSet& set = *pass.set;
-    // From where the tiles hold the objects to where the pivot has them now.
-    const glm::mat4 carry = PivotPlacement(set.at, set.from) * glm::inverse(PivotPlacement(pass.taken, set.from));
-    const glm::mat4 uncarry = glm::inverse(carry);
-    const float grow = std::abs(set.at.scale.x / pass.taken.scale.x);
-    const glm::mat4 carriedViewProjection = viewProjection * carry;
-    // Culling and detail in the space the tiles were measured in.
-    const ViewFrustum frustum(carriedViewProjection);
-    const glm::vec3 eye = glm::vec3(uncarry * glm::vec4(camera.Eye(), 1));
-    glUseProgram(m_meshProgram);
-    glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "carry"), 1, GL_FALSE, glm::value_ptr(carry));
-    FrameRuns runs;
-    runs.boxes = cubes ? &lines : nullptr;
-    for (auto& [key, tile] : pass.tiles)
+    if (m_carried)
     {
-        if (!frustum.Intersects(tile.bounds))
-            continue;
-        ++m_stats.tilesDrawn;
-        const float pixels = m_fullDetail ? FLT_MAX
-                             : camera.IsOrthographic()
-                                 ? pixelScale * grow
-                                 : pixelScale / std::max(DistanceTo(tile.bounds, eye), 0.1f / grow);
-        DrawTile(map, tile, pixels, runs, &uncarry);
+        CarriedPass& pass = *m_carried;
+        // From where the tiles hold the objects to where the pivot has them now.
+        const glm::mat4 carry = glm::mat4(Carry(*pass.set, pass.set->at, pass.taken) * m_space.toWorld);
+        const glm::mat4 uncarry = glm::inverse(carry);
+        const float grow = glm::length(glm::vec3(carry[0]));
+        // Culling and detail in the space the tiles were measured in.
+        const ViewFrustum frustum(viewProjection * carry);
+        const glm::vec3 eye = glm::vec3(uncarry * glm::vec4(camera.Eye(), 1));
+        DrawThrough(viewProjection, carry, pixelScale);
+        FrameRuns runs;
+        runs.boxes = cubes ? &lines : nullptr;
+        for (auto& [key, tile] : pass.tiles)
+        {
+            if (!frustum.Intersects(tile.bounds))
+                continue;
+            ++m_stats.tilesDrawn;
+            DrawTile(map, tile, TilePixels(camera, tile, eye, pixelScale, grow), runs, &uncarry, true);
+        }
+        DrawPoints(runs.points);
+        glUseProgram(m_pointProgram);
+        for (int f = 0; f < FarLevels; ++f)
+            DrawPointRuns(pass.far[f], runs.farFirst[f], runs.farCount[f]);
     }
+    // The map's own points after this, then single objects in the world.
+    DrawThrough(viewProjection, m_space.toWorldF, pixelScale);
     const glm::mat4 identity(1);
     glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "carry"), 1, GL_FALSE, glm::value_ptr(identity));
-    const auto pointsThrough = [&](const glm::mat4& matrix, float scale) {
-        glUseProgram(m_pointProgram);
-        glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(matrix));
-        glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), scale);
-    };
-    pointsThrough(carriedViewProjection, pixelScale * grow);
-    DrawPoints(runs.points);
+}
+
+void Renderer::DrawThrough(const glm::mat4& viewProjection, const glm::mat4& carry, float pixelScale)
+{
     glUseProgram(m_pointProgram);
-    for (int f = 0; f < FarLevels; ++f)
-        DrawPointRuns(pass.far[f], runs.farFirst[f], runs.farCount[f]);
-    pointsThrough(viewProjection, pixelScale);
+    glUniformMatrix4fv(glGetUniformLocation(m_pointProgram, "viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection * carry));
+    glUniform1f(glGetUniformLocation(m_pointProgram, "pixelScale"), pixelScale * glm::length(glm::vec3(carry[0])));
     glUseProgram(m_meshProgram);
+    glUniformMatrix4fv(glGetUniformLocation(m_meshProgram, "carry"), 1, GL_FALSE, glm::value_ptr(carry));
+}
+
+float Renderer::TilePixels(const Camera& camera, const Tile& tile, const glm::vec3& eye, float pixelScale,
+                           float grow) const
+{
+    if (m_fullDetail)
+        return FLT_MAX;
+    // Perspective: pixels to a world unit at the world distance, times
+    // world units to a tile unit, is pixels to a tile unit at its distance.
+    return camera.IsOrthographic() ? pixelScale * grow
+                                   : pixelScale / std::max(DistanceTo(tile.bounds, eye), 0.1f / grow);
+}
+
+void Renderer::SetSpace(const glm::dmat4& toWorld)
+{
+    // Gestures undone leave rounding in the last bits: that is the world.
+    bool world = true;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            world = world && std::abs(toWorld[c][r] - (c == r ? 1.0 : 0.0)) < 1e-9 * std::max(1.0, std::abs(toWorld[c][r]));
+    const bool wasSpaced = !m_space.identity;
+    m_space = TileSpace{};
+    if (world)
+    {
+        // Forms made through the space are made again from the objects.
+        for (auto& [key, tile] : m_tiles)
+        {
+            if (wasSpaced)
+                tile.Recolour();
+        }
+        return;
+    }
+    m_space.toWorld = toWorld;
+    m_space.toWorldF = glm::mat4(toWorld);
+    m_space.toTiles = glm::mat4(glm::inverse(toWorld));
+    m_space.grow = static_cast<float>(glm::length(glm::dvec3(toWorld[0])));
+    m_space.identity = false;
+}
+
+bool Renderer::FollowWholeMapCarry(const MapModel& map)
+{
+    const MapModel::CarryRun& run = map.LastCarry();
+    if (m_carried || !run.set || run.set->ids.size() < CarriedAtLeast || run.set->ids.size() != map.ObjectCount() ||
+        run.set->someLeft || !ScalesEvenly(run.set->at))
+        return false;
+    if (map.Serial() != m_serial || map.JournalEnd() != run.end || m_journalEnd >= run.end || m_journalEnd < run.start)
+        return false;
+    // Where the pivot stood when the tiles last caught up with the map.
+    Transform held;
+    if (m_journalEnd == run.start && ScalesEvenly(run.startPivot))
+        held = run.startPivot;
+    else if (m_spaceHeld.set.lock() == run.set && m_spaceHeld.journal == m_journalEnd)
+        held = m_spaceHeld.pivot;
+    else
+        return false;
+    SetSpace(Carry(*run.set, run.set->at, held) * m_space.toWorld);
+    m_spaceHeld = {run.set, run.end, run.set->at};
+    m_journalEnd = run.end;
+    return true;
+}
+
+Aabb Renderer::TileBox(const MapObjectRecord& r) const
+{
+    if (m_space.identity)
+        return r.worldBox;
+    // The box's centre carried, its half sides through the matrix's
+    // absolute values: the box around the carried box.
+    const glm::vec3 centre = glm::vec3(m_space.toTiles * glm::vec4(r.worldBox.Center(), 1));
+    const glm::vec3 half = (r.worldBox.max - r.worldBox.min) * 0.5f;
+    const glm::mat3 turn(m_space.toTiles);
+    glm::vec3 reach(0);
+    for (int c = 0; c < 3; ++c)
+        reach += glm::abs(turn[c]) * half[c];
+    return Aabb{centre - reach, centre + reach};
 }
 
 } // namespace vel::game

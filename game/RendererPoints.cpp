@@ -30,7 +30,7 @@ void Renderer::PlaceAll(const MapModel& map)
         const MapObjectRecord& r = map.Slot(s);
         if (r.flags & ObjectHidden)
             continue; // as Place leaves it
-        const std::uint64_t key = TileKey(r.worldBox);
+        const std::uint64_t key = TileKey(TileBox(r));
         const auto [at, added] = numberOf.try_emplace(key, static_cast<std::uint32_t>(counts.size()));
         if (added)
             counts.push_back(0);
@@ -154,7 +154,7 @@ void Renderer::Measure(const MapModel& map, Tile& tile, std::uint64_t key, std::
         const auto at = static_cast<std::uint32_t>(b.first + b.count++);
         sorted[at] = slot;
         m_slotIndex[slot] = at;
-        const Aabb& box = map.Slot(slot).worldBox;
+        const Aabb box = TileBox(map.Slot(slot));
         tile.bounds.Add(box.min);
         tile.bounds.Add(box.max);
         b.largest = std::max(b.largest, LargestSide(box));
@@ -281,11 +281,12 @@ void Renderer::AddCellSums(const MapModel& map, const Tile& tile, const Batch& b
         const bool selected = colouring != Colouring::Plain && IsSelected(r.id);
         if (colouring == Colouring::SelectedOnly && !selected)
             continue;
-        const glm::vec3 centre = r.worldBox.Center();
+        const Aabb box = TileBox(r);
+        const glm::vec3 centre = box.Center();
         const int cx = std::clamp(static_cast<int>((centre.x - origin.x) / cellSize), 0, perSide - 1);
         const int cz = std::clamp(static_cast<int>((centre.z - origin.y) / cellSize), 0, perSide - 1);
         CellSum& sum = sums[static_cast<std::size_t>(cz * perSide + cx)];
-        const float side = LargestSide(r.worldBox);
+        const float side = LargestSide(box);
         sum.centre += centre;
         sum.colour += ObjectColour(map.Entry(r), colouring == Colouring::AsDrawn && selected);
         sum.area += side * side;

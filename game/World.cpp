@@ -253,6 +253,7 @@ bool World::RunFrame()
     key.mode = m_manipulator.Mode();
     key.hover = static_cast<int>(m_manipulator.Hover());
     key.dragging = m_manipulator.IsDragging();
+    key.fullDetail = m_fullDetail;
     // Nothing changed since the last frame: nothing to draw.
     if (m_renderer && key == m_lastFrame)
         return true;

@@ -151,6 +151,7 @@ private:
         int mode = 0;
         int hover = 0;
         bool dragging = false;
+        bool fullDetail = false;
         bool operator==(const FrameKey&) const = default;
     };
     FrameState CurrentFrameState();

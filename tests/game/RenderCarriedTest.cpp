@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/History.h"
 #include "game/Controls.h"
 #include "game/MapFile.h"
 #include "tests/game/RenderFixture.h"
@@ -30,7 +31,10 @@ protected:
     {
         fresh.ReplaceMap(game::ReadMapText(game::WriteMapText(*world.Map()), "copy", world.Library()));
         fresh.GetCameraState() = world.GetCameraState();
-        fresh.Attach(fresh.GetMap()->CreateGroupControl(selected, selected.front(), {}));
+        if (selected.empty())
+            fresh.Attach({});
+        else
+            fresh.Attach(fresh.GetMap()->CreateGroupControl(selected, selected.front(), {}));
         fresh.RunFrame();
         return freshSurface.ReadPixels();
     }
@@ -156,6 +160,90 @@ void CarriedRenderTest::Gesture(bool wholeMap)
         world.Attach(Map().CreateGroupControl(others, others.front(), {}));
         Frame(0, 0);
         EXPECT_LE(Differing(DrawnAfresh(others)), full ? 0 : most);
+    }
+}
+
+// Every object of the map carried: the tiles stay as they are, drawn
+// through the gestures' matrix during the gesture and after it. Selecting
+// nothing then measures no tile again; objects changed later join the
+// tiles where they stand; undoing the gestures gives back the first frame
+// exactly. A set with an object gone is carried as a part of the map.
+TEST_F(CarriedRenderTest, AWholeMapCarriedStaysInItsTilesAndLooksAsTheMapDrawnAfresh)
+{
+    const std::vector<unsigned> set = CrateBlock(12, 1152, 1.1f, 20);
+    world.SetMode(0);
+    world.GetCameraState().Frame(game::Aabb{{-18, 0, -18}, {18, 12, 18}});
+    edit::IHistory& history = *world.GetHistory();
+    history.Clear(); // the crates stay
+    const auto gesture = [&](int n) {
+        world.Attach(Map().CreateGroupControl(Map().GetAllObjectIds(), set.front(), {}));
+        Frame(0, 0);
+        game::Control& group = *world.GetManipulatorState().Attached();
+        game::Transform pivot = group.Get();
+        history.OpenStep("Move");
+        for (int step = 1; step <= 3; ++step)
+        {
+            pivot.position += glm::vec3(1.5f, 0.2f, -1) * static_cast<float>(n);
+            pivot.rotation = glm::angleAxis(glm::radians(9.0f * static_cast<float>(n)), glm::vec3(0, 1, 0)) * pivot.rotation;
+            pivot.scale *= n == 1 ? 1.07f : 0.96f;
+            group.Set(pivot);
+            Frame(0, 0);
+            EXPECT_EQ(world.LastFrameStats()->tilesMeasured, 0u) << "the tiles stand; a matrix carries them";
+        }
+        history.CloseStep();
+        world.Attach({});
+        Frame(0, 0);
+    };
+    for (const bool full : {true, false})
+    {
+        SCOPED_TRACE(full ? "in full" : "as points");
+        world.SetFullDetail(full);
+        fresh.SetFullDetail(full);
+        const int most = full ? Width * Height / 500 : Width * Height / 50;
+        world.Attach({});
+        Frame(0, 0);
+        const std::vector<std::uint8_t> before = pixels;
+        const auto undoAll = [&] {
+            while (history.Undo())
+                Frame(0, 0);
+        };
+
+        for (const int n : {1, 2})
+        {
+            SCOPED_TRACE(n);
+            gesture(n);
+            EXPECT_EQ(world.LastFrameStats()->tilesMeasured, 0u) << "nothing selected: no tile measured again";
+            EXPECT_LE(Differing(DrawnAfresh({})), most);
+        }
+        undoAll();
+        world.Attach({});
+        Frame(0, 0);
+        EXPECT_EQ(world.LastFrameStats()->tilesMeasured, 0u);
+        EXPECT_TRUE(pixels == before) << "undone: exactly the frame before the gestures";
+
+        // Carried again, then one object moved, one gone, one new: each
+        // drawn where it stands, the rest still through the matrix.
+        gesture(1);
+        history.OpenStep("Edits");
+        Map().GetObjectById(set[5])->SetPosition({-6, 9, 3});
+        Map().DeleteObject(Map().GetObjectById(set[600]));
+        Create("Props/Barrel")->SetPosition({4, 10, -2});
+        history.CloseStep();
+        Frame(0, 0);
+        EXPECT_LE(Differing(DrawnAfresh({})), most);
+        gesture(2);
+        EXPECT_LE(Differing(DrawnAfresh({})), most);
+
+        // The first gesture's set lacks an object now: undone all the way.
+        undoAll();
+        world.Attach({});
+        Frame(0, 0);
+        EXPECT_LE(Differing(DrawnAfresh({})), full ? 0 : most);
+        while (history.Redo())
+            Frame(0, 0);
+        EXPECT_LE(Differing(DrawnAfresh({})), most);
+        undoAll();
+        history.DropRedo();
     }
 }
 
