@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "game/Geometry.h"
+#include "game/HugePages.h"
 #include "game/ObjectProperties.h"
 
 namespace vel::game
@@ -142,12 +143,12 @@ struct ObjectMoved
 struct CarriedSet
 {
     std::vector<ObjectId> ids; // sorted
-    std::vector<Transform> before;
+    HugeVector<Transform> before; // hundreds of megabytes for millions
     Transform from;
     Transform at; // where the pivot stands now
     // Where each was last found in the map (looked up again when another
     // object is there): no lookup by id per object on every frame.
-    std::vector<std::uint32_t> slotHints;
+    HugeVector<std::uint32_t> slotHints;
     // An object of the set was gone or could not go where a pivot put it:
     // the set's objects no longer all stand where one matrix carries them.
     bool someLeft = false;
