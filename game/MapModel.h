@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -338,7 +339,8 @@ public:
     std::uint32_t InsertNode(std::uint32_t pathId, int wayPoint, std::uint32_t afterNode);
     void RemoveNode(std::uint32_t pathId, std::uint32_t nodeId);
     // For the file reader, which checks the waypoints once all are read.
-    void AppendNodeUnchecked(std::uint32_t pathId, int wayPoint);
+    void AppendNodesUnchecked(std::uint32_t pathId, std::span<const int> wayPoints);
+    void AppendNodeUnchecked(std::uint32_t pathId, int wayPoint) { AppendNodesUnchecked(pathId, {&wayPoint, 1}); }
     // The path holding a node, or 0.
     std::uint32_t PathOfNode(std::uint32_t nodeId) const;
 

@@ -76,6 +76,11 @@ public:
         if (m_state == State::PropertyValue)
             return PropertyItem(PropertyType::Int, std::string_view(text, length));
         const bool inList = m_state == State::Numbers;
+        if (inList && m_return == State::PathValue && m_key == "nodes")
+        {
+            m_list.ReadNode(m_key, std::string_view(text, length));
+            return true;
+        }
         const bool whole = inList ? m_key == "nodes" : m_key != "parameter";
         return Number(ConvertNumber(text, length, whole, !whole || m_key == "parameter"));
     }
@@ -175,7 +180,7 @@ public:
             m_state = State::PropertyKey;
             return true;
         case State::WayPoints: m_wayPoint = WayPointRecord{}; return BeginRecord(State::WayPointKey);
-        case State::Paths: m_nodes.clear(); return BeginRecord(State::PathKey);
+        case State::Paths: m_list.nodes.clear(); return BeginRecord(State::PathKey);
         default: Unexpected("object");
         }
     }
@@ -242,8 +247,7 @@ public:
 
     bool StartArray()
     {
-        m_list.at = Here() - 1;
-        m_list.numbers.clear();
+        m_list.Begin(Here() - 1);
         switch (m_state)
         {
         case State::RootValue:
@@ -312,7 +316,7 @@ public:
     std::string NumberPlace() const
     {
         if (m_state == State::Numbers)
-            return m_key + "[" + std::to_string(m_list.numbers.size()) + "]";
+            return m_key + "[" + std::to_string(m_list.Count()) + "]";
         return m_key;
     }
 
@@ -417,11 +421,13 @@ private:
         if (!n.wholeOk || !std::isfinite(n.whole))
             Fail("number out of range");
         const double v = n.whole;
-        const bool whole = v == std::floor(v);
+        const auto fromOne = [&](double most) {
+            if (v != std::floor(v) || v < 1 || v > most)
+                Fail("must be a whole number from 1");
+        };
         if (m_state == State::RootValue && m_key == "version")
         {
-            if (!whole || v < 1)
-                Fail("must be a whole number from 1");
+            fromOne(HUGE_VAL);
             if (v > MapFormatVersion)
                 Fail("this map was written by a newer editor (version " + ShortestText(v) +
                      "; this editor reads up to " + std::to_string(MapFormatVersion) + ")");
@@ -430,15 +436,14 @@ private:
         }
         if (m_state == State::ObjectValue && m_key == "id")
         {
-            if (!whole || v < 1 || v > 4294967295.0)
-                Fail("must be a whole number from 1");
+            fromOne(4294967295.0);
             m_id = static_cast<ObjectId>(v);
             m_have |= HaveId;
             return Member();
         }
         if ((m_state == State::ObjectValue && m_key == "layer") || (m_state == State::LayerValue && m_key == "id"))
         {
-            if (!whole || v < 0 || v > 65535)
+            if (v != std::floor(v) || v < 0 || v > 65535)
                 Fail("must be a whole number from 0 to 65535");
             (m_state == State::ObjectValue ? m_layerState.layer : m_layer.id) = static_cast<LayerId>(v);
             m_have |= HaveId;
@@ -446,8 +451,7 @@ private:
         }
         if (m_state == State::AssemblyValue && m_key == "link")
         {
-            if (!whole || v < 1 || v > 4294967295.0)
-                Fail("must be a whole number from 1");
+            fromOne(4294967295.0);
             m_assembly.link = static_cast<std::uint32_t>(v);
             return Member();
         }
@@ -455,8 +459,7 @@ private:
         if ((m_state == State::AssemblyValue && m_key == "id") ||
             ((m_state == State::ObjectValue || m_state == State::AssemblyValue) && m_key == "group"))
         {
-            if (!whole || v < 1 || v > 4294967295.0)
-                Fail("must be a whole number from 1");
+            fromOne(4294967295.0);
             const auto id = static_cast<AssemblyId>(v);
             if (m_state == State::ObjectValue)
                 m_layerState.assembly = id;
@@ -468,8 +471,7 @@ private:
         }
         if (m_state == State::WayPointValue && m_key == "number")
         {
-            if (!whole || v < 1 || v > 2147483647.0)
-                Fail("must be a whole number from 1");
+            fromOne(2147483647.0);
             m_wayPoint.number = static_cast<int>(v);
             m_have |= HaveNumber;
             return Member();
@@ -497,10 +499,7 @@ private:
             m_have |= HavePosition;
         }
         else if (m_state == State::PathValue && m_key == "nodes")
-        {
-            m_list.WayPointNumbers(m_key, m_nodes);
-            m_have |= HaveNodes;
-        }
+            m_have |= HaveNodes; // (read as they came, by RawNumber)
         else
             Unexpected("list");
         return Member();
@@ -569,7 +568,7 @@ private:
     bool EndPath()
     {
         Require(HaveNodes, "nodes");
-        m_records.Path(m_nodes, m_objectAt);
+        m_records.Path(m_list.nodes, m_objectAt);
         m_state = State::Paths;
         return true;
     }
@@ -586,7 +585,7 @@ private:
     std::size_t m_keyAt = 0, m_objectAt = 0;
     bool m_sawFormat = false, m_sawVersion = false;
     unsigned m_have = 0;
-    NumberList m_list; // the list of numbers being read
+    NumberList m_list; // the list of numbers being read, and a path's nodes
     unsigned m_rootKeys = 0, m_memberKeys = 0; // members seen in the current object, as KeyBit
     ObjectId m_id = 0;
     std::string m_kind, m_name;
@@ -599,7 +598,6 @@ private:
     Property m_property;
     PropertyType m_propertyType = PropertyType::String;
     bool m_propertyTaken = false;
-    std::vector<int> m_nodes;
 };
 
 } // namespace vel::game::reading

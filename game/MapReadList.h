@@ -3,10 +3,12 @@
 // A list of numbers as the map reader holds it until the list ends, read
 // then as a vector or a rotation; a refusal names the member and the place
 // of the list.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/MapNumbers.h"
@@ -20,6 +22,17 @@ struct NumberList
 {
     std::vector<NumberValue> numbers;
     std::size_t at = 0; // the list's opening bracket
+    std::vector<int> nodes; // the path's, read straight in (see ReadNode)
+    std::size_t nodesBefore = 0; // the nodes' count when this list began
+
+    void Begin(std::size_t place)
+    {
+        at = place;
+        numbers.clear();
+        nodesBefore = nodes.size();
+    }
+    // The numbers read so far: a list is either numbers or a path's nodes.
+    std::size_t Count() const { return numbers.size() + (nodes.size() - nodesBefore); }
 
     [[noreturn]] void Fail(const std::string& key, const std::string& reason) const
     {
@@ -52,16 +65,28 @@ struct NumberList
         return *q;
     }
 
-    // A path's nodes: whole waypoint numbers from 1, appended to `nodes`.
-    void WayPointNumbers(const std::string& key, std::vector<int>& nodes) const
+    // A path's node, a whole waypoint number from 1, appended to `nodes`
+    // as it comes (a path may list millions; they are not kept as numbers
+    // first). Plain digits are read as they are, any other form as every
+    // number is.
+    void ReadNode(const std::string& key, std::string_view text)
     {
-        for (const NumberValue& number : numbers)
+        if (text.size() <= 9 && text[0] != '0' &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         {
-            const double n = number.whole;
-            if (!number.wholeOk || n != std::floor(n) || n < 1 || n > 2147483647.0)
-                Fail(key, "must list waypoint numbers");
-            nodes.push_back(static_cast<int>(n));
+            int n = 0;
+            for (const char c : text)
+                n = n * 10 + (c - '0');
+            nodes.push_back(n);
+            return;
         }
+        const NumberValue number = ConvertNumber(text.data(), text.size(), true, false);
+        if (!number.realOk && !number.wholeOk)
+            throw ParseFailure{at, key + "[" + std::to_string(Count()) + "]: number out of range"};
+        const double n = number.whole;
+        if (!number.wholeOk || n != std::floor(n) || n < 1 || n > 2147483647.0)
+            Fail(key, "must list waypoint numbers");
+        nodes.push_back(static_cast<int>(n));
     }
 };
 

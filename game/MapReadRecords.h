@@ -106,8 +106,7 @@ public:
     void Path(const std::vector<int>& nodes, std::size_t at)
     {
         const std::uint32_t path = m_map.AddPath();
-        for (int n : nodes)
-            m_map.AppendNodeUnchecked(path, n);
+        m_map.AppendNodesUnchecked(path, nodes);
         m_pathPlaces.emplace_back(path, at);
     }
 

@@ -163,7 +163,7 @@ std::uint32_t MapModel::InsertNode(std::uint32_t pathId, int wayPoint, std::uint
     return id;
 }
 
-void MapModel::AppendNodeUnchecked(std::uint32_t pathId, int wayPoint)
+void MapModel::AppendNodesUnchecked(std::uint32_t pathId, std::span<const int> wayPoints)
 {
     // The reader fills the path it just added: the last one.
     PathRecord* path = !m_paths.empty() && m_paths.back().id == pathId ? &m_paths.back() : nullptr;
@@ -172,9 +172,14 @@ void MapModel::AppendNodeUnchecked(std::uint32_t pathId, int wayPoint)
             path = &m_paths[i];
     if (!path)
         return;
-    path->nodes.push_back(PathNodeRecord{m_nextNodeId++, wayPoint});
-    if (m_sink)
-        Tell(NodeAdded{pathId, path->nodes.back(), path->nodes.size() - 1});
+    if (wayPoints.size() > 1) // (one at a time grows the list as push_back does)
+        path->nodes.reserve(path->nodes.size() + wayPoints.size());
+    for (const int wayPoint : wayPoints)
+    {
+        path->nodes.push_back(PathNodeRecord{m_nextNodeId++, wayPoint});
+        if (m_sink)
+            Tell(NodeAdded{pathId, path->nodes.back(), path->nodes.size() - 1});
+    }
     RecordTraceLayoutChange();
 }
 

@@ -205,6 +205,12 @@ TEST(MapFile, ErrorsNameFileLineColumnAndReason)
         {head + "\"objects\": [{\"kind\": \"A\", \"position\": [0,0,0]}]}", 2, 13, "id is missing"},
         {head + "\"waypoints\": [{\"number\": 2, \"position\": [0,0,0]}, {\"number\": 2, \"position\": [0,0,0]}]}", 2, 51, "waypoint number 2 is used twice"},
         {head + "\"paths\": [{\"nodes\": [1]}]}", 2, 11, "path node names waypoint 1, which does not exist"},
+        {head + "\"paths\": [{\"nodes\": [1, 2, 1e999]}]}", 2, 28, "nodes[2]: number out of range"},
+        {head + "\"paths\": [{\"nodes\": [1]}, {\"nodes\": [4, 1e999]}]}", 2, 41, "nodes[1]: number out of range"},
+        {head + "\"paths\": [{\"nodes\": [3, 0]}]}", 2, 21, "nodes must list waypoint numbers"},
+        {head + "\"paths\": [{\"nodes\": [1.5]}]}", 2, 21, "nodes must list waypoint numbers"},
+        {head + "\"paths\": [{\"nodes\": [-3]}]}", 2, 21, "nodes must list waypoint numbers"},
+        {head + "\"paths\": [{\"nodes\": [2147483648]}]}", 2, 21, "nodes must list waypoint numbers"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"colour\": 3, \"position\": [0,0,0]}]}", 2, 36, "colour: unexpected number"},
         {head + "\"objects\": []", 2, 14, "the file ends before the map is complete"},
         {head + "\"objects\": [{\"id\": 1, \"kind\": \"A\", \"position\": [0,0,0], \"layer\": 4}]}", 2, 13, "layer 4 does not exist (layers are listed before the objects)"},
@@ -305,6 +311,16 @@ TEST(MapFile, ReadingFixesWhatEditorsAndHandsLeave)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->transform.position, glm::vec3(0, 1, -2.5f));
     EXPECT_EQ(r->transform.rotation, glm::quat(1, 0, 0, 0));
+    // A path's nodes in any whole form name the same waypoints.
+    const auto path = ReadMapText("{\"format\": \"velMap\", \"version\": 1, \"waypoints\": ["
+                                  "{\"number\": 1, \"position\": [0,0,0]}, {\"number\": 10, \"position\": [0,0,0]},"
+                                  "{\"number\": 123456789, \"position\": [0,0,0]}],\n"
+                                  "\"paths\": [{\"nodes\": [1.0, 1e1, 123456789, 1.23456789e8, 10, 0.1e1]}]}",
+                                  "nodes.velMap", BuiltinLibrary());
+    std::vector<int> read;
+    for (const PathNodeRecord& n : path->Paths().front().nodes)
+        read.push_back(n.wayPoint);
+    EXPECT_EQ(read, (std::vector<int>{1, 10, 123456789, 123456789, 10, 1}));
     // Bounds are finite however far and big the objects are.
     MapModel huge(BuiltinLibrary());
     Transform far;
