@@ -72,6 +72,22 @@ protected:
         return n;
     }
 
+    // Where a frame shows anything but sky: the middle of those pixels
+    // (x, y) and how many (z). Points from afar are sized from boxes, which
+    // a turn changes; where they stand does not change.
+    glm::vec3 Shown(const std::vector<std::uint8_t>& frame) const
+    {
+        glm::vec3 sum(0);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+            {
+                const std::size_t i = (static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)) * 4;
+                if (std::abs(frame[i] - sky.r) + std::abs(frame[i + 1] - sky.g) + std::abs(frame[i + 2] - sky.b) > 30)
+                    sum += glm::vec3(x, y, 1);
+            }
+        return sum.z > 0 ? glm::vec3(sum.x / sum.z, sum.y / sum.z, sum.z) : sum;
+    }
+
     // Drags a block of crates, alone in the map or not, through a few frames.
     void Gesture(bool wholeMap);
 
@@ -214,6 +230,20 @@ TEST_F(CarriedRenderTest, AWholeMapCarriedStaysInItsTilesAndLooksAsTheMapDrawnAf
             gesture(n);
             EXPECT_EQ(world.LastFrameStats()->tilesMeasured, 0u) << "nothing selected: no tile measured again";
             EXPECT_LE(Differing(DrawnAfresh({})), most);
+        }
+        if (!full)
+        {
+            // From afar the tiles are cells and the far field's points,
+            // carried as their objects are.
+            const game::Camera near = world.GetCameraState();
+            world.GetCameraState().Frame(game::Aabb{{-400, 0, -400}, {400, 12, 400}});
+            Frame(0, 0);
+            const std::vector<std::uint8_t> afresh = DrawnAfresh({});
+            const glm::vec3 drawn = Shown(pixels), expected = Shown(afresh);
+            EXPECT_GT(drawn.z, 0);
+            EXPECT_NEAR(drawn.x, expected.x, 1);
+            EXPECT_NEAR(drawn.y, expected.y, 1);
+            world.GetCameraState() = near;
         }
         undoAll();
         world.Attach({});
