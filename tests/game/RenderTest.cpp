@@ -1,5 +1,6 @@
 // The renderer on real pixels (Mesa's software renderer, off-screen).
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <tuple>
 
@@ -8,6 +9,7 @@
 
 #include "engine/Assemblies.h"
 #include "engine/Conflicts.h"
+#include "game/Controls.h"
 #include "game/MapFile.h"
 #include "game/MapPrefabs.h"
 #include "game/OffscreenSurface.h"
@@ -591,6 +593,44 @@ TEST_F(RenderTest, AnOpenGroupDimsTheRestOfTheMapAndClosingItLeavesNoTrace)
     groups.SetOpenAssembly(0);
     Frame(0, 0);
     EXPECT_EQ(pixels, before);
+}
+
+// After a gesture over the whole map, far from where it started, its
+// objects are drawn through the gesture's matrix while an open group's are
+// drawn again over the veil from their own: they still show whole.
+TEST_F(RenderTest, AnOpenGroupShowsWholeAfterTheWholeMapWasDragged)
+{
+    ObjHandle<IMapObject> crate = Create("Props/Crate");
+    crate->SetPosition({0, 0, 0});
+    crate->SetScale({10, 10, 10});
+    for (int i = 0; i < 1200; ++i)
+        Create("Props/Barrel")->SetPosition({static_cast<float>(i % 40) * 2 - 40, 0, -60 - static_cast<float>(i / 40) * 2});
+    world.Attach(Map().CreateGroupControl(Map().GetAllObjectIds(), crate->GetId(), {}));
+    Frame(0, 0);
+    game::Control& all = *world.GetManipulatorState().Attached();
+    game::Transform pivot = all.Get();
+    pivot.position += glm::vec3(3137.37f, 0, -2411.21f);
+    pivot.rotation = glm::angleAxis(glm::radians(37.0f), glm::vec3(0, 1, 0)) * pivot.rotation;
+    all.Set(pivot);
+    world.Attach({});
+    const plat::Vector3 at = crate->GetPosition();
+    world.GetCameraState().Frame(game::Aabb{{at.x - 12, 0, at.z - 12}, {at.x + 12, 10, at.z + 12}});
+    Frame(0, 0);
+    const std::vector<std::uint8_t> closed = pixels;
+    const POINT centre = Screen({at.x, at.y + 5, at.z});
+
+    IAssemblies& groups = *Map().GetAssemblies();
+    groups.SetOpenAssembly(groups.GroupObjects({crate->GetId()}, 0, "Crate"));
+    Frame(0, 0);
+    int dimmed = 0, seen = 0;
+    for (int y = centre.y - 3; y <= centre.y + 3; ++y)
+        for (int x = centre.x - 3; x <= centre.x + 3; ++x)
+        {
+            const std::size_t i = (static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)) * 4;
+            ++seen;
+            dimmed += pixels[i] + pixels[i + 1] + pixels[i + 2] < (closed[i] + closed[i + 1] + closed[i + 2]) * 3 / 4;
+        }
+    EXPECT_EQ(dimmed, 0) << "of " << seen << " pixels of the open group's crate";
 }
 
 TEST_F(RenderTest, TheBoxOfAMissingPrefabIsOutlinedInAColourOfItsOwn)
