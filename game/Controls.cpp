@@ -253,7 +253,8 @@ private:
     }
 
     // What each object is as the gesture takes them, shared with the step
-    // of the history that records the gesture.
+    // of the history that records the gesture. Their transforms are taken
+    // by the first carry, in the same pass that moves them.
     void TakeMembers()
     {
         m_carried = std::make_shared<CarriedSet>();
@@ -267,7 +268,6 @@ private:
             if (const std::uint32_t slot = m_map->SlotOf(id); slot != NoSlot)
             {
                 set.ids.push_back(id);
-                set.before.push_back(m_map->Slot(slot).transform);
                 set.slotHints.push_back(slot);
             }
         }

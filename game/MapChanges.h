@@ -143,7 +143,9 @@ struct ObjectMoved
 struct CarriedSet
 {
     std::vector<ObjectId> ids; // sorted
-    HugeVector<Transform> before; // hundreds of megabytes for millions
+    // Each object as the gesture took it (hundreds of megabytes for
+    // millions): filled by the set's first carry when left empty.
+    HugeVector<Transform> before;
     Transform from;
     Transform at; // where the pivot stands now
     // Where each was last found in the map (looked up again when another

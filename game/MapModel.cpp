@@ -426,11 +426,18 @@ void MapModel::CarrySet(const std::shared_ptr<CarriedSet>& set, const Transform&
     if (m_carryRun.set != set || m_carryRun.end != journalBefore)
         m_carryRun = {set, journalBefore, journalBefore, s.at};
     s.slotHints.resize(s.ids.size(), NoSlot);
+    // A set's first carry takes what each object is as it goes, in the
+    // pass that moves it: one walk over millions of records, not two.
+    const bool taking = s.before.size() < s.ids.size();
+    if (taking)
+        s.before.reserve(s.ids.size());
     for (std::size_t i = 0; i < s.ids.size(); ++i)
     {
         std::uint32_t& slot = s.slotHints[i];
         if (slot >= m_slots.size() || !m_slots[slot].alive || m_slots[slot].id != s.ids[i])
             slot = SlotOf(s.ids[i]);
+        if (taking && s.before.size() == i)
+            s.before.push_back(slot == NoSlot ? Transform{} : m_slots[slot].transform);
         if (slot == NoSlot)
         {
             s.someLeft = true;
