@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QStandardPaths>
-
-#include "app/PrefabFolder.h"
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSettings>
@@ -12,6 +10,7 @@
 #include "app/MapEditorApp.h"
 #include "app/MapReading.h"
 #include "app/MessageService.h"
+#include "app/PrefabFolder.h"
 #include "app/QtStrings.h"
 #include "engine/Engine.h"
 
@@ -234,7 +233,6 @@ void LibraryFolders::ClearFolders()
         Apply(theApp.m_pWorld, {});
     emit LibraryChanged();
 }
-
 
 QString LibraryFolders::PrefabFolder() const
 {

@@ -69,7 +69,7 @@ void CMapEditorDoc::SetWorld(vel::game::IWorld* world)
     if (m_world)
     {
         Edit()->GetHistory()->SetLimit(m_historyLimit);
-        Map()->GetAssemblies()->SetCopiesLinked(m_copiesLinked);
+        Assemblies()->SetCopiesLinked(m_copiesLinked);
     }
     m_history->Sync();
 }

@@ -43,6 +43,6 @@ void CMainFrame::PlaceDroppedPrefab(const std::string& name, const CPoint& point
     }
     SetActivePane(nullptr);
     std::string why;
-    if (!doc->PlacePrefab(name, ground, ToStdString(tr("Place %1").arg(QFileInfo(ToCString(name)).baseName())), why))
+    if (!doc->PlacePrefab(name, ground, ToStdString(tr("Place %1").arg(QFileInfo(ToCString(name)).completeBaseName())), why))
         m_wndStatusBar->showMessage(ToCString(why), 5000);
 }

@@ -8,11 +8,6 @@
 namespace vel::game
 {
 
-// A place within a frame, placed in the world; and back. The frame's scale
-// is one size (its x), so that the two undo each other.
-// A copy's first object stands exactly at its frame (no turn computed and
-// normalised again), so that a frame read from a file is written back bit
-// for bit.
 // A copy's frame: its first object's position and turn, and the x of its
 // scale as one size.
 inline Transform FrameOfFirst(const Transform& first)
@@ -24,6 +19,11 @@ inline Transform FrameOfFirst(const Transform& first)
     return frame;
 }
 
+// A place within a frame, placed in the world; and back. The frame's scale
+// is one size (its x), so that the two undo each other.
+// A copy's first object stands exactly at its frame (no turn computed and
+// normalised again), so that a frame read from a file is written back bit
+// for bit.
 inline Transform Compose(const Transform& frame, const Transform& local)
 {
     Transform t;

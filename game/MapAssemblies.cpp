@@ -257,7 +257,7 @@ std::vector<AssemblyId> MapModel::GroupCopies(const std::vector<std::pair<Object
     };
     std::unordered_set<AssemblyId> holding; // groups with groups inside: never linked
     for (const AssemblyRecord& a : m_assemblies)
-        if (a.parent != NoAssembly)
+        if (m_linkCopies && a.parent != NoAssembly)
             holding.insert(a.parent);
     for (const AssemblyRecord& a : ParentsFirst(records))
     {

@@ -178,29 +178,20 @@ std::string GroupValueText(const MapConflict& c, const ConflictSide& s)
 
 std::string ConflictSubjectText(const MapConflict& c, const MapModel& map)
 {
+    // Named as the side that still has it names it.
+    const ConflictSide& named = c.ours.present ? c.ours : c.theirs.present ? c.theirs : c.base;
+    const std::string id = std::to_string(c.id);
     switch (c.on)
     {
-    case ConflictOn::Object:
-    {
-        const ConflictSide& named = c.ours.present ? c.ours : c.theirs.present ? c.theirs : c.base;
-        return "object " + std::to_string(c.id) + " " + Quoted(named.object.name);
-    }
-    case ConflictOn::WayPoint: return "waypoint " + std::to_string(c.id);
+    case ConflictOn::Object: return "object " + id + " " + Quoted(named.object.name);
+    case ConflictOn::WayPoint: return "waypoint " + id;
     case ConflictOn::Path:
     {
         const std::size_t place = PlaceOfPath(map.Paths(), c.id);
         return place ? "path " + std::to_string(place) : std::string("a path the map no longer has");
     }
-    case ConflictOn::Layer:
-    {
-        const ConflictSide& named = c.ours.present ? c.ours : c.theirs.present ? c.theirs : c.base;
-        return "layer " + std::to_string(c.id) + " " + Quoted(named.layer.name);
-    }
-    case ConflictOn::Group:
-    {
-        const ConflictSide& named = c.ours.present ? c.ours : c.theirs.present ? c.theirs : c.base;
-        return "group " + std::to_string(c.id) + " " + Quoted(named.group.name);
-    }
+    case ConflictOn::Layer: return "layer " + id + " " + Quoted(named.layer.name);
+    case ConflictOn::Group: return "group " + id + " " + Quoted(named.group.name);
     }
     return {};
 }

@@ -288,7 +288,6 @@ public:
     // Undoes such a new link once the copies went again (a cancelled drag).
     void UnlinkAlone(const std::vector<AssemblyId>& originals);
     void SetLinkCopies(bool on) { m_linkCopies = on; }
-    bool LinkCopies() const { return m_linkCopies; }
     // Raised by every change to groups and to which group objects are in.
     std::uint64_t AssembliesRevision() const { return m_assembliesRevision; }
     // Prefabs (MapPrefabs.cpp): what each prefab file held when it was last

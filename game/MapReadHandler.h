@@ -77,10 +77,7 @@ public:
             return PropertyItem(PropertyType::Int, std::string_view(text, length));
         const bool inList = m_state == State::Numbers;
         if (inList && m_return == State::PathValue && m_key == "nodes")
-        {
-            m_list.ReadNode(m_key, std::string_view(text, length));
-            return true;
-        }
+            return m_list.ReadNode(m_key, std::string_view(text, length));
         const bool whole = inList ? m_key == "nodes" : m_key != "parameter";
         return Number(ConvertNumber(text, length, whole, !whole || m_key == "parameter"));
     }

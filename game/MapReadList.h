@@ -68,8 +68,8 @@ struct NumberList
     // A path's node, a whole waypoint number from 1, appended to `nodes`
     // as it comes (a path may list millions; they are not kept as numbers
     // first). Plain digits are read as they are, any other form as every
-    // number is.
-    void ReadNode(const std::string& key, std::string_view text)
+    // number is. True: the reader goes on.
+    bool ReadNode(const std::string& key, std::string_view text)
     {
         if (text.size() <= 9 && text[0] != '0' &&
             std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -78,7 +78,7 @@ struct NumberList
             for (const char c : text)
                 n = n * 10 + (c - '0');
             nodes.push_back(n);
-            return;
+            return true;
         }
         const NumberValue number = ConvertNumber(text.data(), text.size(), true, false);
         if (!number.realOk && !number.wholeOk)
@@ -87,6 +87,7 @@ struct NumberList
         if (!number.wholeOk || n != std::floor(n) || n < 1 || n > 2147483647.0)
             Fail(key, "must list waypoint numbers");
         nodes.push_back(static_cast<int>(n));
+        return true;
     }
 };
 

@@ -181,11 +181,9 @@ void Renderer::SetSpace(const glm::dmat4& toWorld)
     if (world)
     {
         // Forms made through the space are made again from the objects.
-        for (auto& [key, tile] : m_tiles)
-        {
-            if (wasSpaced)
+        if (wasSpaced)
+            for (auto& [key, tile] : m_tiles)
                 tile.Recolour();
-        }
         return;
     }
     m_space.toWorld = toWorld;
